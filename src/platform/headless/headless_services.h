@@ -1,0 +1,176 @@
+// headless_services.h: the null platform. Windows and controls live in memory, message boxes
+// answer from a script, drawing is recorded, the clock is simulated and nothing ever waits.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/ui_services.h"
+
+namespace headless {
+
+struct Control {
+    ui::ControlClass cls = ui::ControlClass::Static;
+    std::string text;
+    int style = 0;
+    ui::Rect rect;
+    int check = 0;
+    int low = 0, high = 0, pos = 0;
+    bool enabled = true;
+};
+
+struct Window {
+    ui::WindowStyle style = ui::WindowStyle::Dialog;
+    std::string title;
+    ui::Rect rect;
+    ui::Size client;
+    bool visible = false;
+    bool maximised = false;
+    bool enabled = true;
+    ui::Color background{255, 255, 255};
+    std::map<int, Control> controls;
+    std::string font;
+    int font_height = 0;
+};
+
+// One recorded drawing call, in a form tests can search.
+struct DrawOp {
+    std::string what;  // "fill_rect", "disc", "circle", "line", "pixel", "text", "picture", ...
+    int target = 0;
+    int x = 0, y = 0, x2 = 0, y2 = 0;
+    ui::Color color, color2;
+    std::string text;
+    int pic = 0;
+    ui::Rect clip;
+};
+
+struct MessageBoxCall {
+    int symbol;
+    std::string text;
+    int default_button;
+    std::string buttons;
+};
+
+class HeadlessServices : public ui::Services {
+public:
+    // --- Scripting and inspection for tests ---
+    std::map<int, Window> windows;
+    std::vector<DrawOp> ops;
+    bool record_ops = true;
+    std::vector<MessageBoxCall> boxes;
+    std::deque<int> box_answers;  // next answers; the default button when empty
+    std::deque<ui::EventRecord> events;
+    std::vector<std::string> media;  // media commands sent
+    bool audio = false;              // answer to the capability question
+    ui::MouseState mouse;            // main-window client coordinates
+    std::deque<ui::MouseState> mouse_script;  // each read takes the next, the last one stays
+    int64_t now = 0;
+    int depth = 32;
+    int64_t memory = int64_t(1) << 32;
+    ui::Size screen{1920, 1080};
+    ui::Size main_client{1920, 1080};  // client size of a maximised main window
+    ui::Cursor cursor = ui::Cursor::Arrow;
+    int hourglass_count = 0;
+    std::vector<ui::Rect> copies;  // rectangles copied to the main window
+    std::map<int, ui::Size> pictures;
+    std::map<std::string, ui::Size> picture_files;  // files that "exist" as pictures
+    int next_picture = 1;
+    bool offscreen = false;
+    ui::Size offscreen_size;
+    std::map<int, ui::Palette> palettes;
+    ui::Rect clip{0, 0, 1 << 20, 1 << 20};
+    int target = ui::kMainWindow;
+    std::string font;
+    int font_height = 0;
+    std::map<int, int> scroll_pos_main;  // 0 horizontal, 1 vertical
+    std::map<int, std::pair<int, int>> scroll_range_main;
+
+    void clear_ops() { ops.clear(); copies.clear(); }
+    // Text ops whose text contains `part`.
+    std::vector<DrawOp> texts(const std::string& part) const;
+
+    // --- ui::Services ---
+    void open_window(int win, ui::WindowStyle style, const std::string& title, ui::Rect r) override;
+    void set_window_title(int win, const std::string& title) override;
+    void show_window(int win) override;
+    void show_maximised(int win) override;
+    void close_window(int win) override;
+    bool window_exists(int win) override;
+    void enable_window(int win, bool enabled) override;
+    bool window_enabled(int win) override;
+    void bring_to_front(int win) override;
+    ui::Size client_size(int win) override;
+    ui::Size screen_size() override { return screen; }
+    ui::Size client_origin(int win) override;
+    ui::WindowAt window_at(int screen_x, int screen_y) override;
+    void set_main_scroll_range(bool vertical, int low, int high) override;
+    void set_main_scroll_pos(bool vertical, int pos) override;
+    int main_scroll_pos(bool vertical) override;
+
+    void create_dialog(int win, const std::string& title, ui::Rect r, const std::string& font_name,
+                       int font_height) override;
+    void add_control(int win, ui::ControlClass cls, const std::string& text, int id, int style,
+                     ui::Rect r) override;
+    void show_dialog(int win) override;
+    void set_background(int win, ui::Color c) override;
+    void set_control_text(int win, int id, const std::string& text) override;
+    std::string control_text(int win, int id) override;
+    void set_check(int win, int id, int state) override;
+    int check(int win, int id) override;
+    void set_scroll_range(int win, int id, int low, int high) override;
+    void set_scroll_pos(int win, int id, int pos) override;
+    int scroll_pos(int win, int id) override;
+    void enable_control(int win, int id, bool enabled) override;
+
+    int message_box(int symbol, const std::string& text, int default_button,
+                    const std::string& buttons) override;
+
+    bool next_event(ui::EventRecord& e) override;
+    void idle(int ms) override { now += ms > 0 ? ms : 1; }
+    void validate_window(int) override {}
+
+    void create_offscreen(int w, int h) override;
+    void delete_offscreen() override { offscreen = false; }
+    void set_draw_target(int win) override { target = win; }
+    void set_clip(ui::Rect r) override { clip = r; }
+    void clear_clip() override { clip = {0, 0, 1 << 20, 1 << 20}; }
+    void fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color outline) override;
+    void frame_rect(int x1, int y1, int x2, int y2, ui::Color outline) override;
+    void fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color outline) override;
+    void draw_circle(int cx, int cy, int radius, ui::Color pen, int pen_width) override;
+    void draw_line(int x1, int y1, int x2, int y2, ui::Color pen, int pen_width) override;
+    void set_pixel(int x, int y, ui::Color c) override;
+    ui::Color pixel(int, int) override { return {}; }
+    void set_font(const std::string& name, int height) override;
+    int text_width(const std::string& text) override;
+    void draw_text(int x, int y, const std::string& text, ui::Color color, ui::TextBackground bg,
+                   ui::Color background) override;
+    void draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
+                           ui::Color color) override;
+    void copy_to_window(int win, ui::Rect r) override;
+
+    int load_picture(const std::string& file) override;
+    ui::Size picture_size(int pic) override;
+    void draw_picture(int pic, int x, int y) override;
+    void draw_picture_and(int pic, int x, int y, ui::Color brush) override;
+    int capture_picture(ui::Rect r) override;
+    void delete_picture(int pic) override { pictures.erase(pic); }
+    void set_palette(int win, const ui::Palette& p) override { palettes[win] = p; }
+    void delete_palette(int win) override { palettes.erase(win); }
+
+    std::string media_command(const std::string& command) override;
+    int64_t clock_ms() override { return now; }
+    ui::MouseState mouse_state(int win) override;
+    void set_cursor(ui::Cursor c) override;
+    int screen_depth() override { return depth; }
+    int64_t free_memory() override { return memory; }
+
+private:
+    void record(DrawOp op);
+    Window* find(int win);
+    Control* control(int win, int id);
+};
+
+}  // namespace headless

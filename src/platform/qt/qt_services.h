@@ -1,0 +1,6 @@
+// Placeholder until the Qt platform is written.
+#pragma once
+#include "shell/ui_services.h"
+namespace qtplatform {
+class QtServices;
+}

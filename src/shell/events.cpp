@@ -1,0 +1,53 @@
+#include "shell/events.h"
+
+#include "dialogs/dialog_events.h"
+#include "state/game.h"
+
+namespace shell {
+
+ui::EventRecord event;
+
+bool handle_next_event() {
+    ui::EventRecord e;
+    if (!ui::services().next_event(e)) return false;
+    if (e.kind == 0 && e.message == 0) return true;
+    event = e;
+    dialogs::HandleDialogEvent();
+    return true;
+}
+
+void handle_pending_events() {
+    for (int guard = 0; guard < 10000 && handle_next_event(); ++guard) {
+    }
+}
+
+void wait_pass() {
+    if (!handle_next_event()) ui::services().idle(10);
+}
+
+void wait_ticks(int n) {
+    const int64_t until = ui::services().clock_ms() + int64_t(n) * 55;
+    while (ui::services().clock_ms() < until) {
+        if (!handle_next_event()) {
+            int64_t left = until - ui::services().clock_ms();
+            if (left > 0) ui::services().idle(static_cast<int>(left < 20 ? left : 20));
+        }
+    }
+}
+
+void wait_no_buttons() {
+    while (ui::services().mouse_state(ui::kMainWindow).buttons != 0) wait_pass();
+}
+
+void read_mouse() {
+    ui::MouseState m = ui::services().mouse_state(ui::kMainWindow);
+    state::game.mouse = {m.x, m.y, m.buttons};
+}
+
+int message_box(int symbol, const std::string& text, int default_button,
+                const std::string& buttons) {
+    std::string shown = text.size() > 1000 ? text.substr(0, 1000) : text;
+    return ui::services().message_box(symbol, shown, default_button, buttons);
+}
+
+}  // namespace shell

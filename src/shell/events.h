@@ -1,0 +1,29 @@
+// events.h: handling window events and the waits that keep handling them.
+#pragma once
+
+#include "shell/ui_services.h"
+
+namespace shell {
+
+// The event being handled; HandleDialogEvent reads it.
+extern ui::EventRecord event;
+
+// Takes the next pending event, if any, and hands it to HandleDialogEvent. True when one was
+// handled.
+bool handle_next_event();
+// Handles every pending event, then returns.
+void handle_pending_events();
+// One pass of a waiting loop: an event if one is pending, otherwise a short idle wait.
+void wait_pass();
+// Waits n ticks of 55 ms while events are handled.
+void wait_ticks(int n);
+// Waits until no mouse button is held.
+void wait_no_buttons();
+// The mouse in the main window's client coordinates, kept in the game state.
+void read_mouse();
+
+// Message box with the text cut to 1000 characters.
+int message_box(int symbol, const std::string& text, int default_button,
+                const std::string& buttons);
+
+}  // namespace shell

@@ -1,0 +1,64 @@
+#include "shell/picture_message.h"
+
+#include <cstdint>
+#include <fstream>
+
+#include "artillery/battle_display.h"
+#include "shell/events.h"
+#include "state/game.h"
+#include "state/text_file.h"
+
+namespace shell {
+
+using state::game;
+
+namespace {
+// Width and height from the picture's header (32-bit values at offsets 18 and 22).
+bool header_size(const std::string& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[26] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() < 26) return false;
+    auto le32 = [&](int at) {
+        return static_cast<int32_t>(uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 |
+                                    uint32_t(head[at + 2]) << 16 | uint32_t(head[at + 3]) << 24);
+    };
+    w = le32(18);
+    h = le32(22);
+    if (h < 0) h = -h;  // a top-down picture
+    return w > 0 && h > 0 && w <= 4096 && h <= 4096;
+}
+}  // namespace
+
+void draw_picture_message() {
+    if (!game.picture_message_shown) return;
+    int w = 0, h = 0;
+    if (!header_size(game.picture_message_file, w, h)) return;
+    ui::Services& ui = ui::services();
+    ui::Size client = ui.client_size(ui::kMainWindow);
+    const int left = client.w / 2 - w / 2, top = client.h / 2 - h / 2;
+    ui.set_draw_target(ui::kMainWindow);
+    artillery::DrawRaisedPanel(left - 4, top - 4, w + 8, h + 8);
+    int pic = ui.load_picture(game.picture_message_file);
+    ui.draw_picture(pic, left, top);
+    ui.set_font("times new roman", 16);
+    ui.draw_text_in_rect({left, top, w, 40}, game.picture_message_text,
+                         ui::kTextCentre | ui::kTextWordWrap, {0, 0, 0});
+    ui.delete_picture(pic);
+    ui.copy_to_window(ui::kMainWindow, {left - 4, top - 4, w + 8, h + 8});
+}
+
+// Called by the parts that tell a player something: deliveries, damage, summits, victory.
+void picture_message(const std::string& text, const std::string& file) {
+    int w = 0, h = 0;
+    if (!state::file_exists(file) || !header_size(file, w, h)) return;
+    game.picture_message_shown = true;
+    game.picture_message_text = text;
+    game.picture_message_file = file;
+    draw_picture_message();
+    wait_ticks(20);
+    wait_no_buttons();
+    while (game.picture_message_shown) wait_pass();
+}
+
+}  // namespace shell

@@ -1,0 +1,204 @@
+#include "shell/startup.h"
+
+#include <string>
+
+#include "artillery/battle_display.h"
+#include "artillery/sound.h"
+#include "artillery/wind.h"
+#include "dialogs/market.h"
+#include "shell/events.h"
+#include "shell/title_screen.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/high_scores.h"
+#include "state/map.h"
+#include "state/numbers.h"
+#include "state/settings.h"
+#include "state/text_file.h"
+#include "terrain/mines.h"
+#include "terrain/movement.h"
+#include "turns/computer_player.h"
+#include "turns/turn_driver.h"
+
+namespace shell {
+
+using state::game;
+
+namespace {
+constexpr int64_t kMemoryNeeded = 4000000;
+
+// A picture if its file exists, else 0.
+int load_if_present(const std::string& file) {
+    return state::file_exists(file) ? ui::services().load_picture(file) : 0;
+}
+}  // namespace
+
+// Start-up steps 1 to 9.
+void start_game_tables() {
+    ui::Services& ui = ui::services();
+    // 1. Sound check.
+    game.sound_available = ui.media_command("capability waveaudio can play") == "true";
+    // 2. Colour check.
+    if (ui.screen_depth() < 8) {
+        int answer = message_box(1, "Das Spiel sollten Sie mit|mindestens 256 Farben spielen", 1,
+                                 "Weiter|Ende");
+        if (answer == 2) end_program();
+    }
+    // 3. The tables of the game state.
+    game.players = {};
+    game.impacts = {};
+    game.fog = {};
+    game.mines = {};
+    state::fill_fixed_positions();
+    game.players.current = 1;
+    dialogs::roll_market();
+    turns::create_computer_targets();
+    game.pictures = {};
+    game.terrain = {};
+    artillery::initialise_wind();
+    // 4. Settings.
+    state::read_settings_file();
+    // 5. Button symbols.
+    for (int n = 1; n <= 20; ++n) {
+        game.pictures.symbols[n] = load_if_present("symb" + std::to_string(n) + ".bmp");
+        if (game.pictures.symbols[n]) game.pictures.symbols_found = n;
+    }
+    // 6. to 8. Terrain, first depots, high scores.
+    state::read_terrain_file();
+    state::place_first_depots();
+    state::load_high_scores();
+    // 9. HandleDialogEvent receives every event from here on (shell::handle_next_event).
+}
+
+// Start-up steps 13 to 23.
+void open_main_window() {
+    ui::Services& ui = ui::services();
+    // 13. The main window.
+    ui.open_window(ui::kMainWindow, ui::WindowStyle::Main, "Brontal Version 1.02",
+                   {0, 0, 630, 400});
+    ui.set_window_title(ui::kMainWindow, "Brontal Version 1.02");
+    ui.show_maximised(ui::kMainWindow);
+    handle_pending_events();
+
+    // 14. Memory check.
+    ui::Size client = ui.client_size(ui::kMainWindow);
+    ui.set_draw_target(ui::kMainWindow);
+    ui.set_font("times new roman", 16);
+    const int64_t free = ui.free_memory();
+    ui.draw_text(0, 0, "verfügbarer  Speicher: " + state::number_to_text(double(free)),
+                 {0, 0, 0}, ui::TextBackground::Opaque);
+    ui.draw_text(0, 16, "notwendiger Speicher: 4000000", {0, 0, 0}, ui::TextBackground::Opaque);
+    if (free < kMemoryNeeded) {
+        ui.draw_text(100, 100,
+                     "Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!",
+                     {255, 0, 0}, ui::TextBackground::Transparent);
+        ui.copy_to_window(ui::kMainWindow, {0, 0, client.w, client.h});
+        wait_ticks(200);
+        end_program();
+    }
+    ui.draw_text(0, 32, "Bitte warten", {0, 0, 0}, ui::TextBackground::Opaque);
+    ui.copy_to_window(ui::kMainWindow, {0, 0, client.w, client.h});
+
+    // 15. Scroll bars.
+    ui.set_main_scroll_range(true, 0, 3);
+    ui.set_main_scroll_pos(true, 0);
+    ui.set_main_scroll_range(false, 0, 3);
+    ui.set_main_scroll_pos(false, 0);
+    // 16. Palette.
+    state::build_palette("karte1.bmp", ui::kMainWindow);
+    // 17. Map tiles and overview.
+    for (int n = 1; n <= 16; ++n) {
+        game.pictures.tiles[n] = load_if_present("karte" + std::to_string(n) + ".bmp");
+        if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
+    }
+    game.pictures.overview = load_if_present("karte17.bmp");
+    // 18. Tanks and depot.
+    for (int n = 1; n <= 20; ++n)
+        game.pictures.tanks[n] = load_if_present("panzer" + std::to_string(n) + ".bmp");
+    game.pictures.depot = load_if_present("depot.bmp");
+    // 19. View state.
+    terrain::compute_view();
+    // 20. Off-screen picture and its font.
+    client = ui.client_size(ui::kMainWindow);
+    ui.create_offscreen(client.w, client.h);
+    ui.set_draw_target(ui::kMainWindow);
+    ui.set_font("times new roman", 16);
+    // 21. to 23. The first picture.
+    artillery::RedrawRegion(0, 0, client.w, client.h);
+    terrain::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
+    ui.validate_window(ui::kMainWindow);
+}
+
+void run_program() {
+    start_game_tables();
+    // 10. and 11. Title screen, then the players.
+    title_screen();
+    if (!game.old_game) {
+        while (game.open.program_function) wait_pass();
+        create_players();
+    }
+    // 12. The title window goes.
+    ui::services().close_window(ui::kTitleWindow);
+    handle_pending_events();
+    ui::services().delete_palette(ui::kTitleWindow);
+    handle_pending_events();
+    open_main_window();
+    for (;;)
+        if (!main_loop_pass()) ui::services().idle(10);
+}
+
+MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bool dialog_open) {
+    if (buttons == 1 && !dialog_open) {
+        if (x < 45 && 20 < y && y < 380) return MouseRoute::CommandBar;
+        if (20 < y && y < client_h - 15 && x < client_w - 15) return MouseRoute::MapHeight;
+        return MouseRoute::None;
+    }
+    if (buttons == 2) return MouseRoute::LayMine;
+    return MouseRoute::None;
+}
+
+bool main_loop_pass() {
+    bool handled = handle_next_event();
+    read_mouse();
+    const state::MouseState& m = game.mouse;
+    ui::Size client = ui::services().client_size(ui::kMainWindow);
+    switch (route_mouse(m.x, m.y, m.buttons, client.w, client.h, game.open.any())) {
+        case MouseRoute::CommandBar:
+            turns::command_bar_click(m.x, m.y);
+            return true;
+        case MouseRoute::MapHeight: {
+            double mx = m.x - 46 + (game.view.hp - 1) * 300;
+            double my = m.y - 21 + (game.view.vp - 1) * 200;
+            state::classify_point(mx, my);
+            game.status_text = "Höhe: " + state::number_to_text(game.height) + "m";
+            artillery::RedrawRegion(0, 0, client.w, 20);
+            return handled;  // a held button repeats the readout; let the loop idle meanwhile
+        }
+        case MouseRoute::LayMine:
+            terrain::lay_mine_command();
+            return true;
+        case MouseRoute::None:
+            break;
+    }
+    return handled;
+}
+
+void end_program() {
+    ui::Services& ui = ui::services();
+    ui.set_font("", 0);
+    ui.close_window(ui::kMainWindow);
+    ui.delete_palette(ui::kMainWindow);
+    state::Pictures& pics = game.pictures;
+    for (int n = 1; n <= pics.tiles_found; ++n) ui.delete_picture(pics.tiles[n]);
+    ui.delete_picture(pics.overview);
+    ui.delete_picture(pics.depot);
+    for (int n = 1; n <= pics.symbols_found; ++n) ui.delete_picture(pics.symbols[n]);
+    for (int n = 1; n <= 20; ++n) ui.delete_picture(pics.tanks[n]);
+    ui.delete_picture(pics.overview_cache);
+    pics = {};
+    ui.delete_offscreen();
+    artillery::close_sound();
+    throw ui::ProgramEnd{};
+}
+
+}  // namespace shell

@@ -1,0 +1,23 @@
+// startup.h: the program's spine: start-up, the main loop and the program end.
+#pragma once
+
+namespace shell {
+
+// The whole start-up sequence followed by the main loop; leaves only by end_program.
+void run_program();
+// Releases everything and ends the program (throws ui::ProgramEnd to the entry point).
+[[noreturn]] void end_program();
+
+// Where a mouse state sends the main loop.
+enum class MouseRoute { None, CommandBar, MapHeight, LayMine };
+MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bool dialog_open);
+
+// One pass of the main loop: one pending event, then the mouse. False when nothing happened.
+bool main_loop_pass();
+
+// Start-up steps 1 to 9, before the title screen: checks, tables, files.
+void start_game_tables();
+// Steps 13 to 23: the main window with the battlefield.
+void open_main_window();
+
+}  // namespace shell

@@ -1,0 +1,12 @@
+#include "shell/ui_services.h"
+
+namespace ui {
+
+namespace {
+Services* current = nullptr;
+}
+
+Services& services() { return *current; }
+void set_services(Services* s) { current = s; }
+
+}  // namespace ui

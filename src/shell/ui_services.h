@@ -1,0 +1,210 @@
+// ui_services.h: everything the game needs of a windowing platform.
+//
+// The game logic calls these services and nothing else of the desktop: windows and dialog
+// controls, the message box, pictures drawn into the off-screen picture, the media commands,
+// the clock, the mouse and the cursor. src/platform/qt implements them on Qt 6 and
+// src/platform/headless for tests and benchmarks. Plain text files need no platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+// Window numbers. Dialog windows take any number from kFirstDialogWindow on.
+constexpr int kNoWindow = 0;
+constexpr int kTitleWindow = 1;
+constexpr int kMainWindow = 2;
+constexpr int kFirstDialogWindow = 10;
+
+// The message the event record carries for the left mouse button going down.
+constexpr int kLeftButtonDown = 0x201;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+struct Color {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Color&) const = default;
+};
+
+// One window or dialog event, filled by the platform after it has processed the underlying
+// message (a scroll-bar press is already a scroll action, a button click a notification).
+struct EventRecord {
+    int kind = 0;        // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
+    int message = 0;     // kLeftButtonDown when the step began with a left-button press
+    int point_x = 0;     // screen position of that message
+    int point_y = 0;
+    int window = kNoWindow;
+    int control_id = 0;  // kind 30: the control that sent the notification
+    int scroll_pos = 0;  // kinds 15 and 16: where the thumb was released
+    Rect rect;           // kind 21: the area to repaint, client coordinates
+};
+
+enum class WindowStyle {
+    Title,  // caption only: no system menu, no sizing border, no scroll bars
+    Main,   // caption, system menu, minimise and maximise boxes, sizing border, both scroll bars
+    Dialog  // caption; a modeless dialog window
+};
+
+enum class ControlClass { Static, Button, Edit, ScrollBar };
+
+// Control style bits.
+constexpr int kStyleTabStop = 1;
+constexpr int kStyleGroup = 2;          // first control of a radio group
+constexpr int kStyleRadio = 4;          // a Button that is an auto radio button
+constexpr int kStyleCheckBox = 8;       // a Button that is an auto check box
+constexpr int kStyleDefault = 16;       // the default push button
+constexpr int kStyleCentre = 32;        // Static: centred text
+constexpr int kStyleRight = 64;         // Static: right-aligned text
+constexpr int kStyleBorder = 128;       // Static or Edit with a frame
+constexpr int kStyleMultiLine = 256;    // Static or Edit with several lines
+constexpr int kStyleReadOnly = 512;     // Edit that cannot be changed
+
+enum class Cursor { Arrow, Hourglass };
+
+// Text background when drawing text.
+enum class TextBackground { Transparent, Opaque };
+
+// Flags for draw_text_in_rect.
+constexpr int kTextCentre = 1;
+constexpr int kTextWordWrap = 2;
+constexpr int kTextVCentre = 4;
+
+struct MouseState {
+    int x = 0, y = 0;  // client coordinates of the window asked about
+    int buttons = 0;   // bit 0 left, bit 1 right, bit 2 middle
+};
+
+// What lies under a screen point: a window and, when it is a control, the control's id.
+struct WindowAt {
+    int window = kNoWindow;
+    int control_id = 0;
+};
+
+using Palette = std::array<Color, 256>;
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // --- Windows ---------------------------------------------------------------------------
+    // Creates window `win` at screen position (r.x, r.y) with outer size r.w x r.h.
+    virtual void open_window(int win, WindowStyle style, const std::string& title, Rect r) = 0;
+    virtual void set_window_title(int win, const std::string& title) = 0;
+    virtual void show_window(int win) = 0;
+    virtual void show_maximised(int win) = 0;
+    virtual void close_window(int win) = 0;
+    virtual bool window_exists(int win) = 0;
+    virtual void enable_window(int win, bool enabled) = 0;
+    virtual bool window_enabled(int win) = 0;
+    virtual void bring_to_front(int win) = 0;
+    virtual Size client_size(int win) = 0;
+    virtual Size screen_size() = 0;
+    // Screen position of a window's client origin.
+    virtual Size client_origin(int win) = 0;
+    virtual WindowAt window_at(int screen_x, int screen_y) = 0;
+
+    // The main window's own scroll bars.
+    virtual void set_main_scroll_range(bool vertical, int low, int high) = 0;
+    virtual void set_main_scroll_pos(bool vertical, int pos) = 0;
+    virtual int main_scroll_pos(bool vertical) = 0;
+
+    // --- Dialog windows built at run time -------------------------------------------------
+    // Positions and sizes of a dialog and its controls are in dialog pixels, client-relative.
+    virtual void create_dialog(int win, const std::string& title, Rect r,
+                               const std::string& font_name, int font_height) = 0;
+    virtual void add_control(int win, ControlClass cls, const std::string& text, int id,
+                             int style, Rect r) = 0;
+    // Shows the dialog and gives the focus to its first tab-stop control.
+    virtual void show_dialog(int win) = 0;
+    virtual void set_background(int win, Color c) = 0;
+    virtual void set_control_text(int win, int id, const std::string& text) = 0;
+    virtual std::string control_text(int win, int id) = 0;  // "" for a missing control
+    virtual void set_check(int win, int id, int state) = 0;  // 1 on, 0 off
+    virtual int check(int win, int id) = 0;
+    virtual void set_scroll_range(int win, int id, int low, int high) = 0;
+    virtual void set_scroll_pos(int win, int id, int pos) = 0;
+    virtual int scroll_pos(int win, int id) = 0;
+    virtual void enable_control(int win, int id, bool enabled) = 0;
+
+    // --- Message box -------------------------------------------------------------------------
+    // Modal. symbol 0 none, 1 exclamation, 2 question, 3 stop, 4 information, 5 application.
+    // `text` uses "|" as line break, `buttons` separates labels by "|". Returns the 1-based
+    // number of the chosen button (the default button when the box is closed otherwise).
+    virtual int message_box(int symbol, const std::string& text, int default_button,
+                            const std::string& buttons) = 0;
+
+    // --- Events ------------------------------------------------------------------------------
+    // Processes pending window messages and hands back the next game event, if any.
+    // Never blocks.
+    virtual bool next_event(EventRecord& e) = 0;
+    // Nothing to do: wait up to `ms` milliseconds for new input (the headless clock advances).
+    virtual void idle(int ms) = 0;
+    // Marks a window as painted: pending repaint requests for it are dropped.
+    virtual void validate_window(int win) = 0;
+
+    // --- Drawing -----------------------------------------------------------------------------
+    // The off-screen picture of the main window; all drawing for kMainWindow goes there.
+    virtual void create_offscreen(int w, int h) = 0;
+    virtual void delete_offscreen() = 0;
+    // Selects where the drawing operations below go: kMainWindow (the off-screen picture) or
+    // kTitleWindow (the title window's picture).
+    virtual void set_draw_target(int win) = 0;
+    virtual void set_clip(Rect r) = 0;
+    virtual void clear_clip() = 0;
+    // Filled rectangle from (x1, y1) to (x2, y2), both corners included, with a 1-pixel outline.
+    virtual void fill_rect(int x1, int y1, int x2, int y2, Color fill, Color outline) = 0;
+    virtual void frame_rect(int x1, int y1, int x2, int y2, Color outline) = 0;
+    // Disc or circle in the bounding box of the centre +/- radius.
+    virtual void fill_disc(int cx, int cy, int radius, Color fill, Color outline) = 0;
+    virtual void draw_circle(int cx, int cy, int radius, Color pen, int pen_width) = 0;
+    virtual void draw_line(int x1, int y1, int x2, int y2, Color pen, int pen_width) = 0;
+    virtual void set_pixel(int x, int y, Color c) = 0;
+    virtual Color pixel(int x, int y) = 0;  // of the current target
+    virtual void set_font(const std::string& name, int height) = 0;
+    virtual int text_width(const std::string& text) = 0;
+    virtual void draw_text(int x, int y, const std::string& text, Color color, TextBackground bg,
+                           Color background = {255, 255, 255}) = 0;
+    virtual void draw_text_in_rect(Rect r, const std::string& text, int flags, Color color) = 0;
+    // Copies rectangle r of the off-screen picture (or title picture) to the window at once.
+    virtual void copy_to_window(int win, Rect r) = 0;
+
+    // --- Pictures ----------------------------------------------------------------------------
+    // Loads a ".bmp" file; 0 when it is missing or not a sane bitmap.
+    virtual int load_picture(const std::string& file) = 0;
+    virtual Size picture_size(int pic) = 0;
+    virtual void draw_picture(int pic, int x, int y) = 0;
+    // Each pixel := picture pixel AND brush (the command bar's symbols).
+    virtual void draw_picture_and(int pic, int x, int y, Color brush) = 0;
+    // A new picture holding rectangle r of the current target (the overview cache).
+    virtual int capture_picture(Rect r) = 0;
+    virtual void delete_picture(int pic) = 0;
+    // Selects and realises a logical palette in a window (a no-op on true-colour displays).
+    virtual void set_palette(int win, const Palette& palette) = 0;
+    virtual void delete_palette(int win) = 0;
+
+    // --- Media, clock, mouse, system ---------------------------------------------------------
+    // "capability waveaudio can play", "open F alias bong", "play bong from 1", "close bong".
+    virtual std::string media_command(const std::string& command) = 0;
+    virtual int64_t clock_ms() = 0;
+    virtual MouseState mouse_state(int win) = 0;
+    virtual void set_cursor(Cursor c) = 0;
+    virtual int screen_depth() = 0;  // bits per pixel
+    virtual int64_t free_memory() = 0;
+};
+
+// The platform the game runs on; set once by the program's entry point or a test.
+Services& services();
+void set_services(Services* s);
+
+// Thrown by the end of the program; the entry point catches it and returns.
+struct ProgramEnd {};
+
+}  // namespace ui

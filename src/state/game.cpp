@@ -1,0 +1,7 @@
+#include "state/game.h"
+
+namespace state {
+
+Game game;
+
+}  // namespace state

@@ -1,0 +1,140 @@
+// game.h: the whole game state in one aggregate, one member per owner.
+//
+// Every table is 1-based: element 0 exists and holds no game data. A test starts from a
+// fresh game with `state::game = state::Game{};`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "state/player_table.h"
+
+namespace state {
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+struct StartPosition {
+    double x = 0, y = 0;
+    double taken = 0;  // 0 free, -1 held by a player
+};
+
+struct Mine {
+    double x = 0, y = 0;
+    std::string greeting;  // text 1
+    std::string text2;     // text 2, filled by no command
+};
+
+struct FogCloud {
+    double x = 0, y = 0;
+    double rounds = 0;  // rounds left; 0 is an empty slot
+};
+
+struct Wind {
+    double strength = 0;
+    double direction = 0;  // degrees, where the wind comes from
+    std::string label;     // compass text of the direction
+};
+
+// The shell in flight and its explosion, read by the battle display.
+struct Shot {
+    bool in_flight = false;
+    double x = 0, y = 0;  // draw point, map units
+    double z = 0;         // height above ground
+    double ground_distance = 0;
+    bool exploding = false;
+    double radius = 0;
+    double impact_x = 0, impact_y = 0;
+};
+
+// The battlefield view: whole pages of 300 x 200 map units.
+struct View {
+    int hp = 1, vp = 1;  // horizontal and vertical view page, 1..4
+    double width = 0, height = 0;
+    double origin_x = 0, origin_y = 0;
+    double right = 0, bottom = 0;
+    int hp_last = 1, vp_last = 1;
+    bool scrolled = false;  // set by keep in view when it changed a page
+};
+
+struct MouseState {
+    int x = 0, y = 0;
+    int buttons = 0;
+};
+
+// One flag per command dialog, true while it is open.
+struct DialogFlags {
+    bool order = false;
+    bool fire = false;
+    bool status = false;
+    bool high_score = false;
+    bool program_function = false;
+    bool player_names = false;
+    bool options = false;
+    bool any() const {
+        return order || fire || status || high_score || program_function || player_names ||
+               options;
+    }
+};
+
+// Picture handles of the platform; 0 where a file was missing.
+struct Pictures {
+    std::array<int, 21> tanks{};
+    std::array<int, 21> symbols{};
+    int symbols_found = 0;
+    std::array<int, 17> tiles{};
+    int tiles_found = 0;
+    int overview = 0;
+    int depot = 0;
+    int overview_cache = 0;  // the overview with the flight's trace dots, or 0
+};
+
+struct Game {
+    PlayerTable players;
+
+    // Map and terrain classes.
+    std::array<std::array<int16_t, 41>, 61> terrain{};  // [i][j], cell (i, j)
+    std::array<Point, 6> summits{};
+    std::array<StartPosition, 51> starts{};
+    std::array<Point, 11> depots{};  // x = 0 marks an empty slot
+    double height = 0;               // height in metres left by classify point
+
+    std::array<Mine, 1001> mines{};
+    std::array<FogCloud, 101> fog{};
+    std::array<Point, 21> impacts{};
+    int last_impact = 0;
+
+    Wind wind;
+    Shot shot;
+    View view;
+    MouseState mouse;
+    std::string status_text;  // shown once in the middle of the status strip
+
+    DialogFlags open;
+    bool picture_message_shown = false;
+    std::string picture_message_text, picture_message_file;  // the notice on screen
+
+    // Per-turn counters and turn state.
+    int moves_this_turn = 0;
+    int shots_this_turn = 0;
+    bool computer_turn = false;
+    bool overview_shown = false;
+
+    bool sound_available = false;
+    bool sound_open = false;
+    bool old_game = false;  // a saved game was loaded at the title
+
+    Pictures pictures;
+
+    // Settings lines 1..11 of the program-function dialog.
+    std::array<std::string, 12> settings{};
+
+    // Screen size when the title window opened; the program-function dialog centres on it.
+    int title_screen_w = 0, title_screen_h = 0;
+};
+
+extern Game game;
+
+}  // namespace state

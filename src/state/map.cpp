@@ -1,0 +1,110 @@
+#include "state/map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "state/game.h"
+#include "state/random.h"
+#include "state/text_file.h"
+
+namespace state {
+
+namespace {
+// The five summits (x, y), then the start positions (x, y) up to the closing -1.
+const int kPositionList[] = {
+    220, 360, 580, 220, 660, 360, 980, 200, 540, 580,                       // summits
+    0,   0,   1180, 780, 0,   780, 1180, 0,   580, 0,   0,   380, 1180, 380,  // starts 1-7
+    580, 780, 280,  780, 880, 0,   880, 780, 280, 0,   1180, 180, 0,   580,   // starts 8-14
+    1180, 580, 0, 180, -1,                                                  // starts 15-16
+};
+}  // namespace
+
+// Called by start-up when the tables are created.
+void fill_fixed_positions() {
+    const int* p = kPositionList;
+    for (int k = 1; k <= 5; ++k, p += 2) game.summits[k] = {double(p[0]), double(p[1])};
+    for (int k = 1; k <= 50; ++k) game.starts[k] = {};
+    for (int k = 1; k <= 50 && *p != -1; ++k, p += 2)
+        game.starts[k] = {double(p[0]), double(p[1]), 0};
+}
+
+// Called by start-up; the file lists each map column's 40 cells from top to bottom.
+void read_terrain_file() {
+    TextReader in("felder.dat", 1u << 20);
+    if (!in.opened()) return;
+    for (int i = 1; i <= 60; ++i)
+        for (int j = 1; j <= 40; ++j) {
+            double v = in.eof() ? 0 : in.read_number();
+            if (!(v >= -32768 && v <= 32767)) v = 0;
+            game.terrain[i][j] = static_cast<int16_t>(std::trunc(v));
+        }
+}
+
+int terrain_level(int i, int j) {
+    if (i < 1 || i > 60 || j < 1 || j > 40) return 0;
+    return game.terrain[i][j];
+}
+
+// Called by start-up after the terrain file.
+void place_first_depots() {
+    for (int k = 1; k <= 5; ++k) {
+        int cx, cy;
+        do {
+            cx = 2 + Random(57);
+            cy = 2 + Random(37);
+        } while (terrain_level(cx, cy) >= 15);
+        game.depots[k] = {cx * 20.0, cy * 20.0};
+    }
+}
+
+bool read_palette(const std::string& file, ui::Palette& palette) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    unsigned char head[1190] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() < 54 + 1024 || head[0] != 'B' || head[1] != 'M') return false;
+    if (head[28] >= 24) return false;
+    for (int k = 0; k < 256; ++k) {
+        const unsigned char* e = head + 54 + 4 * k;  // blue, green, red, spare
+        palette[k] = {e[2], e[1], e[0]};
+    }
+    return true;
+}
+
+// Called for the map (main window) and the title picture (title window).
+void build_palette(const std::string& file, int window) {
+    ui::Palette palette{};
+    if (!read_palette(file, palette)) return;
+    ui::services().delete_palette(window);
+    ui::services().set_palette(window, palette);
+}
+
+// Called by the movement, the display, the flight and the height readout.
+std::string classify_point(double x, double y) {
+    std::string cls;
+    if (x < 0 || x > 1200 || y < 0 || y > 800) return "Extern";
+    const PlayerTable& t = game.players;
+    for (int p = 1; p <= t.count; ++p)
+        if (read_number(p, kTankX) == x && read_number(p, kTankY) == y) cls = "Panzer";
+
+    // The right and bottom borders (x = 1200, y = 800) belong to the last column and row.
+    int i = std::min(static_cast<int>(std::trunc(x)) / 20 + 1, 60);
+    int j = std::min(static_cast<int>(std::trunc(y)) / 20 + 1, 40);
+    int level = terrain_level(i, j);
+    game.height = level == 99 ? 14 * 25 : level * 25;
+    if (level == 99) cls = "Wasser";
+    x = (i - 1) * 20.0;
+    y = (j - 1) * 20.0;
+
+    // An empty slot (x = 0) is no depot, also under a tank at the left map edge.
+    for (int k = 1; k <= 10; ++k)
+        if (game.depots[k].x > 0 && cur(kTankX) == game.depots[k].x && cur(kTankY) == game.depots[k].y)
+            cls = "Depot" + std::to_string(k);
+    for (int p = 1; p <= t.count; ++p)
+        if (read_number(p, kHomeX) == x && read_number(p, kHomeY) == y)
+            cls = p == t.current ? "Heimat" : "Neutral";
+    return cls;
+}
+
+}  // namespace state

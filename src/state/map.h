@@ -1,0 +1,28 @@
+// map.h: the terrain grid, the fixed summits and start positions, and classify point.
+#pragma once
+
+#include <string>
+
+#include "shell/ui_services.h"
+
+namespace state {
+
+// Fills the summit and start position tables from the built-in list.
+void fill_fixed_positions();
+// Fills the terrain grid from "felder.dat" if that file exists.
+void read_terrain_file();
+// Fills depot slots 1 to 5 on random cells below level 15.
+void place_first_depots();
+// The 256 colours of a picture file's colour table; false for 24 bits or more, or no file.
+bool read_palette(const std::string& file, ui::Palette& palette);
+// Builds the palette from a picture file and realises it in a window.
+void build_palette(const std::string& file, int window);
+
+// Terrain level of cell (i, j), 1-based; 0 outside the grid.
+int terrain_level(int i, int j);
+
+// The point class of a map point: "", "Extern", "Panzer", "Wasser", "Depot" + k, "Heimat" or
+// "Neutral". The height in metres is left in game.height.
+std::string classify_point(double x, double y);
+
+}  // namespace state

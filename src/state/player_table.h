@@ -1,0 +1,77 @@
+// player_table.h: every player's state, one row of 50 text cells per player.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace state {
+
+constexpr int kMaxPlayers = 17;
+constexpr int kColumns = 50;
+
+// Columns of the player table.
+enum Column : int {
+    kName = 1,
+    kGroup = 2,
+    kPictureBase = 3,
+    kPoints = 4,
+    kCapital = 5,
+    kKills = 6,
+    kSummitMarks = 7,
+    kSpare8 = 8,
+    kRoundsPlayed = 9,
+    kPowder = 10,
+    kNormalShells = 11,
+    kScatterShells = 12,
+    kMines = 13,
+    kFogBombs = 14,
+    kFuel = 15,
+    kOrderedPowder = 20,
+    kOrderedNormalShells = 21,
+    kOrderedScatterShells = 22,
+    kOrderedMines = 23,
+    kOrderedFogBombs = 24,
+    kOrderedFuel = 25,
+    kDeliveryDays = 29,
+    kElevation = 31,
+    kDirection = 32,
+    kCharge = 33,
+    kSpare34 = 34,
+    kShellChoice = 35,
+    kCondition = 36,
+    kRepairLimit = 37,
+    kTankPicture = 38,
+    kSummitRounds = 39,
+    kDismantled = 40,
+    kTankX = 41,
+    kTankY = 42,
+    kHomeX = 43,
+    kHomeY = 44,
+    kWage = 45,
+};
+
+struct PlayerTable {
+    std::array<std::array<std::string, kColumns + 1>, kMaxPlayers + 4> cells{};  // rows 0..20
+    int count = 0;
+    int current = 1;
+};
+
+// Cell access on the program-wide game's table. Rows or columns out of range read as empty
+// and are not written.
+std::string read_text(int p, int c);
+void write_text(int p, int c, const std::string& s);
+double read_number(int p, int c);
+void write_number(int p, int c, double v);
+
+// Shorthand for the current player's cells.
+double cur(int c);
+void set_cur(int c, double v);
+
+bool is_computer(int p);
+void initialise_row(int p);
+void remove_row(int r);
+void add_row();
+// Frees every start position at the player's home (before the row is removed or re-used).
+void free_start_position(int p);
+
+}  // namespace state

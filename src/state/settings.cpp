@@ -1,0 +1,8 @@
+#include "state/settings.h"
+
+// Not built yet: each call keeps its place and does nothing.
+namespace state {
+
+void read_settings_file() {}
+
+}  // namespace state

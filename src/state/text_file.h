@@ -1,0 +1,47 @@
+// text_file.h: the game's plain text files, read by line or by field, written atomically.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace state {
+
+bool file_exists(const std::string& name);
+bool delete_file(const std::string& name);
+
+// Reads a whole file; lines end with CR LF or LF alone. Reading stops at `max_bytes`
+// (a foreign huge file reads as its beginning).
+class TextReader {
+public:
+    explicit TextReader(const std::string& name, size_t max_bytes = 64u << 20);
+    bool opened() const { return opened_; }
+    bool eof() const { return pos_ >= data_.size(); }
+    // The rest of the current line; moves to the next line.
+    std::string read_line();
+    // Up to the line end or a comma outside double quotes; enclosing quotes dropped.
+    std::string read_field();
+    double read_number();
+    // How many lines the file holds (a last line without line end counts).
+    size_t line_count() const;
+
+private:
+    std::string data_;
+    size_t pos_ = 0;
+    bool opened_ = false;
+};
+
+// Collects lines and replaces the file in one step: a temporary file in the same folder is
+// written, flushed and renamed over the old one, so a failed write leaves the old file intact.
+class TextWriter {
+public:
+    void write_line(const std::string& s);
+    void write_number(double v);
+    const std::string& text() const { return text_; }
+    // False when the file could not be written; the previous file then stays as it was.
+    bool commit(const std::string& name) const;
+
+private:
+    std::string text_;
+};
+
+}  // namespace state

@@ -1,0 +1,20 @@
+// movement.h: driving the tank across the map and the view that follows it.
+#pragma once
+
+#include <string>
+
+namespace terrain {
+
+// Button 2 of the command bar: x in 0..44, y2 = y - 60 inside the button.
+void direction_pad_click(int x, int y2);
+
+// Scrolls the view by whole pages until the map point is on screen.
+void keep_in_view(double x, double y);
+
+// After each completed move: moves, fuel, mines, summit, home base, depot.
+void step_effects();
+
+// The view values from the client size and the view pages.
+void compute_view();
+
+}  // namespace terrain

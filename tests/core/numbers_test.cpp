@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "state/numbers.h"
+
+namespace {
+
+struct NumberCase {
+    double value;
+    const char* text;
+};
+
+TEST(NumberToText, WritesCellTexts) {
+    const NumberCase cases[] = {
+        {0, "0"},          {0.5, "0.5"},       {-0.5, "-0.5"},     {-2, "-2"},
+        {5000, "5000"},    {1000, "1000"},     {45, "45"},         {-59, "-59"},
+        {12.25, "12.25"},  {0.001, "0.001"},   {0.00001, "0.00001"},
+        {123456789012345.0, "1.23456789012345E+014"},
+        {999999999999.0, "999999999999"},      {1e12, "1000000000000"},
+        {1e13, "1E+013"},  {2.5e-6, "2.5E-006"}, {-3e15, "-3E+015"},
+        {1.0 / 3, "0.333333333333333"},        {2.0 / 3 * 100, "66.6666666666667"},
+        {123456.7890123456789, "123456.789012346"},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(state::number_to_text(c.value), c.text) << c.value;
+}
+
+TEST(TextToNumber, ReadsTheNumberTheTextBeginsWith) {
+    const NumberCase cases[] = {
+        {0, ""},         {0, "-----"},     {0, "abc"},      {0, "-"},        {0, "."},
+        {12, "12abc"},   {-2, "-2"},       {0.5, "0.5"},    {0.5, ".5"},     {5000, "5000"},
+        {1e13, "1E+013"}, {2.5e-6, "2.5E-006"}, {3, "3E"},   {3, "3e+"},      {7, " 7"},
+        {1.5, "+1.5x"},  {0, "1e999999"},
+    };
+    for (const NumberCase& c : cases) EXPECT_DOUBLE_EQ(state::text_to_number(c.text), c.value) << c.text;
+}
+
+TEST(NumberToText, RoundTripsThroughText) {
+    for (double v : {0.5, -2.0, 5000.0, 1234.5678, -0.000123, 1e20, 98765432109876.0})
+        EXPECT_DOUBLE_EQ(state::text_to_number(state::number_to_text(v)), v);
+}
+
+}  // namespace
