@@ -46,7 +46,12 @@ void read_mouse() {
 
 int message_box(int symbol, const std::string& text, int default_button,
                 const std::string& buttons) {
-    std::string shown = text.size() > 1000 ? text.substr(0, 1000) : text;
+    // The first 1000 characters; a character of several UTF-8 bytes is never split.
+    size_t end = 0;
+    for (int chars = 0; end < text.size() && chars < 1000; ++chars)
+        do ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+    const std::string shown = text.substr(0, end);
     return ui::services().message_box(symbol, shown, default_button, buttons);
 }
 

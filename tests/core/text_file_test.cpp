@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "state/text_file.h"
+
+namespace {
+
+using namespace state;
+
+class TextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/brontal-files-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        old_ = get_current_dir_name();
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(old_), 0);
+        free(old_);
+        std::string cmd = "rm -rf " + dir_;
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    static void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir_;
+    char* old_ = nullptr;
+};
+
+TEST_F(TextFileTest, FieldsEndAtCommasOutsideQuotes) {
+    put("f.dat", "12,\"a,b\",-3.5\r\n\"Hallo Welt\"\r\nx\"y\"z,7\nlast");
+    TextReader in("f.dat");
+    ASSERT_TRUE(in.opened());
+    EXPECT_EQ(in.read_field(), "12");
+    EXPECT_EQ(in.read_field(), "a,b");
+    EXPECT_EQ(in.read_number(), -3.5);
+    EXPECT_EQ(in.read_field(), "Hallo Welt");
+    EXPECT_EQ(in.read_field(), "xyz");
+    EXPECT_EQ(in.read_number(), 7);
+    EXPECT_EQ(in.read_field(), "last");
+    EXPECT_TRUE(in.eof());
+    EXPECT_EQ(in.read_field(), "");
+    EXPECT_EQ(in.read_number(), 0);
+}
+
+TEST_F(TextFileTest, WholeLinesKeepCommasAndQuotes) {
+    put("f.dat", "Gruß, \"Freund\"\r\n\r\nLF only\nno end");
+    TextReader in("f.dat");
+    EXPECT_EQ(in.line_count(), 4u);
+    EXPECT_EQ(in.read_line(), "Gruß, \"Freund\"");
+    EXPECT_EQ(in.read_line(), "");
+    EXPECT_EQ(in.read_line(), "LF only");
+    EXPECT_FALSE(in.eof());
+    EXPECT_EQ(in.read_line(), "no end");
+    EXPECT_TRUE(in.eof());
+    EXPECT_EQ(in.read_line(), "");
+}
+
+TEST_F(TextFileTest, MissingFileIsNotOpened) {
+    TextReader in("none.dat");
+    EXPECT_FALSE(in.opened());
+    EXPECT_TRUE(in.eof());
+    EXPECT_FALSE(file_exists("none.dat"));
+    mkdir("adir", 0755);
+    EXPECT_FALSE(file_exists("adir"));
+}
+
+TEST_F(TextFileTest, WriterEndsLinesWithCrLf) {
+    TextWriter out;
+    out.write_line("Anna");
+    out.write_number(0.5);
+    out.write_number(-2);
+    ASSERT_TRUE(out.commit("f.dat"));
+    EXPECT_EQ(get("f.dat"), "Anna\r\n0.5\r\n-2\r\n");
+    EXPECT_FALSE(file_exists("f.dat.tmp"));
+}
+
+TEST_F(TextFileTest, FailedWriteLeavesTheOldFileIntact) {
+    put("save.dat", "old game\r\n");
+    // The temporary file cannot be created: a directory stands in its place.
+    ASSERT_EQ(mkdir("save.dat.tmp", 0755), 0);
+    TextWriter out;
+    out.write_line("new game");
+    EXPECT_FALSE(out.commit("save.dat"));
+    EXPECT_EQ(get("save.dat"), "old game\r\n");
+}
+
+// A child process writes a big file under a file-size limit: the first time the kernel kills
+// it halfway through the write, the second time the write fails. Both times the old file
+// stays as it was.
+TEST_F(TextFileTest, InterruptedWriteLeavesTheOldFileIntact) {
+    put("save.dat", "old game\r\n");
+    for (bool killed : {true, false}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!killed) signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            TextWriter out;
+            for (int i = 0; i < 10000; ++i) out.write_line("a line of the new game");
+            _exit(out.commit("save.dat") ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (killed) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+            EXPECT_FALSE(file_exists("save.dat.tmp"));
+        }
+        EXPECT_EQ(get("save.dat"), "old game\r\n");
+    }
+    TextWriter out;
+    out.write_line("new game");
+    ASSERT_TRUE(out.commit("save.dat"));
+    EXPECT_EQ(get("save.dat"), "new game\r\n");
+}
+
+TEST_F(TextFileTest, ReaderStopsAtItsLimit) {
+    put("big.dat", std::string(5000, '7'));
+    TextReader in("big.dat", 100);
+    EXPECT_EQ(in.read_line().size(), 100u);
+}
+
+}  // namespace
