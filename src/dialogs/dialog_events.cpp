@@ -1,18 +1,256 @@
 #include "dialogs/dialog_events.h"
 
+#include <algorithm>
+
+#include "artillery/battle_display.h"
+#include "dialogs/command_dialogs.h"
+#include "dialogs/dialog_table.h"
 #include "shell/events.h"
 #include "shell/startup.h"
+#include "shell/title_screen.h"
+#include "state/game.h"
+#include "state/player_table.h"
+#include "terrain/movement.h"
 
-// Not built yet beyond the close request of the main window.
 namespace dialogs {
 
-void HandleDialogEvent() {
-    if (shell::event.window == ui::kMainWindow && shell::event.kind == 4) shell::end_program();
+using state::game;
+
+namespace {
+
+ui::Size main_client() {
+    return ui::services().client_size(ui::kMainWindow);
 }
 
-void OpenCommandDialog(Dialog) {}
-void CloseCommandDialog(Dialog) {}
-double StepScrollValue(double value, int, int) { return value; }
-void SetDialogScrollBars(Dialog) {}
+void repaint_main_window() {
+    const ui::Size c = main_client();
+    artillery::RedrawRegion(0, 0, c.w, c.h);
+}
+
+// The window a dialog disables while it is open: the title window for the program functions.
+int window_below(Dialog d) {
+    return d == Dialog::ProgramFunction ? ui::kTitleWindow : ui::kMainWindow;
+}
+
+bool is_open_dialog(Dialog d, int window) {
+    return open_flag(d) && window == dialog_window(d);
+}
+
+// Step 1.2: a press on a scroll bar of the order or fire dialog steps its quantity. True when
+// one matched.
+bool step_dialog_scroll_bar(const ui::EventRecord& e) {
+    const ui::WindowAt at = ui::services().window_at(e.point_x, e.point_y);
+    for (int id = 401; id <= 406; ++id)
+        if (is_open_dialog(Dialog::Order, at.window) && at.control_id == id) {
+            StepOrderQuantity(id - 400, e.kind, e.scroll_pos);
+            return true;
+        }
+    for (int id = 401; id <= 403; ++id)
+        if (is_open_dialog(Dialog::Fire, at.window) && at.control_id == id) {
+            StepFireSetting(id, e.kind, e.scroll_pos);
+            return true;
+        }
+    return false;
+}
+
+// Step 2: the action of a control in the dialog it belongs to.
+void dispatch_control(Dialog d, int id) {
+    switch (d) {
+        case Dialog::Order:
+            if (id == 301) PlaceOrder();
+            if (id == 302) CancelOrder();
+            break;
+        case Dialog::Fire:
+            if (id == 301) FireDialogFire();
+            if (id == 302) CloseCommandDialog(Dialog::Fire);
+            if (id == 303) {
+                CloseCommandDialog(Dialog::Fire);
+                FireDialogMine();
+            }
+            if (id == 304) FireDialogFog();
+            break;
+        case Dialog::Status:
+            if (id == 301 || id == 302) CloseCommandDialog(Dialog::Status);
+            if (id == 303) {
+                CloseCommandDialog(Dialog::Status);
+                StatusRepair();
+            }
+            break;
+        case Dialog::HighScore:
+            if (id == 301) CloseCommandDialog(Dialog::HighScore);
+            break;
+        case Dialog::ProgramFunction:
+            if (id == 301 || id == 302) TakeOverProgramFunctions(id == 302);
+            break;
+        case Dialog::PlayerNames:
+            // The waiting opener reads the name and closes the dialog itself.
+            if (id == 301) game.open.player_names = false;
+            break;
+        case Dialog::Options:
+            // Every button closes the dialog first, so its action's messages appear without it.
+            CloseCommandDialog(Dialog::Options);
+            if (id == 301) DeletePlayer();
+            if (id == 302) AddPlayer();
+            if (id == 303) RestartGame();
+            if (id == 304) SaveGameOption();
+            break;
+    }
+}
+
+void control_notification(const ui::EventRecord& e) {
+    for (Dialog d : {Dialog::Order, Dialog::Fire, Dialog::Status, Dialog::HighScore,
+                     Dialog::ProgramFunction, Dialog::PlayerNames, Dialog::Options})
+        if (is_open_dialog(d, e.window)) {
+            dispatch_control(d, e.control_id);
+            return;
+        }
+}
+
+// A cell's value as a scroll position; values beyond any range stay at its ends.
+int whole(double v) {
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
+// Step 4: repaint, scroll, size and close of the main window.
+void main_window_event(const ui::EventRecord& e) {
+    ui::Services& ui = ui::services();
+    if (e.kind == 4) shell::end_program();
+    if (e.kind == 21) {
+        const state::DialogFlags& o = game.open;
+        // Only the fire dialog lets the map be drawn beneath it.
+        if (o.order || o.status || o.high_score || o.program_function || o.player_names ||
+            o.options)
+            return;
+        artillery::RedrawRegion(e.rect.x, e.rect.y, e.rect.w, e.rect.h);
+        if (o.fire) {
+            ui.bring_to_front(dialog_window(Dialog::Fire));
+            ui.validate_window(ui::kMainWindow);
+        }
+        return;
+    }
+    if (e.kind >= 7 && e.kind <= 16) {
+        artillery::ScrollView(e.kind);
+        return;
+    }
+    if (e.kind == 5 || e.kind == 6 || e.kind == 18) {
+        // Step 5: the view follows the new client size.
+        terrain::compute_view();
+        repaint_main_window();
+    }
+}
+
+}  // namespace
+
+bool& open_flag(Dialog d) {
+    state::DialogFlags& o = game.open;
+    switch (d) {
+        case Dialog::Order:
+            return o.order;
+        case Dialog::Fire:
+            return o.fire;
+        case Dialog::Status:
+            return o.status;
+        case Dialog::HighScore:
+            return o.high_score;
+        case Dialog::ProgramFunction:
+            return o.program_function;
+        case Dialog::PlayerNames:
+            return o.player_names;
+        case Dialog::Options:
+            break;
+    }
+    return o.options;
+}
+
+// Called by shell::handle_next_event for every event, also inside nested waits.
+void HandleDialogEvent() {
+    const ui::EventRecord e = shell::event;
+    if (e.message == ui::kLeftButtonDown) {
+        if (game.picture_message_shown) {
+            game.picture_message_shown = false;
+            repaint_main_window();
+        }
+        if (step_dialog_scroll_bar(e)) return;
+    }
+    if (e.kind == 30) {
+        control_notification(e);
+        return;
+    }
+    if (e.window == ui::kTitleWindow) {
+        if (e.kind == 21) shell::draw_title_screen();
+        return;
+    }
+    if (e.window == ui::kMainWindow) main_window_event(e);
+}
+
+// Called by the openers of the command dialogs and by game setup.
+void OpenCommandDialog(Dialog d) {
+    ui::Services& ui = ui::services();
+    const DialogLook& look = dialog_look(d);
+    const ui::Size on = d == Dialog::ProgramFunction
+                            ? ui::Size{game.title_screen_w, game.title_screen_h}
+                            : main_client();
+    const int win = dialog_window(d);
+    ui.enable_window(window_below(d), false);
+    ui.create_dialog(win, look.caption, dialog_rect(d, on.w, on.h), kDialogFont, look.font_height);
+    AddDialogControls(d);
+    ui.show_dialog(win);
+    FillDialog(d);
+    ui.set_background(win, look.background);
+    open_flag(d) = true;
+}
+
+// Called by the dialog buttons that end a command.
+void CloseCommandDialog(Dialog d) {
+    ui::Services& ui = ui::services();
+    ui.enable_window(window_below(d), true);
+    ui.close_window(dialog_window(d));
+    open_flag(d) = false;
+    if (ui.window_exists(ui::kMainWindow)) repaint_main_window();
+}
+
+// Called by the scroll-bar steps of the order and fire dialogs.
+double StepScrollValue(double value, int kind, int thumb) {
+    switch (kind) {
+        case 9:
+            return value - 1;
+        case 10:
+            return value + 1;
+        case 13:
+            return value - 5;
+        case 14:
+            return value + 5;
+        case 16:
+            return thumb;
+        default:
+            return value;
+    }
+}
+
+// Called by the scroll-bar steps after StepScrollValue.
+double clamp_scroll_value(double value, double low, double high) {
+    return std::max(low, std::min(value, high));
+}
+
+// Called by the refresh of the order and fire dialogs.
+void SetDialogScrollBars(Dialog d) {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(d);
+    if (d == Dialog::Fire) {
+        const struct {
+            int id, low, high;
+            state::Column cell;
+        } bars[] = {
+            {401, 0, 80, state::kElevation},
+            {402, 0, 360, state::kDirection},
+            {403, 1, 50, state::kCharge},
+        };
+        for (const auto& bar : bars) {
+            ui.set_scroll_range(win, bar.id, bar.low, bar.high);
+            ui.set_scroll_pos(win, bar.id, whole(state::cur(bar.cell)));
+        }
+    }
+    // The order dialog's ranges are the market's largest quantities; they come with the market.
+}
 
 }  // namespace dialogs

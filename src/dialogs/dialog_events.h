@@ -17,7 +17,12 @@ enum class Dialog {
 };
 
 // The platform window number of a dialog.
-constexpr int dialog_window(Dialog d) { return ui::kFirstDialogWindow + static_cast<int>(d); }
+constexpr int dialog_window(Dialog d) {
+    return ui::kFirstDialogWindow + static_cast<int>(d);
+}
+
+// The open flag of a dialog in the game state.
+bool& open_flag(Dialog d);
 
 // Reads shell::event and carries out what it asks. Called for every event, also from the
 // nested waits inside commands and message boxes.
@@ -29,6 +34,8 @@ void OpenCommandDialog(Dialog d);
 void CloseCommandDialog(Dialog d);
 // The new value of a scroll-bar-driven quantity after one press of the kind given.
 double StepScrollValue(double value, int kind, int thumb);
+// The stepped value kept inside a quantity's range: max(low, min(value, high)).
+double clamp_scroll_value(double value, double low, double high);
 // Ranges and thumb positions of the order or fire dialog from the current player's row.
 void SetDialogScrollBars(Dialog d);
 

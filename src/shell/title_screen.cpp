@@ -8,6 +8,8 @@ namespace shell {
 
 void title_screen() {}
 
+void draw_title_screen() {}
+
 void create_players() {
     for (int k = 1; k <= 2; ++k) {
         state::add_row();

@@ -1,11 +1,174 @@
 #include "terrain/movement.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "artillery/battle_display.h"
+#include "shell/events.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/map.h"
+#include "state/player_table.h"
+#include "terrain/mines.h"
+#include "terrain/summits.h"
+
 namespace terrain {
 
-void direction_pad_click(int, int) {}
-void keep_in_view(double, double) {}
-void step_effects() {}
-void compute_view() {}
+using state::game;
+
+namespace {
+
+ui::Size client() {
+    return ui::services().client_size(ui::kMainWindow);
+}
+
+// One field of the direction pad: x and y' ranges (both ends included), the step it makes and
+// the direction code that turns the tank picture.
+struct PadField {
+    int x1, x2, y1, y2;
+    int dx, dy;
+    int direction;
+};
+
+// Tested in this order: up, down, right, left.
+constexpr PadField kArrows[] = {
+    {16, 28, 6, 15, 0, -20, 1},
+    {16, 28, 31, 38, 0, 20, 3},
+    {29, 38, 16, 29, 20, 0, 2},
+    {6, 15, 16, 29, -20, 0, 4},
+};
+
+bool in_field(const PadField& f, int x, int y2) {
+    return f.x1 <= x && x <= f.x2 && f.y1 <= y2 && y2 <= f.y2;
+}
+
+// The extra condition on the tank position keeps the target on the map.
+bool target_on_map(const PadField& f, double tx, double ty) {
+    switch (f.direction) {
+        case 1:
+            return ty > 19;
+        case 3:
+            return ty < 780;
+        case 2:
+            return tx < 1180;
+        default:
+            return tx > 19;
+    }
+}
+
+// Water, tanks, foreign homes and the map edge block a move without a message.
+bool may_enter(const std::string& point_class) {
+    return point_class.empty() || point_class == "Heimat" ||
+           point_class.compare(0, 5, "Depot") == 0;
+}
+
+void repaint_status_strip() {
+    artillery::RedrawRegion(0, 0, client().w, 20);
+}
+
+// The refusals that apply to every click on the pad outside its centre; true when one applied.
+bool move_refused() {
+    using state::cur;
+    if (cur(state::kDismantled) > 0) {
+        if (shell::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1,
+                               " Ja |Nein") == 1)
+            state::write_text(game.players.current, state::kDismantled, "0");
+        return true;
+    }
+    if (cur(state::kFuel) <= 20) {
+        shell::message_box(1, "Du hast keinen Sprit mehr!", 1, " Ok ");
+        return true;
+    }
+    if (game.moves_this_turn >= 10) {
+        shell::message_box(1, "Du bist schon weit genug gefahren!", 1, " Ok ");
+        return true;
+    }
+    return false;
+}
+
+// The tank rolls to the next cell in ten steps of 2 pixels, each repainting the cell it left.
+void drive(const PadField& f) {
+    using state::cur;
+    using state::set_cur;
+    set_cur(state::kTankPicture, cur(state::kPictureBase) + f.direction);
+    for (int step = 1; step <= 10; ++step) {
+        const double tx = cur(state::kTankX), ty = cur(state::kTankY);
+        const double cx = tx + 46 - 300.0 * (game.view.hp - 1);
+        const double cy = ty + 21 - 200.0 * (game.view.vp - 1);
+        set_cur(state::kTankX, tx + f.dx / 10);
+        set_cur(state::kTankY, ty + f.dy / 10);
+        artillery::RedrawRegion(cx, cy, 20, 20);
+    }
+    step_effects();
+}
+
+}  // namespace
+
+// Called by the command bar (button 2) and by the computer player.
+void direction_pad_click(int x, int y2) {
+    using state::cur;
+    if (16 <= x && x <= 28 && 16 <= y2 && y2 <= 28) {
+        keep_in_view(cur(state::kTankX), cur(state::kTankY));
+        return;
+    }
+    if (!move_refused()) {
+        repaint_status_strip();
+        const double tx = cur(state::kTankX), ty = cur(state::kTankY);
+        for (const PadField& f : kArrows) {
+            if (!in_field(f, x, y2) || !target_on_map(f, tx, ty)) continue;
+            if (may_enter(state::classify_point(tx + f.dx, ty + f.dy))) drive(f);
+            break;
+        }
+    }
+    repaint_status_strip();
+    keep_in_view(cur(state::kTankX), cur(state::kTankY));
+}
+
+// Called after each completed move, for the current player.
+void step_effects() {
+    using state::cur;
+    game.moves_this_turn += 1;
+    const std::string point_class = state::classify_point(cur(state::kTankX), cur(state::kTankY));
+    const double height = game.height;
+    state::set_cur(state::kFuel, cur(state::kFuel) - 2 * std::trunc(height / 25));
+    mine_step();
+    summit_arrival();
+    if (point_class == "Heimat") home_base_step();
+    if (point_class.compare(0, 5, "Depot") == 0) depot_step(point_class);
+}
+
+// Called by the turn driver, the movement and the shell flight.
+void keep_in_view(double x, double y) {
+    state::View& view = game.view;
+    const ui::Size c = client();
+    view.scrolled = false;
+    auto sx = [&] { return x + 46 - 300.0 * (view.hp - 1); };
+    auto sy = [&] { return y + 21 - 200.0 * (view.vp - 1); };
+    while (sx() > c.w) view.hp += 1, view.scrolled = true;
+    while (sx() < 46) view.hp -= 1, view.scrolled = true;
+    while (sy() > c.h) view.vp += 1, view.scrolled = true;
+    while (sy() < 21) view.vp -= 1, view.scrolled = true;
+    if (!view.scrolled) return;
+    view.hp = std::clamp(view.hp, 1, 4);
+    view.vp = std::clamp(view.vp, 1, 4);
+    ui::services().set_main_scroll_pos(true, view.vp - 1);
+    ui::services().set_main_scroll_pos(false, view.hp - 1);
+    compute_view();
+    artillery::RedrawRegion(46, 21, c.w, c.h);
+}
+
+// Called at start-up, after a scroll, after keep in view scrolled and after a size change.
+void compute_view() {
+    state::View& view = game.view;
+    const ui::Size c = client();
+    view.width = c.w - 44;
+    view.height = c.h - 20;
+    view.origin_x = 300.0 * (view.hp - 1);
+    view.origin_y = 200.0 * (view.vp - 1);
+    view.right = view.origin_x + view.width;
+    view.bottom = view.origin_y + view.height;
+    view.hp_last = view.hp + static_cast<int>(view.width) / 300;
+    view.vp_last = view.vp + static_cast<int>(view.height) / 200;
+}
 
 }  // namespace terrain

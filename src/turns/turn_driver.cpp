@@ -1,9 +1,153 @@
 #include "turns/turn_driver.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <cmath>
+
+#include "artillery/battle_display.h"
+#include "dialogs/command_dialogs.h"
+#include "shell/events.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/map.h"
+#include "state/player_table.h"
+#include "state/random.h"
+#include "terrain/movement.h"
+#include "turns/computer_player.h"
+#include "turns/round_processing.h"
+
 namespace turns {
 
-void command_bar_click(int, int) {}
-void end_of_turn() {}
+using state::game;
+
+namespace {
+
+// True while the loop of end_of_turn runs computer turns; the end of turn that a computer
+// player's button 8 reaches then only changes the player and leaves the next turn to the loop.
+bool computer_turns_running = false;
+// Counts finished turns, so the loop sees whether a computer turn really ended.
+long turns_ended = 0;
+
+ui::Size client() {
+    return ui::services().client_size(ui::kMainWindow);
+}
+
+void repaint_all() {
+    artillery::RedrawRegion(0, 0, client().w, client().h);
+}
+
+void keep_tank_in_view() {
+    terrain::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
+}
+
+// One time in twenty a depot appears on low ground in the first empty slot.
+void maybe_new_depot() {
+    if (state::Random(20) != 1) return;
+    int cx = 0, cy = 0;
+    // A map without low ground gets no depot instead of a search without end.
+    bool found = false;
+    for (int tries = 0; tries < 100000 && !found; ++tries) {
+        cx = 2 + state::Random(58);
+        cy = 2 + state::Random(38);
+        found = state::terrain_level(cx, cy) < 15;
+    }
+    if (!found) return;
+    for (int k = 1; k <= 10; ++k)
+        if (game.depots[k].x == 0) {
+            game.depots[k] = {20.0 * cx, 20.0 * cy};
+            return;
+        }
+}
+
+// Steps 1 to 7 of the end of a turn: counters, depot, next player, the new turn's start.
+void change_player() {
+    game.moves_this_turn = 0;
+    game.shots_this_turn = 0;
+    state::set_cur(state::kRoundsPlayed, state::cur(state::kRoundsPlayed) + 1);
+    maybe_new_depot();
+
+    game.players.current += 1;
+    if (game.players.current > game.players.count) {
+        game.players.current = 1;
+        hand_over().start_of_round();
+    }
+    game.computer_turn = state::is_computer(game.players.current);
+
+    keep_tank_in_view();
+    repaint_all();
+    hand_over().start_of_turn();
+    keep_tank_in_view();
+    if (game.view.scrolled)
+        artillery::RedrawRegion(0, 0, client().w, 20);
+    else
+        repaint_all();
+    turns_ended += 1;
+}
+
+struct ComputerTurnsRunning {
+    ComputerTurnsRunning() { computer_turns_running = true; }
+    ~ComputerTurnsRunning() { computer_turns_running = false; }
+};
+
+}  // namespace
+
+TurnHandOver& hand_over() {
+    static TurnHandOver steps{start_of_round_processing, start_of_turn_processing,
+                              turns::computer_turn};
+    return steps;
+}
+
+int command_bar_button(int y) {
+    const int b = static_cast<int>(std::trunc((y - 21) / 40.0)) + 1;
+    return b < 1 ? 1 : b;
+}
+
+// Called by the main loop for a left press in the bar, and by the computer player.
+void command_bar_click(int x, int y) {
+    const int b = command_bar_button(y);
+    // Button 2 acts while held, so holding it on the direction pad keeps the tank rolling.
+    if (b != 2) shell::wait_no_buttons();
+    switch (b) {
+        case 1:
+            dialogs::OpenFireDialog();
+            break;
+        case 2:
+            terrain::direction_pad_click(x, y - 60);
+            break;
+        case 3:
+            dialogs::OpenOrderDialog();
+            break;
+        case 5:
+            dialogs::OpenStatusDialog();
+            break;
+        case 6:
+            dialogs::OpenHighScoreDialog();
+            break;
+        case 7:
+            game.overview_shown = !game.overview_shown;
+            artillery::RedrawRegion(46, 21, client().w, client().h);
+            break;
+        case 8:
+            end_of_turn();
+            break;
+        case 9:
+            dialogs::OpenOptionsDialog();
+            break;
+        default:
+            break;
+    }
+}
+
+// Called by button 8, from a human's click or a computer player's.
+void end_of_turn() {
+    change_player();
+    if (computer_turns_running) return;
+    // Computer turns that follow one another run here one after the other, so a game of
+    // computer players plays on without the calls nesting deeper with every turn.
+    ComputerTurnsRunning running;
+    while (game.computer_turn) {
+        const long before = turns_ended;
+        hand_over().computer_turn();
+        if (turns_ended == before) break;  // the turn ended without button 8
+    }
+}
 
 }  // namespace turns

@@ -1,0 +1,276 @@
+#include "dialogs/dialog_events.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dialogs/command_dialogs.h"
+#include "dialogs/dialog_table.h"
+#include "shell/events.h"
+#include "small_game.h"
+
+namespace {
+
+using dialogs::Dialog;
+using state::game;
+
+class DialogEvents : public SmallGame {
+  protected:
+    void SetUp() override {
+        SmallGame::SetUp();
+        add_player("Anna", 400, 400);
+        add_player("Bert", 800, 600);
+        game.players.current = 1;
+    }
+    void handle(ui::EventRecord e) {
+        shell::event = e;
+        dialogs::HandleDialogEvent();
+    }
+    static ui::EventRecord main_event(int kind) {
+        ui::EventRecord e;
+        e.kind = kind;
+        e.window = ui::kMainWindow;
+        return e;
+    }
+    static ui::EventRecord notification(Dialog d, int id) {
+        ui::EventRecord e;
+        e.kind = 30;
+        e.window = dialogs::dialog_window(d);
+        e.control_id = id;
+        return e;
+    }
+    // A left press with the scroll kind it became, on a control of a dialog.
+    ui::EventRecord press_on(Dialog d, int id, int kind, int thumb = 0) {
+        const headless::Window& w = platform.windows[dialogs::dialog_window(d)];
+        const ui::Rect& r = w.controls.at(id).rect;
+        ui::EventRecord e;
+        e.kind = kind;
+        e.message = ui::kLeftButtonDown;
+        e.point_x = w.rect.x + r.x + 5;
+        e.point_y = w.rect.y + r.y + 5;
+        e.window = dialogs::dialog_window(d);
+        e.scroll_pos = thumb;
+        return e;
+    }
+    void open_fire_dialog() {
+        dialogs::OpenCommandDialog(Dialog::Fire);
+        const int win = dialogs::dialog_window(Dialog::Fire);
+        for (int k = 0; k < 3; ++k) {
+            platform.add_control(win, ui::ControlClass::ScrollBar, "", 401 + k, 0,
+                                 {230, 10 + 30 * k, 160, 20});
+            platform.add_control(win, ui::ControlClass::Static, "45", 112 + k, ui::kStyleRight,
+                                 {410, 10 + 30 * k, 30, 20});
+        }
+    }
+};
+
+TEST(ScrollSteps, OnePressOneStep) {
+    const struct {
+        double value;
+        int kind, thumb;
+        double stepped;
+    } cases[] = {{20, 9, 0, 19},   {20, 10, 0, 21},  {20, 13, 0, 15}, {20, 14, 0, 25},
+                 {20, 16, 33, 33}, {20, 15, 33, 20}, {20, 7, 0, 20},  {20, 12, 0, 20}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dialogs::StepScrollValue(c.value, c.kind, c.thumb), c.stepped) << c.kind;
+    EXPECT_EQ(dialogs::clamp_scroll_value(dialogs::StepScrollValue(48, 14, 0), 1, 50), 50);
+    EXPECT_EQ(dialogs::clamp_scroll_value(dialogs::StepScrollValue(3, 13, 0), 1, 50), 1);
+}
+
+TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
+    open_fire_dialog();
+    const struct {
+        int id;
+        state::Column cell;
+        double before;
+        int kind, thumb;
+        const char* after;
+    } cases[] = {
+        {403, state::kCharge, 48, 14, 0, "50"},      {403, state::kCharge, 50, 14, 0, "50"},
+        {403, state::kCharge, 3, 13, 0, "1"},        {401, state::kElevation, 80, 10, 0, "80"},
+        {401, state::kElevation, 0, 9, 0, "0"},      {402, state::kDirection, 359, 10, 0, "360"},
+        {402, state::kDirection, 180, 16, 75, "75"}, {401, state::kElevation, 45, 8, 0, "45"},
+    };
+    const int win = dialogs::dialog_window(Dialog::Fire);
+    for (const auto& c : cases) {
+        state::set_cur(c.cell, c.before);
+        handle(press_on(Dialog::Fire, c.id, c.kind, c.thumb));
+        EXPECT_EQ(state::read_text(1, c.cell), c.after) << c.id << " kind " << c.kind;
+        EXPECT_EQ(platform.control_text(win, 112 + c.id - 401), c.after);
+        EXPECT_EQ(platform.scroll_pos(win, c.id), state::cur(c.cell));
+    }
+    const headless::Control& charge = platform.windows[win].controls.at(403);
+    EXPECT_EQ(charge.low, 1);
+    EXPECT_EQ(charge.high, 50);
+
+    // A scroll bar of a dialog that is not open matches nothing.
+    ui::EventRecord press = press_on(Dialog::Fire, 403, 14);
+    game.open.fire = false;
+    state::set_cur(state::kCharge, 10);
+    handle(press);
+    EXPECT_EQ(state::cur(state::kCharge), 10);
+}
+
+TEST_F(DialogEvents, TheTableGivesEachDialogItsLook) {
+    const struct {
+        Dialog d;
+        const char* caption;
+        ui::Rect rect;  // on a client of 1000 x 700
+        int font_height;
+        ui::Color background;
+    } cases[] = {
+        {Dialog::Order, "Materialestellung aufgeben", {267, 179, 465, 341}, 13, {192, 192, 192}},
+        {Dialog::Fire, "Geschütz abfeuern", {272, 251, 457, 195}, 19, {192, 0, 0}},
+        {Dialog::Status, "Zustandsinformationen", {345, 184, 311, 333}, 19, {0, 192, 0}},
+        {Dialog::HighScore, "Die Highscoreliste", {225, 163, 551, 374}, 13, {255, 255, 192}},
+        {Dialog::PlayerNames, "Spielernamen", {416, 210, 166, 280}, 13, {192, 192, 192}},
+        {Dialog::Options, "Optionen", {412, 228, 178, 245}, 19, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        dialogs::OpenCommandDialog(c.d);
+        const headless::Window& w = platform.windows[dialogs::dialog_window(c.d)];
+        EXPECT_EQ(w.title, c.caption);
+        EXPECT_EQ(w.rect.x, c.rect.x) << c.caption;
+        EXPECT_EQ(w.rect.y, c.rect.y) << c.caption;
+        EXPECT_EQ(w.rect.w, c.rect.w) << c.caption;
+        EXPECT_EQ(w.rect.h, c.rect.h) << c.caption;
+        EXPECT_EQ(w.font, "Times New Roman");
+        EXPECT_EQ(w.font_height, c.font_height) << c.caption;
+        EXPECT_EQ(w.background, c.background) << c.caption;
+        EXPECT_TRUE(w.visible);
+        EXPECT_TRUE(dialogs::open_flag(c.d));
+        EXPECT_FALSE(platform.window_enabled(ui::kMainWindow));
+
+        platform.clear_ops();
+        dialogs::CloseCommandDialog(c.d);
+        EXPECT_FALSE(platform.window_exists(dialogs::dialog_window(c.d)));
+        EXPECT_FALSE(dialogs::open_flag(c.d));
+        EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
+        EXPECT_TRUE(copied({0, 0, 1000, 700}));
+    }
+}
+
+TEST_F(DialogEvents, TheProgramFunctionDialogSitsOnTheTitleScreen) {
+    platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    game.title_screen_w = 800;
+    game.title_screen_h = 600;
+    dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+    const headless::Window& w = platform.windows[dialogs::dialog_window(Dialog::ProgramFunction)];
+    EXPECT_EQ(w.title, "Programmfunktionseinstellung");
+    EXPECT_EQ(w.rect.x, 400 - 178);
+    EXPECT_EQ(w.rect.y, 300 - 125);
+    EXPECT_FALSE(platform.window_enabled(ui::kTitleWindow));
+    EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
+}
+
+TEST_F(DialogEvents, ButtonsThatOnlyCloseTheirDialog) {
+    const struct {
+        Dialog d;
+        int id;
+        bool closes;
+    } cases[] = {
+        {Dialog::Status, 301, true},    {Dialog::Status, 302, true},
+        {Dialog::Status, 303, true},    {Dialog::Status, 304, false},
+        {Dialog::HighScore, 301, true}, {Dialog::HighScore, 302, false},
+        {Dialog::Fire, 302, true},      {Dialog::Fire, 303, true},
+        {Dialog::Options, 305, true},   {Dialog::Options, 301, true},
+        {Dialog::Options, 999, true},
+    };
+    for (const auto& c : cases) {
+        dialogs::OpenCommandDialog(c.d);
+        handle(notification(c.d, c.id));
+        EXPECT_EQ(dialogs::open_flag(c.d), !c.closes) << int(c.d) << " " << c.id;
+        EXPECT_EQ(platform.window_exists(dialogs::dialog_window(c.d)), !c.closes);
+        if (!c.closes) dialogs::CloseCommandDialog(c.d);
+    }
+    // A notification of a dialog that is not open is ignored.
+    handle(notification(Dialog::Status, 301));
+    EXPECT_FALSE(game.open.status);
+}
+
+TEST_F(DialogEvents, WeiterOnlyClearsTheFlagOfTheNamesDialog) {
+    dialogs::OpenCommandDialog(Dialog::PlayerNames);
+    handle(notification(Dialog::PlayerNames, 301));
+    EXPECT_FALSE(game.open.player_names);
+    EXPECT_TRUE(platform.window_exists(dialogs::dialog_window(Dialog::PlayerNames)));
+    EXPECT_FALSE(platform.window_enabled(ui::kMainWindow));
+}
+
+TEST_F(DialogEvents, MainWindowRepaintWaitsForEveryDialogButTheFire) {
+    ui::EventRecord paint = main_event(21);
+    paint.rect = {100, 50, 200, 120};
+    game.open.status = true;
+    platform.clear_ops();
+    handle(paint);
+    EXPECT_TRUE(platform.copies.empty());
+    game.open.status = false;
+
+    platform.clear_ops();
+    handle(paint);
+    EXPECT_TRUE(copied({100, 50, 200, 120}));
+    EXPECT_TRUE(platform.validated.empty());
+
+    open_fire_dialog();
+    platform.clear_ops();
+    platform.fronts.clear();
+    handle(paint);
+    EXPECT_TRUE(copied({100, 50, 200, 120}));
+    ASSERT_FALSE(platform.fronts.empty());
+    EXPECT_EQ(platform.fronts.back(), dialogs::dialog_window(Dialog::Fire));
+    EXPECT_EQ(platform.validated, std::vector<int>{ui::kMainWindow});
+}
+
+TEST_F(DialogEvents, ASizeChangeLaysOutTheView) {
+    for (int kind : {5, 6, 18}) {
+        resize(1000, 700);
+        platform.windows[ui::kMainWindow].client = {644, 420};
+        platform.clear_ops();
+        handle(main_event(kind));
+        EXPECT_EQ(game.view.width, 600);
+        EXPECT_EQ(game.view.height, 400);
+        EXPECT_EQ(game.view.hp_last, 3);
+        EXPECT_EQ(game.view.vp_last, 3);
+        EXPECT_EQ(game.view.right, 600);
+        EXPECT_EQ(game.view.bottom, 400);
+        EXPECT_TRUE(copied({0, 0, 644, 420}));
+    }
+    game.view.hp = 2;
+    handle(main_event(18));
+    EXPECT_EQ(game.view.origin_x, 300);
+    EXPECT_EQ(game.view.right, 900);
+    EXPECT_EQ(game.view.hp_last, 4);
+}
+
+TEST_F(DialogEvents, MainWindowScrollBarsMoveTheView) {
+    handle(main_event(10));
+    EXPECT_EQ(game.view.hp, 2);
+    handle(main_event(8));
+    EXPECT_EQ(game.view.vp, 2);
+}
+
+TEST_F(DialogEvents, TheCloseRequestEndsTheProgram) {
+    EXPECT_THROW(handle(main_event(4)), ui::ProgramEnd);
+    ui::EventRecord other = main_event(4);
+    other.window = dialogs::dialog_window(Dialog::Status);
+    EXPECT_NO_THROW(handle(other));
+}
+
+TEST_F(DialogEvents, ALeftPressEndsAPictureMessage) {
+    game.picture_message_shown = true;
+    ui::EventRecord e = main_event(2);
+    e.message = ui::kLeftButtonDown;
+    e.point_x = 300;
+    e.point_y = 300;
+    platform.clear_ops();
+    handle(e);
+    EXPECT_FALSE(game.picture_message_shown);
+    EXPECT_TRUE(copied({0, 0, 1000, 700}));
+
+    // A right press does not.
+    game.picture_message_shown = true;
+    e.message = 0x204;
+    handle(e);
+    EXPECT_TRUE(game.picture_message_shown);
+}
+
+}  // namespace
