@@ -1,11 +1,351 @@
 #include "artillery/battle_display.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "shell/events.h"
+#include "shell/picture_message.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/numbers.h"
+#include "state/player_table.h"
+#include "terrain/movement.h"
+
 namespace artillery {
 
-void RedrawRegion(double, double, double, double) {}
-void DrawRaisedPanel(int, int, int, int) {}
-void DrawOverview() {}
-void ScrollView(int) {}
+using state::game;
+
+namespace {
+
+constexpr ui::Color kLightGrey{192, 192, 192};
+constexpr ui::Color kBlack{0, 0, 0};
+constexpr ui::Color kStatusBlue{0, 0, 200};
+constexpr ui::Color kBlue{0, 0, 255};
+constexpr ui::Color kRed{255, 0, 0};
+constexpr ui::Color kDarkRed{192, 0, 0};
+constexpr ui::Color kGreen{0, 255, 0};
+constexpr ui::Color kYellow{255, 255, 0};
+constexpr ui::Color kWhite{255, 255, 255};
+constexpr ui::Color kCraterBrown{70, 70, 20};
+constexpr ui::Color kFogGrey{220, 220, 220};
+constexpr ui::Color kGrey{128, 128, 128};
+constexpr ui::Color kSymbolPen{92, 92, 92};
+constexpr double kPi = 3.14159265358979323846;
+
+// A coordinate as a whole number, truncated toward zero and kept inside a sane range.
+int whole(double v) {
+    if (!(v > -1e8)) return -100000000;
+    if (!(v < 1e8)) return 100000000;
+    return static_cast<int>(std::trunc(v));
+}
+
+// The battlefield's clip. Shapes wholly outside it are skipped: the clip would drop them anyway,
+// and a flight step's small region then costs only what it shows.
+ui::Rect battlefield_clip;
+
+bool in_clip(int x1, int y1, int x2, int y2) {
+    const ui::Rect& c = battlefield_clip;
+    return x2 >= c.x && y2 >= c.y && x1 < c.x + c.w && y1 < c.y + c.h;
+}
+
+// The client position of a map point under the current view pages.
+int client_x(double mx) {
+    return whole(mx + 46 - 300.0 * (game.view.hp - 1));
+}
+int client_y(double my) {
+    return whole(my + 21 - 200.0 * (game.view.vp - 1));
+}
+
+// A compass bearing in degrees as a screen angle in radians (cosine right, sine down).
+double screen_angle(double degrees) {
+    double tenths = degrees * 10 - 900;
+    if (tenths < 0) tenths += 3600;
+    return tenths / 10 * kPi / 180;
+}
+
+std::string wind_text() {
+    return "Wind " + state::number_to_text(game.wind.direction) + "° " + game.wind.label +
+           " Stärke " + state::number_to_text(game.wind.strength);
+}
+
+void status_text_at(int x, const std::string& text) {
+    ui::services().draw_text(x, 3, text, kStatusBlue, ui::TextBackground::Opaque, kWhite);
+}
+
+// The nine buttons and, while the fire dialog is open, the wind rose. Returns the pen colour
+// left in use, which outlines the status strip drawn next.
+ui::Color draw_command_bar(int H) {
+    ui::Services& ui = ui::services();
+    ui.fill_rect(0, 20, 44, H - 1, kLightGrey, kBlack);
+    ui::Color pen = kBlack;
+    for (int b = 1; b <= 9; ++b) {
+        DrawRaisedPanel(2, 40 * b - 17, 40, 39);
+        pen = kSymbolPen;
+        const int symbol = b <= game.pictures.symbols_found ? game.pictures.symbols[b] : 0;
+        if (symbol && b != 4) ui.draw_picture_and(symbol, 6, 40 * b - 13, kLightGrey);
+    }
+    if (game.open.fire) {
+        ui.draw_circle(22, 410, 16, kBlack, 2);
+        const double phi = screen_angle(game.wind.direction);
+        ui.draw_line(22, 410, whole(22 + 14 * std::cos(phi)), whole(410 + 14 * std::sin(phi)),
+                     kBlue, 1);
+        const double gamma = screen_angle(state::cur(state::kDirection));
+        ui.draw_line(22, 410, whole(22 + 14 * std::cos(gamma)), whole(410 + 14 * std::sin(gamma)),
+                     kRed, 1);
+        pen = kRed;
+    }
+    return pen;
+}
+
+void draw_status_strip(const ui::Rect& region, ui::Color pen, int W) {
+    ui::Services& ui = ui::services();
+    const bool flying = game.shot.in_flight;
+    if (flying) ui.set_clip({4, 3, W, 16});
+    ui.fill_rect(0, 0, W - 1, 20, kLightGrey, pen);
+    const std::string wind = wind_text();
+    if (flying) {
+        const double distance = std::max(0.0, std::floor(game.shot.ground_distance));
+        status_text_at(4, "Distanz Kugel - Boden: " + state::number_to_text(distance) + " m");
+        status_text_at(W - ui.text_width(wind) - 3, wind);
+        ui.copy_to_window(ui::kMainWindow, {4, 3, W, 20});
+        ui.set_clip(region);
+    } else {
+        using state::read_text;
+        const int p = game.players.current;
+        status_text_at(4, read_text(p, state::kName) + ", " + read_text(p, state::kPoints) +
+                              " Punkte, Kapital: " + read_text(p, state::kCapital) +
+                              " Sprit: " + read_text(p, state::kFuel));
+        if (!game.status_text.empty()) {
+            status_text_at(W / 2 - ui.text_width(game.status_text) / 2, game.status_text);
+            game.status_text.clear();
+        }
+    }
+    status_text_at(W - ui.text_width(wind) - 3, wind);
+    if (game.mouse.buttons == 2) {
+        const int mx = game.mouse.x - 46 + 300 * (game.view.hp - 1);
+        const int my = game.mouse.y - 21 + 200 * (game.view.vp - 1);
+        status_text_at(4, state::number_to_text(mx) + " - " + state::number_to_text(my));
+    }
+}
+
+void draw_battlefield() {
+    ui::Services& ui = ui::services();
+    const state::View& view = game.view;
+    const state::Pictures& pics = game.pictures;
+
+    // Map tiles, light grey beyond the map's fourth page.
+    for (int r = view.vp, ty = 1; r <= view.vp_last; ++r, ++ty)
+        for (int c = view.hp, tx = 1; c <= view.hp_last; ++c, ++tx) {
+            const int left = 300 * tx - 255, top = 200 * ty - 179;
+            if (!in_clip(left, top, 300 * tx + 45, 200 * ty + 21)) continue;
+            if (r <= 4 && c <= 4) {
+                const int tile = pics.tiles[4 * (r - 1) + c];
+                if (tile) ui.draw_picture(tile, left, top);
+            } else {
+                ui.fill_rect(left, top, 300 * tx + 45, 200 * ty + 21, kLightGrey, kLightGrey);
+            }
+        }
+
+    if (pics.depot) {
+        const ui::Size size = ui.picture_size(pics.depot);
+        for (int k = 1; k <= 10; ++k) {
+            if (!(game.depots[k].x > 0)) continue;
+            const int X = client_x(game.depots[k].x), Y = client_y(game.depots[k].y);
+            if (in_clip(X, Y, X + size.w, Y + size.h)) ui.draw_picture(pics.depot, X, Y);
+        }
+    }
+
+    for (int k = 1; k <= 20; ++k) {
+        if (!(game.impacts[k].x > 0)) continue;
+        const int X = client_x(game.impacts[k].x), Y = client_y(game.impacts[k].y);
+        if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, kCraterBrown, kCraterBrown);
+    }
+
+    // Summits: green where the current player has conquered them.
+    const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
+    for (int k = 1; k <= 5; ++k) {
+        const bool own = marks.size() >= size_t(k) && marks[k - 1] == 'X';
+        const ui::Color c = own ? kGreen : kRed;
+        const int X = client_x(game.summits[k].x) + 10, Y = client_y(game.summits[k].y) + 10;
+        if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, c, c);
+    }
+
+    // Home bases and tanks, in row order.
+    for (int i = 1; i <= game.players.count; ++i) {
+        using state::read_number;
+        const bool current = i == game.players.current;
+        const int hx = whole(read_number(i, state::kHomeX) + 45 - 300.0 * (view.hp - 1));
+        const int hy = whole(read_number(i, state::kHomeY) + 21 - 200.0 * (view.vp - 1));
+        if (in_clip(hx, hy, hx + 19, hy + 19))
+            ui.fill_rect(hx, hy, hx + 19, hy + 19, kLightGrey, current ? kDarkRed : kLightGrey);
+
+        const std::string facing = state::read_text(i, state::kTankPicture);
+        double number = read_number(i, state::kTankPicture);
+        if (!current) number += 4 * read_number(i, state::kGroup);
+        const int n = number >= 1 && number <= 20 ? int(number) : 0;
+        const int pic = n ? pics.tanks[n] : 0;
+        if (!pic) continue;
+        const int X = client_x(read_number(i, state::kTankX));
+        const int Y = client_y(read_number(i, state::kTankY));
+        const bool sideways = facing == "2" || facing == "4";
+        const int left = sideways ? X : X + 2, top = sideways ? Y + 3 : Y + 2;
+        const ui::Size size = ui.picture_size(pic);
+        if (in_clip(left, top, left + size.w, top + size.h)) ui.draw_picture(pic, left, top);
+    }
+
+    for (int k = 1; k <= 100; ++k) {
+        if (!(game.fog[k].rounds > 0)) continue;
+        const int X = client_x(game.fog[k].x), Y = client_y(game.fog[k].y);
+        if (in_clip(X - 60, Y - 60, X + 60, Y + 60)) ui.fill_disc(X, Y, 60, kFogGrey, kFogGrey);
+    }
+
+    const state::Shot& shot = game.shot;
+    if (shot.in_flight) {
+        // The higher the shell, the bigger it looks.
+        const double z = std::clamp(std::floor(shot.z), -1e6, 1e6);
+        const int radius = std::min(11, std::max(1, int(z) / 150));
+        ui.fill_disc(client_x(shot.x), client_y(shot.y), radius, kBlack, kBlack);
+    } else if (shot.exploding) {
+        const int X = client_x(shot.impact_x), Y = client_y(shot.impact_y);
+        ui.fill_disc(X, Y, 2, kBlack, kBlack);
+        for (int a = 0; a < 360; a += 30) {
+            const double rad = a * kPi / 180;
+            ui.set_pixel(whole(std::floor(X + shot.radius * std::cos(rad))),
+                         whole(std::floor(Y + shot.radius * std::sin(rad))), kBlack);
+        }
+    }
+}
+
+}  // namespace
+
+// Called by every part of the game that changes what is visible.
+void RedrawRegion(double dx, double dy, double dw, double dh) {
+    ui::Services& ui = ui::services();
+    const int x = whole(dx), y = whole(dy), w = whole(dw), h = whole(dh);
+    ui::Size client = ui.client_size(ui::kMainWindow);
+    const ui::Rect region{x, y, w, h};
+
+    if (w > 100 && h > 100) ui.set_cursor(ui::Cursor::Hourglass);
+    ui.set_draw_target(ui::kMainWindow);
+    ui.set_clip(region);
+
+    ui::Color pen = kBlack;
+    if (x < 45) pen = draw_command_bar(client.h);
+    if (y < 20 || game.shot.in_flight) draw_status_strip(region, pen, client.w);
+
+    battlefield_clip = {std::max(45, x), std::max(21, y), w, h};
+    ui.set_clip(battlefield_clip);
+    if (y + h > 20 && x + w > 44) draw_battlefield();
+
+    if (game.overview_shown) {
+        ui.clear_clip();
+        DrawOverview();
+    }
+    if (game.picture_message_shown) shell::draw_picture_message();
+
+    ui.set_draw_target(ui::kMainWindow);
+    ui.bring_to_front(ui::kMainWindow);
+    client = ui.client_size(ui::kMainWindow);
+    if (game.overview_shown)
+        ui.copy_to_window(ui::kMainWindow, {x, y, client.w, client.h});
+    else
+        ui.copy_to_window(ui::kMainWindow, region);
+    ui.set_cursor(ui::Cursor::Arrow);
+}
+
+// Called for the command-bar buttons, the title screen's panels and the picture message.
+void DrawRaisedPanel(int x, int y, int w, int h) {
+    ui::Services& ui = ui::services();
+    ui.set_clip({x + 1, y + 1, w - 2, h - 2});
+    ui.fill_rect(x, y, x + w, y + h, kWhite, kWhite);
+    ui.set_clip({x + 2, y + 2, w - 2, h - 2});
+    ui.fill_rect(x + 1, y + 1, x + w, y + h, kGrey, kGrey);
+    ui.set_clip({x + 2, y + 2, w - 3, h - 3});
+    ui.fill_rect(x + 1, y + 1, x + w - 1, y + h - 1, kLightGrey, kLightGrey);
+    ui.clear_clip();
+}
+
+// Called by RedrawRegion while the overview is switched on; during a flight the drawn overview
+// is kept with its trace dots until the impact discards it.
+void DrawOverview() {
+    ui::Services& ui = ui::services();
+    const ui::Size client = ui.client_size(ui::kMainWindow);
+    const int W = client.w, H = client.h;
+    state::Pictures& pics = game.pictures;
+
+    if (pics.overview_cache) {
+        ui.draw_picture(pics.overview_cache, W - 261, H - 181);
+    } else {
+        ui.frame_rect(W - 261, H - 181, W - 19, H - 19, kBlack);
+        if (pics.overview) ui.draw_picture(pics.overview, W - 260, H - 180);
+        for (int i = 1; i <= game.players.count; ++i) {
+            using state::read_number;
+            if (i == game.players.current) {
+                const int hx = whole(read_number(i, state::kHomeX)) / 5 + W - 260;
+                const int hy = whole(read_number(i, state::kHomeY)) / 5 + H - 180;
+                ui.fill_rect(hx, hy, hx + 4, hy + 4, kLightGrey, kLightGrey);
+            }
+            const std::string group = state::read_text(i, state::kGroup);
+            const ui::Color c = group == "1" ? kYellow : group == "2" ? kBlue : kWhite;
+            const int tx = whole(read_number(i, state::kTankX)) / 5 + W - 260;
+            const int ty = whole(read_number(i, state::kTankY)) / 5 + H - 180;
+            ui.fill_rect(tx, ty, tx + 4, ty + 4, c, c);
+        }
+    }
+
+    if (game.shot.in_flight) {
+        ui.set_pixel(whole(std::floor(game.shot.x)) / 5 + W - 260,
+                     whole(std::floor(game.shot.y)) / 5 + H - 180, kBlack);
+        if (pics.overview_cache) ui.delete_picture(pics.overview_cache);
+        pics.overview_cache = ui.capture_picture({W - 261, H - 181, 243, 163});
+    }
+}
+
+// Called by the dialog event handler for the main window's scroll bars.
+void ScrollView(int kind) {
+    state::View& view = game.view;
+    switch (kind) {
+        case 7:
+            view.vp -= 1;
+            break;
+        case 8:
+            view.vp += 1;
+            break;
+        case 9:
+            view.hp -= 1;
+            break;
+        case 10:
+            view.hp += 1;
+            break;
+        case 11:
+            view.vp -= 2;
+            break;
+        case 12:
+            view.vp += 2;
+            break;
+        case 13:
+            view.hp -= 2;
+            break;
+        case 14:
+            view.hp += 2;
+            break;
+        case 15:
+            view.vp = std::clamp(shell::event.scroll_pos, 0, 3) + 1;
+            break;
+        case 16:
+            view.hp = std::clamp(shell::event.scroll_pos, 0, 3) + 1;
+            break;
+        default:
+            return;
+    }
+    view.hp = std::clamp(view.hp, 1, 4);
+    view.vp = std::clamp(view.vp, 1, 4);
+    ui::Services& ui = ui::services();
+    ui.set_main_scroll_pos(true, view.vp - 1);
+    ui.set_main_scroll_pos(false, view.hp - 1);
+    terrain::compute_view();
+    const ui::Size client = ui.client_size(ui::kMainWindow);
+    RedrawRegion(45, 21, client.w, client.h);
+}
 
 }  // namespace artillery

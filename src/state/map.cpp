@@ -83,7 +83,8 @@ void build_palette(const std::string& file, int window) {
 // Called by the movement, the display, the flight and the height readout.
 std::string classify_point(double x, double y) {
     std::string cls;
-    if (x < 0 || x > 1200 || y < 0 || y > 800) return "Extern";
+    // A point that is no number at all counts as outside too.
+    if (!(x >= 0 && x <= 1200 && y >= 0 && y <= 800)) return "Extern";
     const PlayerTable& t = game.players;
     for (int p = 1; p <= t.count; ++p)
         if (read_number(p, kTankX) == x && read_number(p, kTankY) == y) cls = "Panzer";

@@ -1,6 +1,175 @@
-// Placeholder until the Qt platform is written.
+// qt_services.h: the game's windowing platform on Qt 6 Widgets and Multimedia.
+//
+// One thread. Qt event handlers only queue event records; the game takes them with
+// next_event and runs its own code outside Qt's handlers. Drawing for the main window goes to
+// an RGB32 off-screen picture that the window's canvas shows; copies to the window are
+// synchronous repaints. Needs a QApplication.
 #pragma once
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_widgets.h"
 #include "shell/ui_services.h"
+
+class QSoundEffect;
+class QPainter;
+
 namespace qtplatform {
-class QtServices;
-}
+
+class EventWatcher;
+
+// What the platform keeps for one of the game's windows.
+struct GameWindow {
+    ui::WindowStyle style = ui::WindowStyle::Dialog;
+    QPointer<QWidget> frame;        // the top-level widget
+    Canvas* canvas = nullptr;       // main window: its client; title window: the frame
+    StepScrollBar* vbar = nullptr;  // main window only
+    StepScrollBar* hbar = nullptr;
+    std::map<int, QWidget*> controls;  // dialogs: controls by id
+    QPointer<QWidget> first_tab_stop;  // dialogs: takes the focus when shown
+    std::map<int, int> radio_group;    // radio button id -> its group
+    int groups = 0;                    // radio groups begun so far
+    bool group_open = false;           // the last radio button's group still takes more
+    ui::Palette palette{};
+};
+
+class QtServices : public ui::Services {
+  public:
+    QtServices();
+    ~QtServices() override;
+    QtServices(const QtServices&) = delete;
+    QtServices& operator=(const QtServices&) = delete;
+
+    // For tests: the top-level widget of a window, and a dialog control (nullptr if missing).
+    QWidget* window_widget(int win);
+    QWidget* control_widget(int win, int id);
+
+    // --- Windows and events (qt_windows.cpp) ---
+    void open_window(int win, ui::WindowStyle style, const std::string& title, ui::Rect r) override;
+    void set_window_title(int win, const std::string& title) override;
+    void show_window(int win) override;
+    void show_maximised(int win) override;
+    void close_window(int win) override;
+    bool window_exists(int win) override;
+    void enable_window(int win, bool enabled) override;
+    bool window_enabled(int win) override;
+    void bring_to_front(int win) override;
+    ui::Size client_size(int win) override;
+    ui::Size screen_size() override;
+    ui::Size client_origin(int win) override;
+    ui::WindowAt window_at(int screen_x, int screen_y) override;
+    void set_main_scroll_range(bool vertical, int low, int high) override;
+    void set_main_scroll_pos(bool vertical, int pos) override;
+    int main_scroll_pos(bool vertical) override;
+    bool next_event(ui::EventRecord& e) override;
+    void idle(int ms) override;
+    void validate_window(int win) override;
+
+    // --- Dialogs, controls, message box (qt_dialogs.cpp) ---
+    void create_dialog(int win, const std::string& title, ui::Rect r, const std::string& font_name,
+                       int font_height) override;
+    void add_control(int win, ui::ControlClass cls, const std::string& text, int id, int style,
+                     ui::Rect r) override;
+    void show_dialog(int win) override;
+    void set_background(int win, ui::Color c) override;
+    void set_control_text(int win, int id, const std::string& text) override;
+    std::string control_text(int win, int id) override;
+    void set_check(int win, int id, int state) override;
+    int check(int win, int id) override;
+    void set_scroll_range(int win, int id, int low, int high) override;
+    void set_scroll_pos(int win, int id, int pos) override;
+    int scroll_pos(int win, int id) override;
+    void enable_control(int win, int id, bool enabled) override;
+    int message_box(int symbol, const std::string& text, int default_button,
+                    const std::string& buttons) override;
+
+    // --- Drawing and pictures (qt_drawing.cpp) ---
+    void create_offscreen(int w, int h) override;
+    void delete_offscreen() override;
+    void set_draw_target(int win) override;
+    void set_clip(ui::Rect r) override;
+    void clear_clip() override;
+    void fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color outline) override;
+    void frame_rect(int x1, int y1, int x2, int y2, ui::Color outline) override;
+    void fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color outline) override;
+    void draw_circle(int cx, int cy, int radius, ui::Color pen, int pen_width) override;
+    void draw_line(int x1, int y1, int x2, int y2, ui::Color pen, int pen_width) override;
+    void set_pixel(int x, int y, ui::Color c) override;
+    ui::Color pixel(int x, int y) override;
+    void set_font(const std::string& name, int height) override;
+    int text_width(const std::string& text) override;
+    void draw_text(int x, int y, const std::string& text, ui::Color color, ui::TextBackground bg,
+                   ui::Color background) override;
+    void draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
+                           ui::Color color) override;
+    void copy_to_window(int win, ui::Rect r) override;
+    int load_picture(const std::string& file) override;
+    ui::Size picture_size(int pic) override;
+    void draw_picture(int pic, int x, int y) override;
+    void draw_picture_and(int pic, int x, int y, ui::Color brush) override;
+    int capture_picture(ui::Rect r) override;
+    void delete_picture(int pic) override;
+    void set_palette(int win, const ui::Palette& palette) override;
+    void delete_palette(int win) override;
+
+    // --- Media, clock, mouse, system (qt_system.cpp) ---
+    std::string media_command(const std::string& command) override;
+    int64_t clock_ms() override;
+    ui::MouseState mouse_state(int win) override;
+    void set_cursor(ui::Cursor c) override;
+    int screen_depth() override;
+    int64_t free_memory() override;
+
+  private:
+    friend class EventWatcher;
+
+    GameWindow* find(int win);
+    QWidget* control(int win, int id);
+    // The widget whose coordinates are the window's client coordinates.
+    QWidget* client_widget(int win);
+    // The game's number of a top-level widget, kNoWindow for any other.
+    int window_id(const QWidget* top) const;
+    // The id of the dialog control that holds `w`, 0 when none does.
+    static int control_id(const QWidget* w);
+    StepScrollBar* new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent);
+    void radio_clicked(int win, int id);
+    // Handles window events for `ms` milliseconds without spinning; stops early once a game
+    // event is waiting when stop_on_event is set.
+    void pump_events(int ms, bool stop_on_event);
+
+    // The picture the drawing operations go to, nullptr when there is none.
+    QImage* target();
+    template <class Draw>
+    void paint(Draw draw);
+
+    std::map<int, GameWindow> windows_;
+    EventQueue queue_;
+    int latched_window_ = ui::kNoWindow;  // the window of this step's press, and its button
+    int latched_buttons_ = 0;
+    QPoint latched_at_;
+    std::unique_ptr<EventWatcher> watcher_;
+    bool own_repaint_ = false;  // set while copy_to_window repaints
+
+    QImage main_picture_;   // the main window's off-screen picture
+    QImage title_picture_;  // the title window's picture
+    int target_ = ui::kMainWindow;
+    bool clipped_ = false;
+    QRect clip_;
+    QFont font_;
+    std::map<int, QImage> pictures_;
+    int next_picture_ = 1;
+    int64_t last_copy_ms_ = -1000;
+
+    std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+    QElapsedTimer clock_;
+    bool hourglass_ = false;
+};
+
+}  // namespace qtplatform

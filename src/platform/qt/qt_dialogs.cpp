@@ -1,0 +1,240 @@
+// Dialogs built at run time, their controls found by id, and the message box.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "platform/qt/qt_services.h"
+
+namespace qtplatform {
+
+namespace {
+QString text_of(const std::string& s) {
+    return QString::fromStdString(s);
+}
+}  // namespace
+
+// Called by the openers of the command dialogs; the dialog stays hidden until show_dialog.
+void QtServices::create_dialog(int win, const std::string& title, ui::Rect r,
+                               const std::string& font_name, int font_height) {
+    close_window(win);
+    auto* frame = new DialogFrame;
+    frame->setWindowTitle(text_of(title));
+    frame->setFixedSize(r.w, r.h);
+    frame->move(r.x, r.y);
+    QFont f(text_of(font_name));
+    if (font_height > 0) f.setPixelSize(font_height);
+    frame->setFont(f);
+    GameWindow gw;
+    gw.style = ui::WindowStyle::Dialog;
+    gw.frame = frame;
+    windows_[win] = std::move(gw);
+}
+
+// Called by the dialogs while they are built. A control with the group style starts a new
+// radio group; a radio button belongs to the group begun last.
+void QtServices::add_control(int win, ui::ControlClass cls, const std::string& text, int id,
+                             int style, ui::Rect r) {
+    GameWindow* w = find(win);
+    if (!w) return;
+    QWidget* parent = w->frame;
+    const QString t = text_of(text);
+    if (style & ui::kStyleGroup) w->group_open = false;
+    auto notify = [this, win, id] {
+        ui::EventRecord e;
+        e.kind = 30;
+        const QPoint at = QCursor::pos();
+        e.point_x = at.x();
+        e.point_y = at.y();
+        e.window = win;
+        e.control_id = id;
+        queue_.push(e);
+    };
+    QWidget* c = nullptr;
+    switch (cls) {
+        case ui::ControlClass::Static: {
+            auto* label = new QLabel(t, parent);
+            Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
+            if (style & ui::kStyleCentre) align = Qt::AlignTop | Qt::AlignHCenter;
+            if (style & ui::kStyleRight) align = Qt::AlignTop | Qt::AlignRight;
+            label->setAlignment(align);
+            label->setWordWrap(true);
+            if (style & ui::kStyleBorder) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            c = label;
+            break;
+        }
+        case ui::ControlClass::Button: {
+            QAbstractButton* b = nullptr;
+            if (style & ui::kStyleRadio) {
+                auto* radio = new QRadioButton(t, parent);
+                radio->setAutoExclusive(false);
+                if (!w->group_open) {
+                    ++w->groups;
+                    w->group_open = true;
+                }
+                w->radio_group[id] = w->groups;
+                b = radio;
+                QObject::connect(b, &QAbstractButton::clicked, b, [this, win, id, notify] {
+                    radio_clicked(win, id);
+                    notify();
+                });
+            } else {
+                if (style & ui::kStyleCheckBox) {
+                    b = new QCheckBox(t, parent);
+                } else {
+                    auto* push = new QPushButton(t, parent);
+                    push->setDefault(style & ui::kStyleDefault);
+                    b = push;
+                }
+                QObject::connect(b, &QAbstractButton::clicked, b, notify);
+            }
+            c = b;
+            break;
+        }
+        case ui::ControlClass::Edit:
+            if (style & ui::kStyleMultiLine) {
+                auto* edit = new QPlainTextEdit(t, parent);
+                edit->setReadOnly(style & ui::kStyleReadOnly);
+                if (!(style & ui::kStyleBorder)) edit->setFrameStyle(QFrame::NoFrame);
+                c = edit;
+            } else {
+                auto* edit = new QLineEdit(t, parent);
+                edit->setReadOnly(style & ui::kStyleReadOnly);
+                edit->setFrame(style & ui::kStyleBorder);
+                c = edit;
+            }
+            break;
+        case ui::ControlClass::ScrollBar:
+            c = new_scroll_bar(r.w >= r.h ? Qt::Horizontal : Qt::Vertical, win, id, parent);
+            break;
+    }
+    c->setGeometry(r.x, r.y, r.w, r.h);
+    c->setProperty(kControlIdProperty, id);
+    if (style & ui::kStyleTabStop) {
+        c->setFocusPolicy(Qt::StrongFocus);
+        if (!w->first_tab_stop) w->first_tab_stop = c;
+    } else if (c->focusPolicy() != Qt::NoFocus) {
+        c->setFocusPolicy(Qt::ClickFocus);
+    }
+    delete w->controls[id];  // a second control with the same id replaces the first
+    w->controls[id] = c;
+    if (parent->isVisible()) c->show();
+}
+
+// A radio button clicked by the player switches off the others of its group.
+void QtServices::radio_clicked(int win, int id) {
+    GameWindow* w = find(win);
+    if (!w) return;
+    const int group = w->radio_group[id];
+    for (auto [other, g] : w->radio_group)
+        if (g == group)
+            if (auto* b = qobject_cast<QAbstractButton*>(control(win, other)))
+                b->setChecked(other == id);
+}
+
+void QtServices::show_dialog(int win) {
+    GameWindow* w = find(win);
+    if (!w) return;
+    w->frame->show();
+    w->frame->raise();
+    w->frame->activateWindow();
+    if (w->first_tab_stop) w->first_tab_stop->setFocus(Qt::OtherFocusReason);
+}
+
+void QtServices::set_background(int win, ui::Color c) {
+    GameWindow* w = find(win);
+    if (!w) return;
+    QPalette pal = w->frame->palette();
+    pal.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
+    w->frame->setPalette(pal);
+    w->frame->setAutoFillBackground(true);
+}
+
+void QtServices::set_control_text(int win, int id, const std::string& text) {
+    QWidget* c = control(win, id);
+    const QString t = text_of(text);
+    if (auto* label = qobject_cast<QLabel*>(c))
+        label->setText(t);
+    else if (auto* button = qobject_cast<QAbstractButton*>(c))
+        button->setText(t);
+    else if (auto* line = qobject_cast<QLineEdit*>(c))
+        line->setText(t);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
+        plain->setPlainText(t);
+}
+
+std::string QtServices::control_text(int win, int id) {
+    QWidget* c = control(win, id);
+    if (auto* label = qobject_cast<QLabel*>(c)) return label->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(c)) return button->text().toStdString();
+    if (auto* line = qobject_cast<QLineEdit*>(c)) return line->text().toStdString();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(c)) return plain->toPlainText().toStdString();
+    return "";
+}
+
+// Setting one radio button leaves the others of its group as they are.
+void QtServices::set_check(int win, int id, int state) {
+    if (auto* b = qobject_cast<QAbstractButton*>(control(win, id)))
+        if (b->isCheckable()) b->setChecked(state != 0);
+}
+
+int QtServices::check(int win, int id) {
+    auto* b = qobject_cast<QAbstractButton*>(control(win, id));
+    return b && b->isChecked() ? 1 : 0;
+}
+
+void QtServices::set_scroll_range(int win, int id, int low, int high) {
+    if (auto* bar = qobject_cast<QScrollBar*>(control(win, id))) bar->setRange(low, high);
+}
+
+void QtServices::set_scroll_pos(int win, int id, int pos) {
+    if (auto* bar = qobject_cast<QScrollBar*>(control(win, id))) bar->setValue(pos);
+}
+
+int QtServices::scroll_pos(int win, int id) {
+    auto* bar = qobject_cast<QScrollBar*>(control(win, id));
+    return bar ? bar->value() : 0;
+}
+
+void QtServices::enable_control(int win, int id, bool enabled) {
+    if (QWidget* c = control(win, id)) c->setEnabled(enabled);
+}
+
+// Called by every question the game asks. All buttons share one role so that every desktop
+// keeps them in the game's order; closing the box otherwise answers the default button.
+int QtServices::message_box(int symbol, const std::string& text, int default_button,
+                            const std::string& buttons) {
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon,      QMessageBox::Warning,
+                                                   QMessageBox::Question,    QMessageBox::Critical,
+                                                   QMessageBox::Information, QMessageBox::NoIcon};
+    QMessageBox box(symbol >= 0 && symbol <= 5 ? kIcons[symbol] : QMessageBox::NoIcon, "Brontal",
+                    text_of(text).replace('|', '\n'));
+    box.setTextFormat(Qt::PlainText);
+    if (symbol == 5) {
+        const QIcon icon = qApp->windowIcon().isNull()
+                               ? qApp->style()->standardIcon(QStyle::SP_DesktopIcon)
+                               : qApp->windowIcon();
+        box.setIconPixmap(icon.pixmap(32, 32));
+    }
+    QStringList labels = text_of(buttons).split('|');
+    if (buttons.empty()) labels = {"OK"};
+    std::vector<QPushButton*> added;
+    for (const QString& label : labels)
+        added.push_back(box.addButton(label, QMessageBox::AcceptRole));
+    const int n = static_cast<int>(added.size());
+    const int fallback = default_button >= 1 && default_button <= n ? default_button : 1;
+    box.setDefaultButton(added[fallback - 1]);
+    box.setEscapeButton(added[fallback - 1]);
+    box.exec();
+    for (int k = 0; k < n; ++k)
+        if (box.clickedButton() == added[k]) return k + 1;
+    return default_button;
+}
+
+}  // namespace qtplatform

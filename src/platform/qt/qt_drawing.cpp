@@ -1,0 +1,300 @@
+// Drawing into the off-screen picture (or the title picture), copies to the window, and the
+// game's pictures. Shapes are drawn without antialiasing: crisp pixels.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/qt/qt_services.h"
+
+namespace qtplatform {
+
+namespace {
+QColor qcolor(ui::Color c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+// The rectangle from corner to corner, both included, whatever their order.
+QRect corners(int x1, int y1, int x2, int y2) {
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                 QPoint(std::max(x1, x2), std::max(y1, y2)));
+}
+
+void outline(QPainter& p, const QRect& r, const QColor& c) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+QPen pen_of(ui::Color c, int width) {
+    return QPen(qcolor(c), std::max(1, width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned le16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+// Picture files are untrusted: the header must describe a bitmap that fits in the file before
+// anything is sized by it.
+bool sane_bitmap(const std::string& file) {
+    std::error_code ec;
+    const auto file_size = std::filesystem::file_size(file, ec);
+    if (ec) return false;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[54] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (in.gcount() < 26 || h[0] != 'B' || h[1] != 'M') return false;
+    const uint32_t offset = le32(h + 10), header = le32(h + 14);
+    int64_t w = 0, ht = 0;
+    unsigned bpp = 0, compression = 0;
+    if (header == 12) {
+        w = le16(h + 18);
+        ht = le16(h + 20);
+        bpp = le16(h + 24);
+    } else if (header >= 40 && in.gcount() >= 54) {
+        w = int32_t(le32(h + 18));
+        ht = int32_t(le32(h + 22));
+        bpp = le16(h + 28);
+        compression = le32(h + 30);
+    } else {
+        return false;
+    }
+    ht = ht < 0 ? -ht : ht;
+    if (w < 1 || w > 4096 || ht < 1 || ht > 4096) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    if (offset < 14 + header || offset >= file_size) return false;
+    if (compression == 0 || compression == 3) {  // uncompressed rows must all be there
+        const int64_t row = (w * bpp + 31) / 32 * 4;
+        if (int64_t(offset) + row * ht > int64_t(file_size)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+QImage* QtServices::target() {
+    QImage* img = target_ == ui::kMainWindow    ? &main_picture_
+                  : target_ == ui::kTitleWindow ? &title_picture_
+                                                : nullptr;
+    return img && !img->isNull() ? img : nullptr;
+}
+
+template <class Draw>
+void QtServices::paint(Draw draw) {
+    QImage* img = target();
+    if (!img) return;
+    QPainter p(img);
+    if (clipped_) p.setClipRect(clip_);
+    draw(p);
+}
+
+// Called by start-up once the main window has its size. What was drawn before (the memory
+// check) stays until the game draws over it.
+void QtServices::create_offscreen(int w, int h) {
+    QImage fresh(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    fresh.fill(Qt::white);
+    if (!main_picture_.isNull()) {
+        QPainter p(&fresh);
+        p.drawImage(0, 0, main_picture_);
+    }
+    main_picture_ = std::move(fresh);
+}
+
+// Called by the program end; a plain white picture of the client size remains for the window.
+void QtServices::delete_offscreen() {
+    const ui::Size s = client_size(ui::kMainWindow);
+    main_picture_ = QImage();
+    if (s.w > 0 && s.h > 0) {
+        main_picture_ = QImage(s.w, s.h, QImage::Format_RGB32);
+        main_picture_.fill(Qt::white);
+    }
+}
+
+void QtServices::set_draw_target(int win) {
+    target_ = win;
+}
+
+void QtServices::set_clip(ui::Rect r) {
+    clipped_ = true;
+    clip_ = QRect(r.x, r.y, r.w, r.h);
+}
+
+void QtServices::clear_clip() {
+    clipped_ = false;
+}
+
+void QtServices::fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color line) {
+    paint([&](QPainter& p) {
+        const QRect r = corners(x1, y1, x2, y2);
+        p.fillRect(r, qcolor(fill));
+        outline(p, r, qcolor(line));
+    });
+}
+
+void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
+    paint([&](QPainter& p) { outline(p, corners(x1, y1, x2, y2), qcolor(line)); });
+}
+
+void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
+    paint([&](QPainter& p) {
+        p.setPen(pen_of(line, 1));
+        p.setBrush(qcolor(fill));
+        p.drawEllipse(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius));
+    });
+}
+
+void QtServices::draw_circle(int cx, int cy, int radius, ui::Color pen, int pen_width) {
+    paint([&](QPainter& p) {
+        p.setPen(pen_of(pen, pen_width));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius));
+    });
+}
+
+void QtServices::draw_line(int x1, int y1, int x2, int y2, ui::Color pen, int pen_width) {
+    paint([&](QPainter& p) {
+        p.setPen(pen_of(pen, pen_width));
+        p.drawLine(x1, y1, x2, y2);
+    });
+}
+
+void QtServices::set_pixel(int x, int y, ui::Color c) {
+    QImage* img = target();
+    if (!img || !img->rect().contains(x, y) || (clipped_ && !clip_.contains(x, y))) return;
+    img->setPixel(x, y, qRgb(c.r, c.g, c.b));
+}
+
+ui::Color QtServices::pixel(int x, int y) {
+    QImage* img = target();
+    if (!img || !img->rect().contains(x, y)) return {};
+    const QRgb v = img->pixel(x, y);
+    return {qRed(v), qGreen(v), qBlue(v)};
+}
+
+// The height is the height of a line of text, as the game lays out its lines; an empty name
+// selects the stock system font.
+void QtServices::set_font(const std::string& name, int height) {
+    if (name.empty()) {
+        font_ = QApplication::font();
+        return;
+    }
+    QFont f(QString::fromStdString(name));
+    if (height > 0) {
+        f.setPixelSize(height);
+        const int line = QFontMetrics(f).height();
+        if (line > height) f.setPixelSize(std::max(1, (height * height + line / 2) / line));
+    }
+    font_ = f;
+}
+
+int QtServices::text_width(const std::string& text) {
+    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+}
+
+// Text with its top-left corner at (x, y).
+void QtServices::draw_text(int x, int y, const std::string& text, ui::Color color,
+                           ui::TextBackground bg, ui::Color background) {
+    paint([&](QPainter& p) {
+        const QString s = QString::fromStdString(text);
+        const QFontMetrics fm(font_);
+        if (bg == ui::TextBackground::Opaque)
+            p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), qcolor(background));
+        p.setFont(font_);
+        p.setPen(qcolor(color));
+        p.drawText(x, y + fm.ascent(), s);
+    });
+}
+
+void QtServices::draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
+                                   ui::Color color) {
+    paint([&](QPainter& p) {
+        int align = (flags & ui::kTextCentre) ? Qt::AlignHCenter : Qt::AlignLeft;
+        align |= (flags & ui::kTextVCentre) ? Qt::AlignVCenter : Qt::AlignTop;
+        if (flags & ui::kTextWordWrap) align |= Qt::TextWordWrap;
+        p.setFont(font_);
+        p.setPen(qcolor(color));
+        p.drawText(QRect(r.x, r.y, r.w, r.h), align, QString::fromStdString(text));
+    });
+}
+
+// Called by the battle display after drawing: the rectangle reaches the screen at once. Small
+// copies are animation frames (a shell in flight, a tank moving) and are paced 10 ms apart so
+// the player sees them on a fast machine.
+void QtServices::copy_to_window(int win, ui::Rect r) {
+    GameWindow* w = find(win);
+    if (!w || !w->canvas) return;
+    const QRect rect = QRect(r.x, r.y, r.w, r.h) & w->canvas->rect();
+    if (rect.isEmpty()) return;
+    if (int64_t(r.w) * r.h <= 200 * 200) {
+        const int64_t wait = last_copy_ms_ + 10 - clock_ms();
+        if (wait > 0) pump_events(static_cast<int>(wait), false);
+    }
+    own_repaint_ = true;
+    w->canvas->repaint(rect);
+    own_repaint_ = false;
+    last_copy_ms_ = clock_ms();
+}
+
+// Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.
+int QtServices::load_picture(const std::string& file) {
+    if (!sane_bitmap(file)) return 0;
+    QImage img(QString::fromStdString(file), "BMP");
+    if (img.isNull()) return 0;
+    const int pic = next_picture_++;
+    pictures_[pic] = img.convertToFormat(QImage::Format_RGB32);
+    return pic;
+}
+
+ui::Size QtServices::picture_size(int pic) {
+    auto it = pictures_.find(pic);
+    return it == pictures_.end() ? ui::Size{} : ui::Size{it->second.width(), it->second.height()};
+}
+
+void QtServices::draw_picture(int pic, int x, int y) {
+    auto it = pictures_.find(pic);
+    if (it == pictures_.end()) return;
+    paint([&](QPainter& p) { p.drawImage(x, y, it->second); });
+}
+
+// The command bar's symbols: each pixel is the picture's AND the brush colour.
+void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
+    auto it = pictures_.find(pic);
+    if (it == pictures_.end()) return;
+    QImage masked = it->second.copy();
+    {
+        QPainter m(&masked);
+        m.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        m.fillRect(masked.rect(), qcolor(brush));
+    }
+    paint([&](QPainter& p) { p.drawImage(x, y, masked); });
+}
+
+// Called by the overview cache: a copy of part of the current target.
+int QtServices::capture_picture(ui::Rect r) {
+    QImage* img = target();
+    if (!img || r.w <= 0 || r.h <= 0) return 0;
+    const int pic = next_picture_++;
+    pictures_[pic] = img->copy(QRect(r.x, r.y, r.w, r.h));
+    return pic;
+}
+
+void QtServices::delete_picture(int pic) {
+    pictures_.erase(pic);
+}
+
+// Every display here shows true colour: the table is kept, nothing else changes.
+void QtServices::set_palette(int win, const ui::Palette& palette) {
+    if (GameWindow* w = find(win)) w->palette = palette;
+}
+
+void QtServices::delete_palette(int win) {
+    if (GameWindow* w = find(win)) w->palette = {};
+}
+
+}  // namespace qtplatform

@@ -1,0 +1,153 @@
+#include "platform/qt/qt_widgets.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace qtplatform {
+
+bool EventQueue::pop(ui::EventRecord& e) {
+    if (records_.empty()) return false;
+    e = records_.front();
+    records_.pop_front();
+    return true;
+}
+
+void EventQueue::drop(int win, int kind) {
+    std::erase_if(records_, [&](const ui::EventRecord& r) {
+        return r.window == win && (kind == 0 || r.kind == kind);
+    });
+}
+
+Canvas::Canvas(int win, QImage* picture, const bool* own_repaint, EventQueue* queue,
+               QWidget* parent)
+    : QWidget(parent), win_(win), picture_(picture), own_repaint_(own_repaint), queue_(queue) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+// Called by Qt for the window system's paints and for the platform's synchronous copies.
+void Canvas::paintEvent(QPaintEvent* e) {
+    const QRect r = e->rect();
+    QPainter p(this);
+    const QRect have = r & picture_->rect();
+    if (have != r) p.fillRect(r, Qt::white);
+    if (!have.isEmpty()) p.drawImage(have.topLeft(), *picture_, have);
+    if (!*own_repaint_) {
+        ui::EventRecord rec;
+        rec.kind = 21;
+        rec.window = win_;
+        rec.rect = {r.x(), r.y(), r.width(), r.height()};
+        queue_->push(rec);
+    }
+}
+
+// Presses are the game's to read (the event record and the mouse state).
+void Canvas::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+// A window grown past its picture grows the picture; what was drawn stays.
+void Canvas::resizeEvent(QResizeEvent*) {
+    if (picture_->isNull() || (picture_->width() >= width() && picture_->height() >= height()))
+        return;
+    QImage grown(std::max(width(), picture_->width()), std::max(height(), picture_->height()),
+                 QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    QPainter p(&grown);
+    p.drawImage(0, 0, *picture_);
+    p.end();
+    *picture_ = std::move(grown);
+}
+
+StepScrollBar::StepScrollBar(Qt::Orientation o, StepHandler on_step, QWidget* parent)
+    : QScrollBar(o, parent), on_step_(std::move(on_step)) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (pressed_) action_ = action;
+    });
+}
+
+int StepScrollBar::kind_of(int action) const {
+    const bool h = orientation() == Qt::Horizontal;
+    switch (action) {
+        case SliderSingleStepSub:
+            return h ? 9 : 7;
+        case SliderSingleStepAdd:
+            return h ? 10 : 8;
+        case SliderPageStepSub:
+            return h ? 13 : 11;
+        case SliderPageStepAdd:
+            return h ? 14 : 12;
+        default:
+            return 0;
+    }
+}
+
+// Qt would repeat a held arrow or trough press: one press makes exactly one step.
+void StepScrollBar::mousePressEvent(QMouseEvent* e) {
+    if (pressed_) {
+        e->accept();
+        return;
+    }
+    pressed_ = true;
+    action_ = SliderNoAction;
+    press_at_ = e->globalPosition().toPoint();
+    message_ = e->button() == Qt::LeftButton     ? ui::kLeftButtonDown
+               : e->button() == Qt::MiddleButton ? 0x207
+                                                 : 0x204;
+    QScrollBar::mousePressEvent(e);
+    setRepeatAction(SliderNoAction);
+    if (!e->isAccepted()) pressed_ = false;
+}
+
+// The press is reported once its button is up: a thumb drag with where the thumb was let go.
+void StepScrollBar::mouseReleaseEvent(QMouseEvent* e) {
+    const bool thumb = isSliderDown();
+    QScrollBar::mouseReleaseEvent(e);
+    if (!pressed_ || e->buttons() != Qt::NoButton) return;
+    pressed_ = false;
+    const int kind = thumb ? (orientation() == Qt::Horizontal ? 16 : 15) : kind_of(action_);
+    if (kind) on_step_(kind, message_, press_at_, value());
+}
+
+// Qt delivers the second press of a double click as a double click only: it is a press too.
+void StepScrollBar::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+}
+
+// Keys and the wheel change nothing the game keeps.
+void StepScrollBar::keyPressEvent(QKeyEvent* e) {
+    e->ignore();
+}
+void StepScrollBar::wheelEvent(QWheelEvent* e) {
+    e->ignore();
+}
+
+MainFrame::MainFrame(Canvas* canvas, StepScrollBar* vbar, StepScrollBar* hbar)
+    : canvas_(canvas), vbar_(vbar), hbar_(hbar) {
+    canvas_->setParent(this);
+    vbar_->setParent(this);
+    hbar_->setParent(this);
+}
+
+void MainFrame::lay_out() {
+    const int e = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int cw = std::max(0, width() - e), ch = std::max(0, height() - e);
+    canvas_->setGeometry(0, 0, cw, ch);
+    vbar_->setGeometry(cw, 0, e, ch);
+    hbar_->setGeometry(0, ch, cw, e);
+}
+
+void MainFrame::resizeEvent(QResizeEvent*) {
+    lay_out();
+}
+
+DialogFrame::DialogFrame()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+
+}  // namespace qtplatform

@@ -1,0 +1,102 @@
+// qt_widgets.h: the widgets behind the game's windows. They never call the game: everything
+// the player does becomes an event record in the queue, which the game takes with next_event.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QScrollBar>
+#include <QWidget>
+#include <deque>
+#include <functional>
+
+#include "shell/ui_services.h"
+
+namespace qtplatform {
+
+// The dynamic property that carries a dialog control's id.
+inline constexpr char kControlIdProperty[] = "brontal_control_id";
+
+// The game events waiting for next_event, oldest first.
+class EventQueue {
+  public:
+    void push(const ui::EventRecord& e) { records_.push_back(e); }
+    bool pop(ui::EventRecord& e);
+    bool empty() const { return records_.empty(); }
+    // Drops the waiting records of window `win`; of one kind only when kind is not 0.
+    void drop(int win, int kind = 0);
+
+  private:
+    std::deque<ui::EventRecord> records_;
+};
+
+// Shows a picture kept by the platform: the main window's client area, or the whole title
+// window. A paint that the window system asks for becomes a repaint event for the game; the
+// platform's own copies (own_repaint set) do not.
+class Canvas : public QWidget {
+  public:
+    Canvas(int win, QImage* picture, const bool* own_repaint, EventQueue* queue,
+           QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    int win_;
+    QImage* picture_;
+    const bool* own_repaint_;
+    EventQueue* queue_;
+};
+
+// A scroll bar that changes once per press of the mouse button, however long it is held, and
+// reports that press when the button is released: the kind of its last scroll action (or the
+// thumb release with its position), the button message and where the press was.
+class StepScrollBar : public QScrollBar {
+  public:
+    using StepHandler = std::function<void(int kind, int message, QPoint press_at, int pos)>;
+    StepScrollBar(Qt::Orientation o, StepHandler on_step, QWidget* parent);
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+  private:
+    int kind_of(int action) const;
+
+    StepHandler on_step_;
+    bool pressed_ = false;  // one press in progress: further actions are ignored
+    int action_ = SliderNoAction;
+    int message_ = 0;
+    QPoint press_at_;
+};
+
+// The main window: a client canvas with a vertical scroll bar at the right and a horizontal
+// one at the bottom.
+class MainFrame : public QWidget {
+  public:
+    MainFrame(Canvas* canvas, StepScrollBar* vbar, StepScrollBar* hbar);
+    // Places the canvas and the scroll bars for the current size.
+    void lay_out();
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    Canvas* canvas_;
+    StepScrollBar* vbar_;
+    StepScrollBar* hbar_;
+};
+
+// A dialog window of the game: Enter presses the default button, Escape does nothing (the
+// game alone closes its dialogs).
+class DialogFrame : public QDialog {
+  public:
+    DialogFrame();
+    void reject() override {}
+};
+
+}  // namespace qtplatform

@@ -1,0 +1,345 @@
+// Windows and events: the title, main and dialog windows, and the queue of event records.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/qt/qt_services.h"
+
+namespace qtplatform {
+
+namespace {
+int button_message(Qt::MouseButton b) {
+    if (b == Qt::LeftButton) return ui::kLeftButtonDown;
+    if (b == Qt::RightButton) return 0x204;
+    if (b == Qt::MiddleButton) return 0x207;
+    return 0;
+}
+}  // namespace
+
+// Turns what happens to the game's windows into event records: presses anywhere in them, and
+// close requests, moves and size changes of the windows themselves. A close request is only
+// reported; the game decides whether the window goes.
+class EventWatcher : public QObject {
+  public:
+    explicit EventWatcher(QtServices* s) : s_(s) {}
+
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        switch (ev->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
+                press(obj, static_cast<QMouseEvent*>(ev));
+                break;
+            case QEvent::Close:
+                if (int win = frame_id(obj)) {
+                    push(4, win);
+                    ev->ignore();
+                    return true;
+                }
+                break;
+            case QEvent::Move:
+                if (int win = frame_id(obj)) push(17, win);
+                break;
+            case QEvent::Resize:
+                if (int win = frame_id(obj)) push(size_kind(obj), win);
+                break;
+            case QEvent::WindowStateChange:
+                if (int win = frame_id(obj))
+                    if (static_cast<QWidget*>(obj)->isMinimized()) push(5, win);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    int frame_id(QObject* obj) const {
+        return obj->isWidgetType() ? s_->window_id(static_cast<QWidget*>(obj)) : ui::kNoWindow;
+    }
+
+    static int size_kind(QObject* obj) {
+        auto* w = static_cast<QWidget*>(obj);
+        return w->isMinimized() ? 5 : w->isMaximized() ? 6 : 18;
+    }
+
+    void push(int kind, int win) {
+        ui::EventRecord e;
+        e.kind = kind;
+        e.window = win;
+        s_->queue_.push(e);
+    }
+
+    // The first delivery of a press (Qt passes it on to parents as a new, non-spontaneous
+    // event). Scroll bars report their presses themselves, once the button is up.
+    void press(QObject* obj, QMouseEvent* me) {
+        if (!obj->isWidgetType() || !me->spontaneous()) return;
+        auto* w = static_cast<QWidget*>(obj);
+        const int win = s_->window_id(w->window());
+        if (!win || !w->isEnabled()) return;
+        for (QWidget* c = w; c; c = c->parentWidget())
+            if (dynamic_cast<StepScrollBar*>(c)) return;
+        ui::EventRecord e;
+        e.kind = 2;
+        e.message = button_message(me->button());
+        const QPoint at = me->globalPosition().toPoint();
+        e.point_x = at.x();
+        e.point_y = at.y();
+        e.window = win;
+        e.control_id = QtServices::control_id(w);
+        s_->queue_.push(e);
+    }
+
+    QtServices* s_;
+};
+
+QtServices::QtServices() : watcher_(std::make_unique<EventWatcher>(this)) {
+    clock_.start();
+    font_ = QApplication::font();
+    qApp->installEventFilter(watcher_.get());
+}
+
+QtServices::~QtServices() {
+    qApp->removeEventFilter(watcher_.get());
+    for (auto& [win, w] : windows_) delete w.frame.data();
+    windows_.clear();
+    sounds_.clear();
+    if (hourglass_) QGuiApplication::restoreOverrideCursor();
+}
+
+GameWindow* QtServices::find(int win) {
+    auto it = windows_.find(win);
+    return it == windows_.end() || !it->second.frame ? nullptr : &it->second;
+}
+
+QWidget* QtServices::control(int win, int id) {
+    GameWindow* w = find(win);
+    if (!w) return nullptr;
+    auto it = w->controls.find(id);
+    return it == w->controls.end() ? nullptr : it->second;
+}
+
+QWidget* QtServices::window_widget(int win) {
+    GameWindow* w = find(win);
+    return w ? w->frame.data() : nullptr;
+}
+
+QWidget* QtServices::control_widget(int win, int id) {
+    return control(win, id);
+}
+
+QWidget* QtServices::client_widget(int win) {
+    GameWindow* w = find(win);
+    if (!w) return nullptr;
+    return w->style == ui::WindowStyle::Main ? w->canvas : w->frame.data();
+}
+
+int QtServices::window_id(const QWidget* top) const {
+    for (const auto& [win, w] : windows_)
+        if (w.frame == top) return win;
+    return ui::kNoWindow;
+}
+
+int QtServices::control_id(const QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        QVariant id = w->property(kControlIdProperty);
+        if (id.isValid()) return id.toInt();
+    }
+    return 0;
+}
+
+StepScrollBar* QtServices::new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent) {
+    auto* bar = new StepScrollBar(
+        o,
+        [this, win, id](int kind, int message, QPoint at, int pos) {
+            ui::EventRecord e;
+            e.kind = kind;
+            e.message = message;
+            e.point_x = at.x();
+            e.point_y = at.y();
+            e.window = win;
+            e.control_id = id;
+            if (kind == 15 || kind == 16) e.scroll_pos = pos;
+            queue_.push(e);
+        },
+        parent);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    return bar;
+}
+
+// Called by start-up (title and main window) and by the dialogs.
+void QtServices::open_window(int win, ui::WindowStyle style, const std::string& title, ui::Rect r) {
+    close_window(win);
+    GameWindow gw;
+    gw.style = style;
+    QWidget* frame = nullptr;
+    if (style == ui::WindowStyle::Main) {
+        gw.canvas = new Canvas(win, &main_picture_, &own_repaint_, &queue_);
+        gw.vbar = new_scroll_bar(Qt::Vertical, win, 0, nullptr);
+        gw.hbar = new_scroll_bar(Qt::Horizontal, win, 0, nullptr);
+        auto* main = new MainFrame(gw.canvas, gw.vbar, gw.hbar);
+        main->resize(r.w, r.h);
+        main->lay_out();
+        Canvas* canvas = gw.canvas;
+        if (main_picture_.isNull()) {
+            main_picture_ = QImage(std::max(1, canvas->width()), std::max(1, canvas->height()),
+                                   QImage::Format_RGB32);
+            main_picture_.fill(Qt::white);
+        }
+        frame = main;
+    } else if (style == ui::WindowStyle::Title) {
+        title_picture_ = QImage(std::max(1, r.w), std::max(1, r.h), QImage::Format_RGB32);
+        title_picture_.fill(Qt::white);
+        auto* canvas = new Canvas(win, &title_picture_, &own_repaint_, &queue_);
+        canvas->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        canvas->setFixedSize(r.w, r.h);
+        gw.canvas = canvas;
+        frame = canvas;
+    } else {
+        frame = new DialogFrame;
+        frame->setFixedSize(r.w, r.h);
+    }
+    frame->setWindowTitle(QString::fromStdString(title));
+    frame->move(r.x, r.y);
+    gw.frame = frame;
+    windows_[win] = std::move(gw);
+    frame->show();
+}
+
+void QtServices::set_window_title(int win, const std::string& title) {
+    if (GameWindow* w = find(win)) w->frame->setWindowTitle(QString::fromStdString(title));
+}
+
+void QtServices::show_window(int win) {
+    if (GameWindow* w = find(win)) w->frame->show();
+}
+
+void QtServices::show_maximised(int win) {
+    if (GameWindow* w = find(win)) w->frame->showMaximized();
+}
+
+// Called by start-up, the program end and the dialogs; the window's waiting events go too.
+void QtServices::close_window(int win) {
+    auto it = windows_.find(win);
+    if (it == windows_.end()) return;
+    delete it->second.frame.data();
+    windows_.erase(it);
+    queue_.drop(win);
+    if (win == ui::kTitleWindow) title_picture_ = QImage();
+}
+
+bool QtServices::window_exists(int win) {
+    return find(win) != nullptr;
+}
+
+void QtServices::enable_window(int win, bool enabled) {
+    if (GameWindow* w = find(win)) w->frame->setEnabled(enabled);
+}
+
+bool QtServices::window_enabled(int win) {
+    GameWindow* w = find(win);
+    return w && w->frame->isEnabled();
+}
+
+void QtServices::bring_to_front(int win) {
+    if (GameWindow* w = find(win)) {
+        w->frame->raise();
+        w->frame->activateWindow();
+    }
+}
+
+ui::Size QtServices::client_size(int win) {
+    QWidget* c = client_widget(win);
+    return c ? ui::Size{c->width(), c->height()} : ui::Size{};
+}
+
+ui::Size QtServices::screen_size() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? ui::Size{s->geometry().width(), s->geometry().height()} : ui::Size{};
+}
+
+ui::Size QtServices::client_origin(int win) {
+    QWidget* c = client_widget(win);
+    if (!c) return {};
+    const QPoint p = c->mapToGlobal(QPoint(0, 0));
+    return {p.x(), p.y()};
+}
+
+// Called by the dialog event handler to find the scroll bar under a press.
+ui::WindowAt QtServices::window_at(int screen_x, int screen_y) {
+    QWidget* w = QApplication::widgetAt(screen_x, screen_y);
+    if (!w) return {};
+    const int win = window_id(w->window());
+    if (!win) return {};
+    return {win, control_id(w)};
+}
+
+void QtServices::set_main_scroll_range(bool vertical, int low, int high) {
+    if (GameWindow* w = find(ui::kMainWindow)) (vertical ? w->vbar : w->hbar)->setRange(low, high);
+}
+
+void QtServices::set_main_scroll_pos(bool vertical, int pos) {
+    if (GameWindow* w = find(ui::kMainWindow)) (vertical ? w->vbar : w->hbar)->setValue(pos);
+}
+
+int QtServices::main_scroll_pos(bool vertical) {
+    GameWindow* w = find(ui::kMainWindow);
+    return w ? (vertical ? w->vbar : w->hbar)->value() : 0;
+}
+
+// Called by every step of the game's event loop; never waits.
+// A quick click can be pressed and released within one pass, before the game reads the
+// mouse. The press handed out with this step's record therefore counts as held for the reads
+// of the mouse until the next step begins.
+bool QtServices::next_event(ui::EventRecord& e) {
+    latched_window_ = ui::kNoWindow;
+    latched_buttons_ = 0;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!queue_.pop(e)) return false;
+    if (e.kind == 2 && (e.window == ui::kMainWindow || e.window == ui::kTitleWindow)) {
+        QWidget* c = client_widget(e.window);
+        const int bit = e.message == ui::kLeftButtonDown ? 1
+                        : e.message == 0x204             ? 2
+                        : e.message == 0x207             ? 4
+                                                         : 0;
+        if (c && bit && c->rect().contains(c->mapFromGlobal(QPoint(e.point_x, e.point_y)))) {
+            latched_window_ = e.window;
+            latched_buttons_ = bit;
+            latched_at_ = QPoint(e.point_x, e.point_y);
+        }
+    }
+    return true;
+}
+
+// Called by the game's waits when nothing is pending. A held mouse button keeps passes coming,
+// so a held press on the direction pad repeats.
+void QtServices::idle(int ms) {
+    ms = std::max(ms, 1);
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) ms = std::min(ms, 15);
+    pump_events(ms, true);
+}
+
+void QtServices::pump_events(int ms, bool stop_on_event) {
+    QDeadlineTimer deadline(std::max(ms, 0), Qt::PreciseTimer);
+    QTimer wake;  // its timeout ends the wait for more events
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    wake.start(std::max(ms, 0));
+    do {
+        if (stop_on_event && !queue_.empty()) return;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } while (!deadline.hasExpired());
+}
+
+// Called once the game has repainted a window: its waiting repaint events are dropped.
+void QtServices::validate_window(int win) {
+    queue_.drop(win, 21);
+}
+
+}  // namespace qtplatform
