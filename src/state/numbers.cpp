@@ -1,5 +1,6 @@
 #include "state/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,30 +9,46 @@
 namespace state {
 
 std::string number_to_text(double v) {
-    if (!std::isfinite(v)) return "0";
-    if (v == 0) return "0";
-    // 15 significant digits in scientific form gives the digits and the decimal exponent.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    std::string digits;
-    const char* p = buf;
+    if (!std::isfinite(v) || v == 0) return "0";
+    // 15 significant digits in scientific form give the digits and the decimal exponent.
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.14e", std::fabs(v));
+    char digits[32];
+    int n = 0;
+    const char* p = sci;
     for (; *p && *p != 'e'; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p))) digits += *p;
-    int exponent = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        if (std::isdigit(static_cast<unsigned char>(*p))) digits[n++] = *p;
+    const int exponent = std::atoi(p + 1);
+    while (n > 1 && digits[n - 1] == '0') --n;
+    digits[n] = 0;
 
-    std::string out = v < 0 ? "-" : "";
+    // Assembled in a plain buffer: at most 2 + 5 zeros + 15 digits + sign, point and exponent.
+    char out[64];
+    int k = 0;
+    auto put = [&](char c) { out[k++] = c; };
+    if (v < 0) put('-');
     if (exponent < -5 || exponent > 12) {
-        out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        char e[16];
-        std::snprintf(e, sizeof e, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + e;
+        put(digits[0]);
+        if (n > 1) put('.');
+        for (int i = 1; i < n; ++i) put(digits[i]);
+        std::snprintf(out + k, sizeof out - k, "E%c%03d", exponent < 0 ? '-' : '+',
+                      std::abs(exponent));
+        return out;
     }
-    if (exponent < 0) return out + "0." + std::string(-exponent - 1, '0') + digits;
-    const size_t whole = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
-    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+    if (exponent < 0) {
+        put('0');
+        put('.');
+        for (int i = 0; i < -exponent - 1; ++i) put('0');
+        for (int i = 0; i < n; ++i) put(digits[i]);
+    } else {
+        const int whole = exponent + 1;
+        for (int i = 0; i < std::max(n, whole); ++i) {
+            if (i == whole) put('.');
+            put(i < n ? digits[i] : '0');
+        }
+    }
+    out[k] = 0;
+    return out;
 }
 
 double text_to_number(const std::string& s) {

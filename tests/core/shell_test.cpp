@@ -128,8 +128,10 @@ TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
     platform.clear_ops();
     platform.mouse = {46 + 45, 21 + 85, 1};
     shell::main_loop_pass();
-    const bool drawn = !platform.texts("Höhe: 200m").empty();
-    EXPECT_TRUE(drawn || game.status_text == "Höhe: 200m");
+    EXPECT_EQ(platform.texts("Höhe: 200m").size(), 1u);
+    EXPECT_EQ(game.status_text, "");
+    ASSERT_FALSE(platform.copies.empty());
+    EXPECT_EQ(platform.copies.back().h, 20);
 }
 
 TEST_F(ShellTest, EndProgramReleasesEverything) {

@@ -366,6 +366,26 @@ TEST_F(QtMainWindow, MouseStateIsInClientCoordinates) {
     EXPECT_EQ(m.buttons, 0);
 }
 
+// A click pressed and released before the game reads the mouse still counts as held during
+// the step that handed out its press, at the point it happened, and only then.
+TEST_F(QtMainWindow, QuickClickIsSeenByTheStepOfItsPress) {
+    QWidget* c = canvas();
+    ASSERT_NE(c, nullptr);
+    QCursor::setPos(c->mapToGlobal(QPoint(300, 300)));
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(20, 100));
+    EventRecord e;
+    bool pressed = false;
+    while (!pressed && qt.next_event(e)) pressed = e.kind == 2;
+    ASSERT_TRUE(pressed);
+    ui::MouseState m = qt.mouse_state(ui::kMainWindow);
+    EXPECT_EQ(m.buttons, 1);
+    EXPECT_EQ(m.x, 20);
+    EXPECT_EQ(m.y, 100);
+    EXPECT_EQ(qt.mouse_state(ui::kTitleWindow).buttons, 0) << "another window";
+    drain();
+    EXPECT_EQ(qt.mouse_state(ui::kMainWindow).buttons, 0) << "the next step";
+}
+
 TEST_F(QtMainWindow, MainScrollBarsStepOncePerPress) {
     const struct {
         Qt::Orientation o;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -141,7 +142,28 @@ void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
     paint([&](QPainter& p) { outline(p, corners(x1, y1, x2, y2), qcolor(line)); });
 }
 
+// A disc in one colour is filled row by row straight into the picture: the battlefield's fog
+// clouds are many and large, and a painter's ellipse costs far more than the rows it covers.
 void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
+    QImage* img = target();
+    if (img && fill == line && radius >= 0) {
+        QRect area = img->rect();
+        if (clipped_) area &= clip_;
+        const QRgb colour = qRgb(fill.r, fill.g, fill.b);
+        const int top = std::max(cy - radius, area.top());
+        const int bottom = std::min(cy + radius, area.bottom());
+        const double reach = (radius + 0.5) * (radius + 0.5);
+        for (int y = top; y <= bottom; ++y) {
+            const int dy = y - cy;
+            const int half = static_cast<int>(std::sqrt(reach - double(dy) * dy));
+            const int x1 = std::max(cx - half, area.left());
+            const int x2 = std::min(cx + half, area.right());
+            if (x1 > x2) continue;
+            QRgb* row = reinterpret_cast<QRgb*>(img->scanLine(y));
+            std::fill(row + x1, row + x2 + 1, colour);
+        }
+        return;
+    }
     paint([&](QPainter& p) {
         p.setPen(pen_of(line, 1));
         p.setBrush(qcolor(fill));
@@ -231,14 +253,16 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
     if (!w || !w->canvas) return;
     const QRect rect = QRect(r.x, r.y, r.w, r.h) & w->canvas->rect();
     if (rect.isEmpty()) return;
-    if (int64_t(r.w) * r.h <= 200 * 200) {
+    // The flight's status strip is wide and goes out unpaced, right before the frame it belongs to.
+    const bool frame = r.w <= 200 && r.h <= 200;
+    if (frame) {
         const int64_t wait = last_copy_ms_ + 10 - clock_ms();
         if (wait > 0) pump_events(static_cast<int>(wait), false);
     }
     own_repaint_ = true;
     w->canvas->repaint(rect);
     own_repaint_ = false;
-    last_copy_ms_ = clock_ms();
+    if (frame) last_copy_ms_ = clock_ms();
 }
 
 // Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.

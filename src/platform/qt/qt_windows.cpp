@@ -247,11 +247,15 @@ bool QtServices::window_enabled(int win) {
     return w && w->frame->isEnabled();
 }
 
+// Called by every repaint of the main window. Open dialogs stay above it and keep the focus,
+// as dialogs owned by the main window would.
 void QtServices::bring_to_front(int win) {
-    if (GameWindow* w = find(win)) {
-        w->frame->raise();
-        w->frame->activateWindow();
-    }
+    GameWindow* w = find(win);
+    if (!w || !w->frame->isVisible()) return;
+    w->frame->raise();
+    if (win != ui::kMainWindow) return;
+    for (auto& [id, d] : windows_)
+        if (id >= ui::kFirstDialogWindow && d.frame && d.frame->isVisible()) d.frame->raise();
 }
 
 ui::Size QtServices::client_size(int win) {
