@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and runs them.
+# Builds the benchmarks in release mode and runs them from the game folder.
 set -euo pipefail
 cd "$(dirname "$0")"
-. scripts/packages.sh
-scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)"
-for b in build/release/bench/brontal_bench_*; do
-    [ -x "$b" ] && (cd build/release/game && "../../../$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+scripts/build-release.sh
+cd build/release/game
+for b in ../bench/brontal_bench_*; do
+    [ -x "$b" ] && "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done

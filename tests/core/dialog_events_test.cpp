@@ -18,9 +18,7 @@ class DialogEvents : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        add_player("Anna", 400, 400);
-        add_player("Bert", 800, 600);
-        game.players.current = 1;
+        add_anna_and_bert();
     }
     void handle(ui::EventRecord e) {
         shell::event = e;

@@ -15,9 +15,7 @@ class Movement : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        add_player("Anna", 400, 400);
-        add_player("Bert", 800, 600);
-        game.players.current = 1;
+        add_anna_and_bert();
     }
     void click(int x, int y2) { terrain::direction_pad_click(x, y2); }
     double fuel() { return state::cur(state::kFuel); }

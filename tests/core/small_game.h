@@ -57,6 +57,12 @@ class SmallGame : public ::testing::Test {
         place_tank(p, x, y);
         return p;
     }
+    // Anna at (400, 400) and Bert at (800, 600), Anna's turn.
+    void add_anna_and_bert() {
+        add_player("Anna", 400, 400);
+        add_player("Bert", 800, 600);
+        state::game.players.current = 1;
+    }
     static void place_tank(int p, double x, double y) {
         state::write_number(p, state::kTankX, x);
         state::write_number(p, state::kTankY, y);

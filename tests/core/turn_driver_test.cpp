@@ -15,10 +15,8 @@ class TurnDriver : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        add_player("Anna", 400, 400);
-        add_player("Bert", 800, 600);
+        add_anna_and_bert();
         add_player("Carl", 200, 100);
-        game.players.current = 1;
         turns::hand_over().start_of_round = [this] { calls.push_back("round"); };
         turns::hand_over().start_of_turn = [this] {
             calls.push_back("turn " + std::to_string(game.players.current));
