@@ -1,6 +1,7 @@
 #include "dialogs/command_dialogs.h"
 
 #include "artillery/battle_display.h"
+#include "dialogs/dialog_table.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -10,14 +11,8 @@ namespace dialogs {
 // Called by the dialog event handler for a press on elevation (401), direction (402) or
 // charge (403): one step per press, kept inside the gun's range.
 void StepFireSetting(int id, int kind, int thumb) {
-    struct Setting {
-        state::Column cell;
-        double low, high;
-    };
-    static const Setting kSettings[] = {
-        {state::kElevation, 0, 80}, {state::kDirection, 0, 360}, {state::kCharge, 1, 50}};
     if (id < 401 || id > 403) return;
-    const Setting& s = kSettings[id - 401];
+    const GunSetting& s = kGunSettings[id - 401];
     state::set_cur(s.cell, clamp_scroll_value(StepScrollValue(state::cur(s.cell), kind, thumb),
                                               s.low, s.high));
     SetDialogScrollBars(Dialog::Fire);
@@ -34,6 +29,15 @@ void StepFireSetting(int id, int kind, int thumb) {
     }
 }
 
+// Called by the dialog event handler for a press on the scroll bar of good k (401 to 406): one
+// step per press, never beyond this round's largest quantity.
+void StepOrderQuantity(int k, int kind, int thumb) {
+    if (k < 1 || k > 6) return;
+    const double step = StepScrollValue(state::cur(19 + k), kind, thumb);
+    state::set_cur(19 + k, clamp_scroll_value(step, 0, state::game.market.largest[k]));
+    RefreshOrderDialog();
+}
+
 // Not built yet: each call below keeps its place and does nothing.
 
 void OpenFireDialog() {}
@@ -45,8 +49,12 @@ void OpenOptionsDialog() {}
 void AddDialogControls(Dialog) {}
 void FillDialog(Dialog) {}
 
-void StepOrderQuantity(int, int, int) {}
 void ReadShellChoice() {}
+
+// The order dialog's texts come with the supply orders; its scroll bars follow already.
+void RefreshOrderDialog() {
+    SetDialogScrollBars(Dialog::Order);
+}
 
 void FireDialogFire() {}
 void FireDialogMine() {}

@@ -25,6 +25,8 @@ void FillDialog(Dialog d);
 
 // A press on order scroll bar 400 + k (k = 1..6) with the scroll kind and thumb position.
 void StepOrderQuantity(int k, int kind, int thumb);
+// Texts and scroll bars of the order dialog from the current player's order cells.
+void RefreshOrderDialog();
 // A press on fire scroll bar 401, 402 or 403.
 void StepFireSetting(int id, int kind, int thumb);
 

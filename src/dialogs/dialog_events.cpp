@@ -237,20 +237,16 @@ void SetDialogScrollBars(Dialog d) {
     ui::Services& ui = ui::services();
     const int win = dialog_window(d);
     if (d == Dialog::Fire) {
-        const struct {
-            int id, low, high;
-            state::Column cell;
-        } bars[] = {
-            {401, 0, 80, state::kElevation},
-            {402, 0, 360, state::kDirection},
-            {403, 1, 50, state::kCharge},
-        };
-        for (const auto& bar : bars) {
-            ui.set_scroll_range(win, bar.id, bar.low, bar.high);
-            ui.set_scroll_pos(win, bar.id, whole(state::cur(bar.cell)));
+        for (const GunSetting& g : kGunSettings) {
+            ui.set_scroll_range(win, g.id, whole(g.low), whole(g.high));
+            ui.set_scroll_pos(win, g.id, whole(state::cur(g.cell)));
+        }
+    } else if (d == Dialog::Order) {
+        for (int k = 1; k <= 6; ++k) {
+            ui.set_scroll_range(win, 400 + k, 0, whole(state::game.market.largest[k]));
+            ui.set_scroll_pos(win, 400 + k, whole(state::cur(19 + k)));
         }
     }
-    // The order dialog's ranges are the market's largest quantities; they come with the market.
 }
 
 }  // namespace dialogs

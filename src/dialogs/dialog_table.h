@@ -20,6 +20,18 @@ constexpr const char* kDialogFont = "Times New Roman";
 
 const DialogLook& dialog_look(Dialog d);
 
+// The gun settings behind the fire dialog's scroll bars 401 to 403, with their ranges.
+struct GunSetting {
+    int id;
+    int cell;  // player table column
+    double low, high;
+};
+constexpr GunSetting kGunSettings[] = {
+    {401, 31, 0, 80},   // elevation
+    {402, 32, 0, 360},  // direction
+    {403, 33, 1, 50},   // charge
+};
+
 // Where the dialog opens when centred on a client area of w x h.
 ui::Rect dialog_rect(Dialog d, int client_w, int client_h);
 

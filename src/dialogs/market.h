@@ -1,10 +1,9 @@
-// market.h: the market's prices and largest quantities.
+// market.h: the market's prices and largest quantities, drawn anew every round.
 #pragma once
-
-#include <string>
 
 namespace dialogs {
 
-void roll_market();
+// Called at start-up and at the start of every round, before the wind changes.
+void RollMarket();
 
 }  // namespace dialogs

@@ -51,7 +51,7 @@ void start_game_tables() {
     game.mines = {};
     state::fill_fixed_positions();
     game.players.current = 1;
-    dialogs::roll_market();
+    dialogs::RollMarket();
     turns::create_computer_targets();
     game.pictures = {};
     game.terrain = {};

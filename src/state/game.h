@@ -74,9 +74,16 @@ struct DialogFlags {
     bool player_names = false;
     bool options = false;
     bool any() const {
-        return order || fire || status || high_score || program_function || player_names ||
-               options;
+        return order || fire || status || high_score || program_function || player_names || options;
     }
+};
+
+// This round's market: per good k = 1..6 (powder, shells, scatter shells, mines, fog bombs,
+// fuel) its unit price and the largest quantity one order may hold.
+struct Market {
+    std::array<double, 7> price{};
+    std::array<double, 7> largest{};
+    double fee = 0;
 };
 
 // Picture handles of the platform; 0 where a file was missing.
@@ -106,6 +113,7 @@ struct Game {
     std::array<Point, 21> impacts{};
     int last_impact = 0;
 
+    Market market;
     Wind wind;
     Shot shot;
     View view;

@@ -6,8 +6,10 @@
 
 #include "dialogs/command_dialogs.h"
 #include "dialogs/dialog_table.h"
+#include "dialogs/market.h"
 #include "shell/events.h"
 #include "small_game.h"
+#include "state/random.h"
 
 namespace {
 
@@ -107,6 +109,42 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
     state::set_cur(state::kCharge, 10);
     handle(press);
     EXPECT_EQ(state::cur(state::kCharge), 10);
+}
+
+TEST_F(DialogEvents, OrderScrollBarsStayWithinTheRoundsLargestQuantity) {
+    dialogs::OpenCommandDialog(Dialog::Order);
+    const int win = dialogs::dialog_window(Dialog::Order);
+    for (int k = 1; k <= 6; ++k)
+        platform.add_control(win, ui::ControlClass::ScrollBar, "", 400 + k, 0,
+                             {240, 20 * k, 80, 20});
+    game.market.largest = {0, 599, 40, 40, 3, 4, 1239};
+    const struct {
+        int k;
+        double before;
+        int kind, thumb;
+        const char* after;
+    } cases[] = {
+        {4, 0, 14, 0, "3"},     {4, 0, 9, 0, "0"},  {2, 39, 10, 0, "40"}, {1, 100, 13, 0, "95"},
+        {6, 0, 16, 700, "700"}, {5, 2, 10, 0, "3"}, {3, 7, 8, 0, "7"},
+    };
+    for (const auto& c : cases) {
+        state::set_cur(19 + c.k, c.before);
+        handle(press_on(Dialog::Order, 400 + c.k, c.kind, c.thumb));
+        EXPECT_EQ(state::read_text(1, 19 + c.k), c.after) << "good " << c.k << " kind " << c.kind;
+        EXPECT_EQ(platform.scroll_pos(win, 400 + c.k), state::cur(19 + c.k));
+        EXPECT_EQ(platform.windows[win].controls.at(400 + c.k).high, game.market.largest[c.k]);
+    }
+}
+
+TEST(Market, DrawsPricesFeeAndLargestQuantitiesInOrder) {
+    state::game = state::Game{};
+    state::script_random({0, 0, 0, 0, 0, 0, 499, 39, 39, 5, 3, 1199});
+    dialogs::RollMarket();
+    const state::Market& m = state::game.market;
+    EXPECT_EQ(m.price, (std::array<double, 7>{0, 10, 30, 50, 150, 400, 4}));
+    EXPECT_EQ(m.fee, 1000);
+    EXPECT_EQ(m.largest, (std::array<double, 7>{0, 599, 40, 40, 6, 4, 1239}));
+    state::clear_random_script();
 }
 
 TEST_F(DialogEvents, TheTableGivesEachDialogItsLook) {
