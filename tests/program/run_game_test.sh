@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts ./brontal (from the game folder, the current directory) on a private Xvfb display,
 # waits for its main window, takes a screenshot and checks that it shows more than one colour,
-# clicks into it, then closes the window as a user would (a WM_DELETE_WINDOW request, since
+# drives the tank and passes the turn with real clicks, then closes the window as a user would (a WM_DELETE_WINDOW request, since
 # Xvfb has no window manager to send one) and checks that the program ends with status 0 within
 # a few seconds. Xvfb and the game are ended whatever happens.
 # Usage: run_game_test.sh SEND_CLOSE_REQUEST SCREENSHOT.png
@@ -65,9 +65,40 @@ echo "screenshot $shot: $screen_colours colours, $window_colours in the window"
 [ "$screen_colours" -gt 1 ] || fail "the screen is all one colour"
 [ "$window_colours" -gt 1 ] || fail "the window is all one colour"
 
-# Real mouse input: a click on the map, one on the vertical scroll bar's down arrow.
-xdotool mousemove --sync $((X + 300)) $((Y + 200)) click 1
-xdotool mousemove --sync $((X + WIDTH - 8)) $((Y + HEIGHT - 24)) click 1
+# The colour of a client pixel of the main window on a fresh screenshot.
+pixel() {
+    import -window root "$work/now.png" || fail "no screenshot"
+    convert "$work/now.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info:
+}
+# A left click at a client point, as a player clicks: press, a moment, release.
+click_at() {
+    xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown 1
+    sleep 0.05
+    xdotool mouseup 1
+    sleep "${3:-0.4}"
+}
+dark_red="srgb(192,0,0)"
+
+# Player 1's home (0, 0) is outlined dark red at client (45, 21) while it is player 1's turn.
+[ "$(pixel 45 30)" = "$dark_red" ] || fail "player 1's home is not outlined dark red: $(pixel 45 30)"
+# Two quick clicks on the direction pad's right arrow drive the tank two cells to the right.
+tank_before=$(convert "$shot" -crop "20x20+$((X + 86))+$((Y + 21))" +repage -format %#  info:)
+click_at 33 80 0.05
+click_at 33 80
+tank_after=$(pixel 0 0 >/dev/null; convert "$work/now.png" -crop "20x20+$((X + 86))+$((Y + 21))" +repage -format %# info:)
+[ "$tank_before" != "$tank_after" ] || fail "the tank did not arrive two cells to the right"
+start_cell=$(convert "$work/now.png" -crop "20x20+$((X + 46))+$((Y + 21))" +repage -format %# info:)
+home_cell=$(convert "$shot" -crop "20x20+$((X + 46))+$((Y + 21))" +repage -format %# info:)
+[ "$start_cell" != "$home_cell" ] || fail "the tank is still on its home cell"
+# End of turn (button 8) passes the turn to player 2, whose own home is far away; a second
+# end of turn brings player 1 back with the home outlined again.
+click_at 22 323 0.8
+[ "$(pixel 45 30)" != "$dark_red" ] || fail "player 2's turn still shows player 1's home outline"
+click_at 22 323 0.8
+[ "$(pixel 45 30)" = "$dark_red" ] || fail "player 1's turn did not come back: $(pixel 45 30)"
+# A click on the map and one on the vertical scroll bar's down arrow.
+click_at 300 200
+xdotool mousemove $((X + WIDTH - 8)) $((Y + HEIGHT - 24)) sleep 0.05 click 1
 sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the mouse clicks"
 
