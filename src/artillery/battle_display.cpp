@@ -63,6 +63,19 @@ double screen_angle(double degrees) {
     return tenths / 10 * kPi / 180;
 }
 
+// Cosine and sine that are exactly 0, 1/2 or 1 where the angle makes them so: a needle
+// pointing straight up must not lean one pixel left when its end point is truncated.
+double exact(double v) {
+    const double half = std::round(v * 2) / 2;
+    return std::fabs(v - half) < 1e-9 ? half : v;
+}
+double exact_cos(double radians) {
+    return exact(std::cos(radians));
+}
+double exact_sin(double radians) {
+    return exact(std::sin(radians));
+}
+
 std::string wind_text() {
     return "Wind " + state::number_to_text(game.wind.direction) + "° " + game.wind.label +
            " Stärke " + state::number_to_text(game.wind.strength);
@@ -87,10 +100,10 @@ ui::Color draw_command_bar(int H) {
     if (game.open.fire) {
         ui.draw_circle(22, 410, 16, kBlack, 2);
         const double phi = screen_angle(game.wind.direction);
-        ui.draw_line(22, 410, whole(22 + 14 * std::cos(phi)), whole(410 + 14 * std::sin(phi)),
+        ui.draw_line(22, 410, whole(22 + 14 * exact_cos(phi)), whole(410 + 14 * exact_sin(phi)),
                      kBlue, 1);
         const double gamma = screen_angle(state::cur(state::kDirection));
-        ui.draw_line(22, 410, whole(22 + 14 * std::cos(gamma)), whole(410 + 14 * std::sin(gamma)),
+        ui.draw_line(22, 410, whole(22 + 14 * exact_cos(gamma)), whole(410 + 14 * exact_sin(gamma)),
                      kRed, 1);
         pen = kRed;
     }
@@ -138,7 +151,7 @@ void draw_battlefield() {
         for (int c = view.hp, tx = 1; c <= view.hp_last; ++c, ++tx) {
             const int left = 300 * tx - 255, top = 200 * ty - 179;
             if (!in_clip(left, top, 300 * tx + 45, 200 * ty + 21)) continue;
-            if (r <= 4 && c <= 4) {
+            if (r >= 1 && r <= 4 && c >= 1 && c <= 4) {
                 const int tile = pics.tiles[4 * (r - 1) + c];
                 if (tile) ui.draw_picture(tile, left, top);
             } else {
@@ -202,16 +215,15 @@ void draw_battlefield() {
     const state::Shot& shot = game.shot;
     if (shot.in_flight) {
         // The higher the shell, the bigger it looks.
-        const double z = std::clamp(std::floor(shot.z), -1e6, 1e6);
-        const int radius = std::min(11, std::max(1, int(z) / 150));
+        const int radius = std::min(11, std::max(1, whole(std::floor(shot.z)) / 150));
         ui.fill_disc(client_x(shot.x), client_y(shot.y), radius, kBlack, kBlack);
     } else if (shot.exploding) {
         const int X = client_x(shot.impact_x), Y = client_y(shot.impact_y);
         ui.fill_disc(X, Y, 2, kBlack, kBlack);
         for (int a = 0; a < 360; a += 30) {
             const double rad = a * kPi / 180;
-            ui.set_pixel(whole(std::floor(X + shot.radius * std::cos(rad))),
-                         whole(std::floor(Y + shot.radius * std::sin(rad))), kBlack);
+            ui.set_pixel(whole(std::floor(X + shot.radius * exact_cos(rad))),
+                         whole(std::floor(Y + shot.radius * exact_sin(rad))), kBlack);
         }
     }
 }

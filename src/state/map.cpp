@@ -13,10 +13,10 @@ namespace state {
 namespace {
 // The five summits (x, y), then the start positions (x, y) up to the closing -1.
 const int kPositionList[] = {
-    220, 360, 580, 220, 660, 360, 980, 200, 540, 580,                       // summits
-    0,   0,   1180, 780, 0,   780, 1180, 0,   580, 0,   0,   380, 1180, 380,  // starts 1-7
-    580, 780, 280,  780, 880, 0,   880, 780, 280, 0,   1180, 180, 0,   580,   // starts 8-14
-    1180, 580, 0, 180, -1,                                                  // starts 15-16
+    220,  360, 580,  220, 660, 360, 980,  200, 540, 580,                        // summits
+    0,    0,   1180, 780, 0,   780, 1180, 0,   580, 0,   0,    380, 1180, 380,  // starts 1-7
+    580,  780, 280,  780, 880, 0,   880,  780, 280, 0,   1180, 180, 0,    580,  // starts 8-14
+    1180, 580, 0,    180, -1,                                                   // starts 15-16
 };
 }  // namespace
 
@@ -46,14 +46,18 @@ int terrain_level(int i, int j) {
     return game.terrain[i][j];
 }
 
-// Called by start-up after the terrain file.
+// Called by start-up after the terrain file. A terrain file without any low cell in reach
+// would redraw for ever; the first drawn cell is then taken as it is.
 void place_first_depots() {
+    bool low_cell = false;
+    for (int i = 2; i <= 58 && !low_cell; ++i)
+        for (int j = 2; j <= 38 && !low_cell; ++j) low_cell = terrain_level(i, j) < 15;
     for (int k = 1; k <= 5; ++k) {
         int cx, cy;
         do {
             cx = 2 + Random(57);
             cy = 2 + Random(37);
-        } while (terrain_level(cx, cy) >= 15);
+        } while (low_cell && terrain_level(cx, cy) >= 15);
         game.depots[k] = {cx * 20.0, cy * 20.0};
     }
 }
@@ -100,7 +104,8 @@ std::string classify_point(double x, double y) {
 
     // An empty slot (x = 0) is no depot, also under a tank at the left map edge.
     for (int k = 1; k <= 10; ++k)
-        if (game.depots[k].x > 0 && cur(kTankX) == game.depots[k].x && cur(kTankY) == game.depots[k].y)
+        if (game.depots[k].x > 0 && cur(kTankX) == game.depots[k].x &&
+            cur(kTankY) == game.depots[k].y)
             cls = "Depot" + std::to_string(k);
     for (int p = 1; p <= t.count; ++p)
         if (read_number(p, kHomeX) == x && read_number(p, kHomeY) == y)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -167,11 +168,35 @@ TEST_F(DisplayTest, WindRoseWhileTheFireDialogIsOpen) {
     const auto lines = ops("line");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].color, (ui::Color{0, 0, 255}));
-    EXPECT_EQ(lines[0].x2, 36);
-    EXPECT_EQ(lines[0].y2, 410);
+    EXPECT_EQ(lines[0].x, 22);
+    EXPECT_EQ(lines[0].y, 410);
     EXPECT_EQ(lines[1].color, (ui::Color{255, 0, 0}));
-    EXPECT_EQ(lines[1].x2, 22);
-    EXPECT_EQ(lines[1].y2, 424);
+}
+
+// Both needles end 14 pixels from the centre, truncated; straight and half-way values are
+// exact, so a needle pointing up stays on column 22.
+TEST_F(DisplayTest, WindRoseNeedlesEndWhereTheirBearingsPoint) {
+    game.open.fire = true;
+    const struct {
+        double bearing;
+        int x, y;
+    } cases[] = {
+        {0, 22, 396},  {90, 36, 410},  {180, 22, 424}, {270, 8, 410},  {30, 29, 397},
+        {60, 34, 403}, {120, 34, 417}, {150, 29, 422}, {210, 15, 422}, {240, 9, 417},
+        {300, 9, 403}, {330, 15, 397}, {45, 31, 400},  {225, 12, 419}, {360, 22, 396},
+    };
+    for (const auto& c : cases) {
+        game.wind.direction = c.bearing;
+        state::set_cur(state::kDirection, c.bearing);
+        platform.clear_ops();
+        RedrawRegion(0, 0, 45, 500);
+        const auto lines = ops("line");
+        ASSERT_EQ(lines.size(), 2u) << c.bearing;
+        for (const DrawOp& line : lines) {
+            EXPECT_EQ(line.x2, c.x) << "bearing " << c.bearing;
+            EXPECT_EQ(line.y2, c.y) << "bearing " << c.bearing;
+        }
+    }
 }
 
 TEST_F(DisplayTest, StripOutlineTakesThePenLeftByTheBar) {
@@ -301,6 +326,21 @@ TEST_F(DisplayTest, TilesBeyondPageFourAreLightGrey) {
     EXPECT_EQ(index_of("picture", 345, 21), -1);
 }
 
+// View pages left of the map (a state no command produces) show grey, never a stray picture.
+TEST_F(DisplayTest, PagesLeftOfTheMapAreLightGrey) {
+    set_view(-1, 1);
+    redraw_all();
+    for (int tx = 1; tx <= 2; ++tx) {
+        EXPECT_EQ(index_of("picture", 300 * tx - 255, 21), -1) << tx;
+        const int at = index_of("fill_rect", 300 * tx - 255, 21);
+        ASSERT_GE(at, 0) << tx;
+        EXPECT_EQ(platform.ops[at].color, kLightGrey);
+    }
+    const int first = index_of("picture", 300 * 3 - 255, 21);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(platform.ops[first].pic, game.pictures.tiles[1]);
+}
+
 TEST_F(DisplayTest, TilesOfTheFirstPageCoverTheClient) {
     redraw_all();
     for (int r = 1; r <= 4; ++r)
@@ -397,7 +437,8 @@ TEST_F(DisplayTest, ShellLooksBiggerTheHigherItFlies) {
     const struct {
         double z;
         int radius;
-    } cases[] = {{-80, 1}, {0, 1}, {299.9, 1}, {300, 2}, {1649, 10}, {1650, 11}, {1e12, 11}};
+    } cases[] = {{-80, 1},   {0, 1},     {299.9, 1}, {300, 2},          {1649, 10},
+                 {1650, 11}, {1e12, 11}, {-1e12, 1}, {std::nan(""), 1}, {-INFINITY, 1}};
     for (const auto& c : cases) {
         game.shot.z = c.z;
         platform.clear_ops();
@@ -413,16 +454,48 @@ TEST_F(DisplayTest, ExplosionShowsTwelvePointsAroundTheImpact) {
     game.shot.exploding = true;
     game.shot.impact_x = 500;
     game.shot.impact_y = 300;
-    game.shot.radius = 10;
-    redraw_all();
-    EXPECT_EQ(discs_at(546, 321).size(), 1u);
-    const auto points = ops("pixel");
-    ASSERT_EQ(points.size(), 12u);
-    EXPECT_EQ(points[0].x, 556);
-    EXPECT_EQ(points[0].y, 321);
-    EXPECT_EQ(points[3].x, 546);  // 90 degrees: straight down
-    EXPECT_EQ(points[3].y, 331);
-    EXPECT_EQ(points[6].x, 536);
+    const struct {
+        double radius;
+        int points[12][2];  // 0, 30, ..., 330 degrees; 90 is straight down
+    } cases[] = {
+        {10,
+         {{556, 321},
+          {554, 326},
+          {551, 329},
+          {546, 331},
+          {541, 329},
+          {537, 326},
+          {536, 321},
+          {537, 316},
+          {541, 312},
+          {546, 311},
+          {551, 312},
+          {554, 316}}},
+        {1000,
+         {{1546, 321},
+          {1412, 821},
+          {1046, 1187},
+          {546, 1321},
+          {46, 1187},
+          {-321, 821},
+          {-454, 321},
+          {-321, -179},
+          {46, -546},
+          {546, -679},
+          {1046, -546},
+          {1412, -179}}},
+    };
+    for (const auto& c : cases) {
+        game.shot.radius = c.radius;
+        redraw_all();
+        EXPECT_EQ(discs_at(546, 321).size(), 1u);
+        const auto points = ops("pixel");
+        ASSERT_EQ(points.size(), 12u);
+        for (int k = 0; k < 12; ++k) {
+            EXPECT_EQ(points[k].x, c.points[k][0]) << "r " << c.radius << " at " << 30 * k;
+            EXPECT_EQ(points[k].y, c.points[k][1]) << "r " << c.radius << " at " << 30 * k;
+        }
+    }
 }
 
 TEST_F(DisplayTest, OverviewIsCopiedWithTheRestOfTheWindow) {

@@ -222,6 +222,22 @@ TEST_F(MapTest, FirstDepotsOnAHighMapStillLandLow) {
     for (int k = 2; k <= 5; ++k) EXPECT_EQ(game.depots[k].x, 600) << "slot " << k;
 }
 
+// Low ground only in the border cells, where no depot may lie, counts as none: the first
+// drawn cells are taken instead of drawing for ever.
+TEST_F(MapTest, FirstDepotsWithoutAnyLowCellTakeTheFirstDraws) {
+    for (auto& column : game.terrain) column.fill(99);
+    game.terrain[1][1] = 0;
+    game.terrain[59][20] = 0;
+    game.terrain[30][39] = 0;
+    script_random({10, 20, 0, 0, 56, 36, 1, 2, 3, 4});
+    place_first_depots();
+    const Point expected[] = {{}, {240, 440}, {40, 40}, {1160, 760}, {60, 80}, {100, 120}};
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(game.depots[k].x, expected[k].x) << "slot " << k;
+        EXPECT_EQ(game.depots[k].y, expected[k].y) << "slot " << k;
+    }
+}
+
 // An 8-bit picture whose colour table holds entry k as blue k, green 255 - k, red k / 2.
 void write_bmp(const std::string& name, int bits) {
     std::vector<unsigned char> b(54 + 1024 + 4, 0);
