@@ -48,11 +48,15 @@ int message_box(int symbol, const std::string& text, int default_button,
                 const std::string& buttons) {
     // The first 1000 characters; a character of several UTF-8 bytes is never split.
     size_t end = 0;
-    for (int chars = 0; end < text.size() && chars < 1000; ++chars)
-        do ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
-    const std::string shown = text.substr(0, end);
-    return ui::services().message_box(symbol, shown, default_button, buttons);
+    for (int chars = 0; end < text.size() && chars < 1000; ++chars) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    const int answer =
+        ui::services().message_box(symbol, text.substr(0, end), default_button, buttons);
+    // The box returns only once the events that came up meanwhile are handled.
+    handle_pending_events();
+    return answer;
 }
 
 }  // namespace shell

@@ -22,7 +22,8 @@ void wait_no_buttons();
 // The mouse in the main window's client coordinates, kept in the game state.
 void read_mouse();
 
-// Message box with the text cut to 1000 characters.
+// Message box with the text cut to 1000 characters; handles the pending events before it
+// returns the answer.
 int message_box(int symbol, const std::string& text, int default_button,
                 const std::string& buttons);
 

@@ -1,6 +1,7 @@
 #include "shell/picture_message.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 #include "artillery/battle_display.h"
@@ -19,14 +20,15 @@ bool header_size(const std::string& file, int& w, int& h) {
     unsigned char head[26] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     if (in.gcount() < 26) return false;
-    auto le32 = [&](int at) {
+    auto le32 = [&](int at) -> int64_t {
         return static_cast<int32_t>(uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 |
                                     uint32_t(head[at + 2]) << 16 | uint32_t(head[at + 3]) << 24);
     };
-    w = le32(18);
-    h = le32(22);
-    if (h < 0) h = -h;  // a top-down picture
-    return w > 0 && h > 0 && w <= 4096 && h <= 4096;
+    const int64_t width = le32(18), height = std::abs(le32(22));  // negative: a top-down picture
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
 }
 }  // namespace
 

@@ -85,8 +85,8 @@ void open_main_window() {
     ui.set_draw_target(ui::kMainWindow);
     ui.set_font("times new roman", 16);
     const int64_t free = ui.free_memory();
-    ui.draw_text(0, 0, "verfügbarer  Speicher: " + state::number_to_text(double(free)),
-                 {0, 0, 0}, ui::TextBackground::Opaque);
+    ui.draw_text(0, 0, "verfügbarer  Speicher: " + state::number_to_text(double(free)), {0, 0, 0},
+                 ui::TextBackground::Opaque);
     ui.draw_text(0, 16, "notwendiger Speicher: 4000000", {0, 0, 0}, ui::TextBackground::Opaque);
     if (free < kMemoryNeeded) {
         ui.draw_text(100, 100,
@@ -165,21 +165,23 @@ bool main_loop_pass() {
     switch (route_mouse(m.x, m.y, m.buttons, client.w, client.h, game.open.any())) {
         case MouseRoute::CommandBar:
             turns::command_bar_click(m.x, m.y);
-            return true;
+            break;
         case MouseRoute::MapHeight: {
             double mx = m.x - 46 + (game.view.hp - 1) * 300;
             double my = m.y - 21 + (game.view.vp - 1) * 200;
             state::classify_point(mx, my);
             game.status_text = "Höhe: " + state::number_to_text(game.height) + "m";
             artillery::RedrawRegion(0, 0, client.w, 20);
-            return handled;  // a held button repeats the readout; let the loop idle meanwhile
+            break;
         }
         case MouseRoute::LayMine:
             terrain::lay_mine_command();
-            return true;
+            break;
         case MouseRoute::None:
             break;
     }
+    // A held button repeats its command on every pass; the platform keeps passes coming while
+    // it is held, so the loop may still idle when no event is pending.
     return handled;
 }
 

@@ -12,7 +12,8 @@ void run_program();
 enum class MouseRoute { None, CommandBar, MapHeight, LayMine };
 MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bool dialog_open);
 
-// One pass of the main loop: one pending event, then the mouse. False when nothing happened.
+// One pass of the main loop: one pending event, then the mouse. False when no event was
+// pending, so the loop may idle.
 bool main_loop_pass();
 
 // Start-up steps 1 to 9, before the title screen: checks, tables, files.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,27 +55,29 @@ std::string number_to_text(double v) {
 double text_to_number(const std::string& s) {
     size_t i = 0, n = s.size();
     while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
-    std::string t;
-    if (i < n && (s[i] == '-' || s[i] == '+')) t += s[i++];
+    const bool negative = i < n && s[i] == '-';
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    const size_t start = i;
     bool any_digit = false;
-    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) t += s[i++], any_digit = true;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, any_digit = true;
     if (i < n && s[i] == '.') {
-        t += s[i++];
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
-            t += s[i++], any_digit = true;
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, any_digit = true;
     }
     if (!any_digit) return 0;
     // An exponent counts only when digits follow it.
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         size_t k = i + 1;
-        std::string e = "e";
-        if (k < n && (s[k] == '-' || s[k] == '+')) e += s[k++];
-        size_t start = k;
-        while (k < n && k - start < 6 && std::isdigit(static_cast<unsigned char>(s[k]))) e += s[k++];
-        if (k > start) t += e;
+        if (k < n && (s[k] == '-' || s[k] == '+')) ++k;
+        const size_t digits = k;
+        while (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+        if (k > digits) i = k;
     }
-    double v = std::strtod(t.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
+    // Read with "." as the point whatever the desktop's language, which the platform may
+    // have made the C library's; a number too large for a double reads as 0.
+    double v = 0;
+    if (std::from_chars(s.data() + start, s.data() + i, v).ec != std::errc{}) return 0;
+    return negative ? -v : v;
 }
 
 }  // namespace state

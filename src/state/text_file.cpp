@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -23,8 +24,12 @@ TextReader::TextReader(const std::string& name, size_t max_bytes) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return;
     opened_ = true;
-    data_.resize(max_bytes);
-    in.read(data_.data(), static_cast<std::streamsize>(max_bytes));
+    // Sized by the file, so a small file needs no more memory than it holds.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    data_.resize(size > 0 ? std::min(static_cast<size_t>(size), max_bytes) : 0);
+    in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
     data_.resize(static_cast<size_t>(in.gcount()));
 }
 

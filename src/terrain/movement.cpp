@@ -144,10 +144,12 @@ void keep_in_view(double x, double y) {
     view.scrolled = false;
     auto sx = [&] { return x + 46 - 300.0 * (view.hp - 1); };
     auto sy = [&] { return y + 21 - 200.0 * (view.vp - 1); };
-    while (sx() > c.w) view.hp += 1, view.scrolled = true;
-    while (sx() < 46) view.hp -= 1, view.scrolled = true;
-    while (sy() > c.h) view.vp += 1, view.scrolled = true;
-    while (sy() < 21) view.vp -= 1, view.scrolled = true;
+    // A page beyond 0..5 ends as 1 or 4 in the clamp below anyway, so the search stops there:
+    // a point far off the map then scrolls at once instead of page by page without end.
+    while (sx() > c.w && view.hp < 5) view.hp += 1, view.scrolled = true;
+    while (sx() < 46 && view.hp > 0) view.hp -= 1, view.scrolled = true;
+    while (sy() > c.h && view.vp < 5) view.vp += 1, view.scrolled = true;
+    while (sy() < 21 && view.vp > 0) view.vp -= 1, view.scrolled = true;
     if (!view.scrolled) return;
     view.hp = std::clamp(view.hp, 1, 4);
     view.vp = std::clamp(view.vp, 1, 4);

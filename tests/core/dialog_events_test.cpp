@@ -94,10 +94,20 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
     const int win = dialogs::dialog_window(Dialog::Fire);
     for (const auto& c : cases) {
         state::set_cur(c.cell, c.before);
+        platform.clear_ops();
+        platform.fronts.clear();
+        platform.validated.clear();
         handle(press_on(Dialog::Fire, c.id, c.kind, c.thumb));
         EXPECT_EQ(state::read_text(1, c.cell), c.after) << c.id << " kind " << c.kind;
         EXPECT_EQ(platform.control_text(win, 112 + c.id - 401), c.after);
         EXPECT_EQ(platform.scroll_pos(win, c.id), state::cur(c.cell));
+        // Only the direction redraws the aiming line beside the dialog and keeps it on top.
+        const bool direction = c.id == 402;
+        EXPECT_EQ(copied({0, 200, 44, 700}), direction) << c.id;
+        const bool on_top = !platform.fronts.empty() && platform.fronts.back() == win;
+        EXPECT_EQ(on_top, direction) << c.id;
+        EXPECT_EQ(platform.validated,
+                  direction ? std::vector<int>{ui::kMainWindow} : std::vector<int>{});
     }
     const headless::Control& charge = platform.windows[win].controls.at(403);
     EXPECT_EQ(charge.low, 1);
@@ -289,6 +299,33 @@ TEST_F(DialogEvents, TheCloseRequestEndsTheProgram) {
     ui::EventRecord other = main_event(4);
     other.window = dialogs::dialog_window(Dialog::Status);
     EXPECT_NO_THROW(handle(other));
+}
+
+// Records that name no dialog, no control or no window the game knows change nothing.
+TEST_F(DialogEvents, StrangeRecordsAreIgnored) {
+    dialogs::OpenCommandDialog(Dialog::Status);
+    ui::EventRecord strange[6];
+    strange[0] = notification(Dialog::Status, -7);
+    strange[1] = notification(Dialog::Status, 1 << 30);
+    strange[2].kind = 30;
+    strange[2].window = 9999;
+    strange[2].control_id = 301;
+    strange[3].kind = 21;
+    strange[3].window = -3;
+    strange[4].kind = 99;
+    strange[4].window = ui::kMainWindow;
+    strange[5].kind = 16;
+    strange[5].message = ui::kLeftButtonDown;
+    strange[5].point_x = -100000;
+    strange[5].point_y = 1 << 30;
+    strange[5].window = dialogs::dialog_window(Dialog::Status);
+    for (const ui::EventRecord& e : strange) {
+        platform.clear_ops();
+        handle(e);
+        EXPECT_TRUE(game.open.status) << e.kind << " " << e.window << " " << e.control_id;
+        EXPECT_TRUE(platform.copies.empty()) << e.kind << " " << e.window;
+    }
+    EXPECT_EQ(game.view.hp, 1);
 }
 
 TEST_F(DialogEvents, ALeftPressEndsAPictureMessage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "small_game.h"
 
@@ -59,6 +60,48 @@ TEST_F(Movement, CornerClickRepaintsTheStripOrTellsOfTheFuel) {
     EXPECT_EQ(platform.boxes[0].symbol, 1);
     EXPECT_EQ(platform.boxes[0].text, "Du hast keinen Sprit mehr!");
     EXPECT_EQ(platform.boxes[0].buttons, " Ok ");
+}
+
+// Every refusal still repaints the status strip and follows the tank; the centre field asks
+// nothing and only follows the tank.
+TEST_F(Movement, RefusalsAndTheCentreFollowTheTank) {
+    const struct {
+        const char* what;
+        int x, y2;
+        std::function<void()> setup;
+        const char* box;  // nullptr: no message
+    } cases[] = {
+        {"no fuel", 35, 20, [] { state::set_cur(state::kFuel, 20); }, "Du hast keinen Sprit mehr!"},
+        {"ten moves", 35, 20, [] { game.moves_this_turn = 10; },
+         "Du bist schon weit genug gefahren!"},
+        {"repair", 35, 20, [] { state::set_cur(state::kDismantled, 2); },
+         "Wir sind beim reparieren!|Sollen wir aufhören?"},
+        {"centre without fuel", 20, 20,
+         [] {
+             state::set_cur(state::kFuel, 0);
+             state::set_cur(state::kDismantled, 2);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        place_tank(1, 1180, 780);  // off the screen of pages (1, 1)
+        c.setup();
+        platform.clear_ops();
+        platform.boxes.clear();
+        click(c.x, c.y2);
+        EXPECT_EQ(tank_x(), 1180) << c.what;
+        EXPECT_EQ(game.view.hp, 2) << c.what;
+        EXPECT_EQ(game.view.vp, 2) << c.what;
+        EXPECT_TRUE(copied({46, 21, 1000, 700})) << c.what;
+        EXPECT_EQ(copied({0, 0, 1000, 20}), c.box != nullptr) << c.what;
+        if (c.box) {
+            ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
+            EXPECT_EQ(platform.boxes[0].text, c.box);
+        } else {
+            EXPECT_TRUE(platform.boxes.empty()) << c.what;
+        }
+    }
 }
 
 TEST_F(Movement, FuelPaysTwiceTheLevelAndMayGoNegative) {
@@ -197,29 +240,52 @@ TEST_F(Movement, ARepairIsStoppedOnlyOnYesAndNothingMoves) {
 }
 
 TEST_F(Movement, KeepInViewScrollsByWholePages) {
-    platform.clear_ops();
-    terrain::keep_in_view(400, 400);
-    EXPECT_FALSE(game.view.scrolled);
-    EXPECT_TRUE(platform.copies.empty());
-
-    resize(644, 420);
-    platform.clear_ops();
-    terrain::keep_in_view(1180, 780);
-    EXPECT_TRUE(game.view.scrolled);
-    EXPECT_EQ(game.view.hp, 3);  // 1180 + 46 - 600 = 626 <= 644
-    EXPECT_EQ(game.view.vp, 3);  // 780 + 21 - 400 = 401 <= 420
-    EXPECT_EQ(platform.main_scroll_pos(false), 2);
-    EXPECT_EQ(platform.main_scroll_pos(true), 2);
-    EXPECT_EQ(game.view.origin_x, 600);
-    EXPECT_EQ(game.view.origin_y, 400);
-    EXPECT_EQ(game.view.hp_last, 5);
-    EXPECT_EQ(game.view.vp_last, 5);
-    ASSERT_EQ(platform.copies.size(), 1u);
-    EXPECT_TRUE(copied({46, 21, 644, 420}));
-
-    terrain::keep_in_view(0, 0);
-    EXPECT_EQ(game.view.hp, 1);
-    EXPECT_EQ(game.view.vp, 1);
+    const struct {
+        int w, h;     // client size
+        int hp, vp;   // pages before
+        double x, y;  // map point
+        int to_hp, to_vp;
+        bool scrolled;
+    } cases[] = {
+        {1000, 700, 1, 1, 400, 400, 1, 1, false},
+        {1000, 700, 1, 1, 1180, 400, 2, 1, true},
+        {644, 420, 1, 1, 1180, 780, 3, 3, true},  // 626 <= 644 and 401 <= 420
+        {644, 420, 3, 3, 0, 0, 1, 1, true},
+        // A minimised window has no client area: the view still settles.
+        {0, 0, 1, 1, 400, 400, 2, 3, true},
+        {0, 0, 1, 1, 1e12, -1e12, 4, 1, true},
+        // Points far off the map end on the outermost pages at once.
+        {1000, 700, 1, 1, 1e12, 1e12, 4, 4, true},
+        {1000, 700, 4, 4, -1e12, -1e12, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        resize(c.w, c.h);
+        game.view.hp = c.hp;
+        game.view.vp = c.vp;
+        platform.set_main_scroll_pos(false, c.hp - 1);
+        platform.set_main_scroll_pos(true, c.vp - 1);
+        platform.clear_ops();
+        terrain::keep_in_view(c.x, c.y);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " at " +
+                                 std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(game.view.scrolled, c.scrolled) << what;
+        EXPECT_EQ(game.view.hp, c.to_hp) << what;
+        EXPECT_EQ(game.view.vp, c.to_vp) << what;
+        EXPECT_EQ(platform.main_scroll_pos(false), c.to_hp - 1) << what;
+        EXPECT_EQ(platform.main_scroll_pos(true), c.to_vp - 1) << what;
+        if (c.scrolled) {
+            ASSERT_EQ(platform.copies.size(), 1u) << what;
+            EXPECT_TRUE(copied({46, 21, c.w, c.h})) << what;
+            EXPECT_EQ(game.view.origin_x, 300 * (c.to_hp - 1)) << what;
+            EXPECT_EQ(game.view.origin_y, 200 * (c.to_vp - 1)) << what;
+            EXPECT_EQ(game.view.right, game.view.origin_x + c.w - 44) << what;
+            EXPECT_EQ(game.view.bottom, game.view.origin_y + c.h - 20) << what;
+            EXPECT_EQ(game.view.hp_last, c.to_hp + (c.w - 44) / 300) << what;
+            EXPECT_EQ(game.view.vp_last, c.to_vp + (c.h - 20) / 200) << what;
+        } else {
+            EXPECT_TRUE(platform.copies.empty()) << what;
+        }
+    }
 }
 
 }  // namespace

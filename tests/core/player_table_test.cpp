@@ -1,15 +1,16 @@
+#include "state/player_table.h"
+
 #include <gtest/gtest.h>
 
 #include "state/game.h"
 #include "state/map.h"
-#include "state/player_table.h"
 
 namespace {
 
 using namespace state;
 
 class PlayerTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game = Game{};
         fill_fixed_positions();
@@ -26,16 +27,17 @@ TEST_F(PlayerTableTest, NewRowHoldsTheStartingValues) {
         int column;
         const char* text;
     } expected[] = {
-        {kPictureBase, "0"}, {kPoints, "0"},         {kCapital, "5000"},    {kKills, "0"},
-        {kSummitMarks, "-----"}, {kSpare8, ""},      {kPowder, "500"},      {kNormalShells, "10"},
-        {kScatterShells, "10"}, {kMines, "5"},       {kFogBombs, "1"},      {kFuel, "1000"},
-        {kOrderedPowder, "0"}, {kOrderedFuel, "0"},  {kElevation, "45"},    {kDirection, "180"},
-        {kCharge, "15"},     {kSpare34, "10"},       {kShellChoice, "12"},  {kCondition, "100"},
-        {kRepairLimit, "100"}, {kTankPicture, "2"},  {kSummitRounds, "0"},  {kDismantled, "0"},
-        {kTankX, "0"},       {kTankY, "0"},          {kHomeX, "0"},         {kHomeY, "0"},
+        {kPictureBase, "0"},     {kPoints, "0"},      {kCapital, "5000"},   {kKills, "0"},
+        {kSummitMarks, "-----"}, {kSpare8, ""},       {kPowder, "500"},     {kNormalShells, "10"},
+        {kScatterShells, "10"},  {kMines, "5"},       {kFogBombs, "1"},     {kFuel, "1000"},
+        {kOrderedPowder, "0"},   {kOrderedFuel, "0"}, {kElevation, "45"},   {kDirection, "180"},
+        {kCharge, "15"},         {kSpare34, "10"},    {kShellChoice, "12"}, {kCondition, "100"},
+        {kRepairLimit, "100"},   {kTankPicture, "2"}, {kSummitRounds, "0"}, {kDismantled, "0"},
+        {kTankX, "0"},           {kTankY, "0"},       {kHomeX, "0"},        {kHomeY, "0"},
         {kWage, "300"},
     };
-    for (const auto& e : expected) EXPECT_EQ(read_text(1, e.column), e.text) << "column " << e.column;
+    for (const auto& e : expected)
+        EXPECT_EQ(read_text(1, e.column), e.text) << "column " << e.column;
     EXPECT_EQ(read_text(1, kName), "Anna");
     EXPECT_EQ(game.starts[1].taken, -1);
 }
@@ -93,8 +95,9 @@ TEST_F(PlayerTableTest, ComputerPlayersByTheirNamesFirstEightCharacters) {
     const struct {
         const char* name;
         bool computer;
-    } cases[] = {{"Computer 3", true}, {"Computer", true},   {"ComputerX", true},
-                 {"Compute", false},   {"computer 1", false}, {" Computer", false}, {"", false}};
+    } cases[] = {{"Computer 3", true}, {"Computer", true},    {"ComputerX", true},
+                 {"Compute", false},   {"computer 1", false}, {" Computer", false},
+                 {"", false}};
     for (const auto& c : cases) {
         write_text(1, kName, c.name);
         EXPECT_EQ(is_computer(1), c.computer) << c.name;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <string>
+
 #include "platform/headless/headless_services.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
@@ -20,8 +24,36 @@ ui::EventRecord close_request() {
     return e;
 }
 
+// A picture file whose header gives width w and height h (32-bit values at offsets 18 and 22);
+// `bytes` cuts the file short.
+std::string picture_file(const std::string& name, uint32_t w, uint32_t h, size_t bytes = 54) {
+    unsigned char head[54] = {'B', 'M'};
+    for (int i = 0; i < 4; ++i) {
+        head[18 + i] = static_cast<unsigned char>(w >> (8 * i));
+        head[22 + i] = static_cast<unsigned char>(h >> (8 * i));
+    }
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(head), long(bytes));
+    return path;
+}
+
+// The headless platform with one left click in the main window at a given time.
+class ClickLater : public headless::HeadlessServices {
+  public:
+    int64_t click_at = -1;
+    bool next_event(ui::EventRecord& e) override {
+        if (click_at < 0 || now < click_at) return HeadlessServices::next_event(e);
+        click_at = -1;
+        e = {};
+        e.kind = 2;
+        e.message = ui::kLeftButtonDown;
+        e.window = ui::kMainWindow;
+        return true;
+    }
+};
+
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game = state::Game{};
         ui::set_services(&platform);
@@ -32,7 +64,7 @@ protected:
         shell::create_players();
         shell::open_main_window();
     }
-    headless::HeadlessServices platform;
+    ClickLater platform;
 };
 
 TEST(MouseRouting, ClicksGoWhereTheMainLoopSendsThem) {
@@ -42,16 +74,16 @@ TEST(MouseRouting, ClicksGoWhereTheMainLoopSendsThem) {
         bool dialog;
         MouseRoute route;
     } cases[] = {
-        {44, 100, 1, false, MouseRoute::CommandBar},  {45, 100, 1, false, MouseRoute::MapHeight},
-        {10, 21, 1, false, MouseRoute::CommandBar},   {10, 20, 1, false, MouseRoute::None},
-        {10, 379, 1, false, MouseRoute::CommandBar},  {10, 380, 1, false, MouseRoute::MapHeight},
-        {300, 20, 1, false, MouseRoute::None},        {300, 21, 1, false, MouseRoute::MapHeight},
+        {44, 100, 1, false, MouseRoute::CommandBar},    {45, 100, 1, false, MouseRoute::MapHeight},
+        {10, 21, 1, false, MouseRoute::CommandBar},     {10, 20, 1, false, MouseRoute::None},
+        {10, 379, 1, false, MouseRoute::CommandBar},    {10, 380, 1, false, MouseRoute::MapHeight},
+        {300, 20, 1, false, MouseRoute::None},          {300, 21, 1, false, MouseRoute::MapHeight},
         {300, H - 16, 1, false, MouseRoute::MapHeight}, {300, H - 15, 1, false, MouseRoute::None},
         {W - 16, 300, 1, false, MouseRoute::MapHeight}, {W - 15, 300, 1, false, MouseRoute::None},
-        {44, 100, 1, true, MouseRoute::None},         {300, 300, 1, true, MouseRoute::None},
-        {300, 300, 2, false, MouseRoute::LayMine},    {300, 300, 2, true, MouseRoute::LayMine},
-        {10, 100, 2, false, MouseRoute::LayMine},     {300, 300, 3, false, MouseRoute::None},
-        {300, 300, 4, false, MouseRoute::None},       {300, 300, 0, false, MouseRoute::None},
+        {44, 100, 1, true, MouseRoute::None},           {300, 300, 1, true, MouseRoute::None},
+        {300, 300, 2, false, MouseRoute::LayMine},      {300, 300, 2, true, MouseRoute::LayMine},
+        {10, 100, 2, false, MouseRoute::LayMine},       {300, 300, 3, false, MouseRoute::None},
+        {300, 300, 4, false, MouseRoute::None},         {300, 300, 0, false, MouseRoute::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shell::route_mouse(c.x, c.y, c.buttons, W, H, c.dialog), c.route)
@@ -90,8 +122,9 @@ TEST_F(ShellTest, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
     shell::start_game_tables();
     shell::create_players();
     EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
-    EXPECT_FALSE(platform.texts("Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!")
-                     .empty());
+    EXPECT_FALSE(
+        platform.texts("Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!")
+            .empty());
     EXPECT_TRUE(platform.texts("Bitte warten").empty());
     EXPECT_GE(platform.now, 200 * 55);
     EXPECT_FALSE(platform.window_exists(ui::kMainWindow));
@@ -168,6 +201,81 @@ TEST_F(ShellTest, PictureMessageWithoutItsFileShowsNothing) {
     EXPECT_EQ(platform.now, before);
     EXPECT_FALSE(game.picture_message_shown);
     EXPECT_TRUE(platform.ops.empty());
+}
+
+TEST_F(ShellTest, PictureMessageStaysUntilTheNextLeftClick) {
+    start();
+    const std::string file = picture_file("alert_shown.bmp", 300, 200);
+    platform.clear_ops();
+    platform.click_at = platform.now + 3000;
+    const int64_t before = platform.now;
+    shell::picture_message("Nachschub ist eingetroffen", file);
+    EXPECT_GE(platform.now - before, 3000);
+    EXPECT_FALSE(game.picture_message_shown);
+    // Centred in the 1920 x 1080 client: the panel 4 pixels around the picture, the caption
+    // in its top 40 pixels.
+    bool panel = false, picture = false, caption = false;
+    for (const headless::DrawOp& op : platform.ops) {
+        panel |= op.what == "fill_rect" && op.x == 806 && op.y == 436;
+        picture |= op.what == "picture" && op.x == 810 && op.y == 440;
+        caption |= op.what == "text_rect" && op.text == "Nachschub ist eingetroffen" &&
+                   op.x == 810 && op.y == 440 && op.x2 == 1110 && op.y2 == 480 &&
+                   op.color == ui::Color{0, 0, 0} &&
+                   op.pic == (ui::kTextCentre | ui::kTextWordWrap);
+    }
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(picture);
+    EXPECT_TRUE(caption);
+}
+
+TEST_F(ShellTest, PictureMessageOfAMisshapenPictureShowsNothing) {
+    start();
+    const struct {
+        const char* what;
+        uint32_t w, h;
+        size_t bytes;
+    } cases[] = {
+        {"cut short", 300, 200, 20},
+        {"no width", 0, 200, 54},
+        {"negative width", uint32_t(-300), 200, 54},
+        {"huge", 100000, 200, 54},
+        {"lowest height", 300, 0x80000000u, 54},
+        {"huge top-down", 300, uint32_t(-100000), 54},
+    };
+    for (const auto& c : cases) {
+        const std::string file = picture_file("alert_bad.bmp", c.w, c.h, c.bytes);
+        platform.clear_ops();
+        const int64_t before = platform.now;
+        shell::picture_message("Text", file);
+        EXPECT_EQ(platform.now, before) << c.what;
+        EXPECT_FALSE(game.picture_message_shown) << c.what;
+        EXPECT_TRUE(platform.ops.empty()) << c.what;
+        EXPECT_EQ(platform.load_picture(file), 0) << c.what;
+    }
+}
+
+// A held button repeats its command on every pass; the loop still idles between passes.
+TEST_F(ShellTest, HeldButtonsLetTheMainLoopIdle) {
+    start();
+    const struct {
+        const char* what;
+        ui::MouseState mouse;
+    } cases[] = {
+        {"right button", {300, 300, 2}},
+        {"map", {300, 300, 1}},
+        {"direction pad, no arrow", {2, 62, 1}},
+    };
+    for (const auto& c : cases) {
+        platform.mouse = c.mouse;
+        EXPECT_FALSE(shell::main_loop_pass()) << c.what;
+    }
+}
+
+TEST_F(ShellTest, MessageBoxHandlesPendingEventsBeforeItAnswers) {
+    start();
+    platform.events.push_back(close_request());
+    EXPECT_THROW(shell::message_box(1, "Frage", 1, "Ja|Nein"), ui::ProgramEnd);
+    EXPECT_EQ(platform.boxes.size(), 1u);
 }
 
 TEST_F(ShellTest, WaitTicksHandlesEventsWhileItWaits) {

@@ -31,7 +31,9 @@ class SmallGame : public ::testing::Test {
         state::game = state::Game{};
         state::clear_random_script();
         ui::set_services(&platform);
-        saved_hand_over = turns::hand_over();
+        // A test may call SetUp again for a fresh game; the real hand-over is kept only once.
+        if (!hand_over_saved) saved_hand_over = turns::hand_over();
+        hand_over_saved = true;
         turns::hand_over() = {[] {}, [] {}, [] {}};
         state::fill_fixed_positions();
         for (auto& column : state::game.terrain) column.fill(1);
@@ -85,4 +87,5 @@ class SmallGame : public ::testing::Test {
 
     WatchedServices platform;
     turns::TurnHandOver saved_hand_over;
+    bool hand_over_saved = false;
 };

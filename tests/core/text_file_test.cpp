@@ -1,3 +1,5 @@
+#include "state/text_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,14 +10,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "state/text_file.h"
-
 namespace {
 
 using namespace state;
 
 class TextFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/brontal-files-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -131,6 +131,33 @@ TEST_F(TextFileTest, InterruptedWriteLeavesTheOldFileIntact) {
     out.write_line("new game");
     ASSERT_TRUE(out.commit("save.dat"));
     EXPECT_EQ(get("save.dat"), "new game\r\n");
+}
+
+// A child process reads a small file with only 16 MB of address space to spare.
+TEST_F(TextFileTest, ASmallFileNeedsLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+    put("small.dat", "1\r\n2\r\n");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t spare = 16u << 20;
+        rlimit limit{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + spare, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            TextReader in("small.dat");
+            _exit(in.read_line() == "1" && in.read_line() == "2" && in.eof() ? 0 : 3);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(TextFileTest, ReaderStopsAtItsLimit) {

@@ -66,12 +66,53 @@ TEST_F(TurnDriver, TheRoundStartsBeforePlayerOnesTurn) {
     turns::end_of_turn();
     EXPECT_EQ(game.players.current, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"round", "turn 1"}));
-    // The view moved to the new tank before its turn began.
     turns::end_of_turn();
     turns::end_of_turn();
     turns::end_of_turn();
     EXPECT_EQ(calls,
               (std::vector<std::string>{"round", "turn 1", "turn 2", "turn 3", "round", "turn 1"}));
+}
+
+// Before the new player's turn begins, the view has moved to the tank and the whole window
+// has been repainted.
+TEST_F(TurnDriver, TheViewFollowsTheNewTankBeforeItsTurnBegins) {
+    place_tank(2, 1180, 780);
+    bool full_repaint = false;
+    int hp = 0, vp = 0;
+    turns::hand_over().start_of_turn = [&] {
+        full_repaint = copied({0, 0, 1000, 700});
+        hp = game.view.hp;
+        vp = game.view.vp;
+    };
+    platform.clear_ops();
+    turns::end_of_turn();
+    EXPECT_TRUE(full_repaint);
+    EXPECT_EQ(hp, 2);
+    EXPECT_EQ(vp, 2);
+}
+
+// Button 4 and points below the bar do nothing once the button is up.
+TEST_F(TurnDriver, ButtonsWithoutACommand) {
+    for (int y : {141, 180, 381, 2000}) {
+        game.moves_this_turn = 3;
+        platform.clear_ops();
+        turns::command_bar_click(35, y);
+        EXPECT_EQ(game.players.current, 1) << y;
+        EXPECT_EQ(game.moves_this_turn, 3) << y;
+        EXPECT_FALSE(game.overview_shown) << y;
+        EXPECT_TRUE(platform.copies.empty()) << y;
+    }
+}
+
+// Closing the main window while a click waits for the button's release ends the program.
+TEST_F(TurnDriver, AClosedWindowEndsTheWaitForTheRelease) {
+    platform.mouse_script = {{0, 0, 1}};  // the button stays down
+    ui::EventRecord close;
+    close.kind = 4;
+    close.window = ui::kMainWindow;
+    platform.events = {close};
+    EXPECT_THROW(turns::command_bar_click(20, 340), ui::ProgramEnd);
+    EXPECT_EQ(game.players.current, 1);
 }
 
 TEST_F(TurnDriver, AScrollAtTheTurnStartRepaintsOnlyTheStatusStrip) {

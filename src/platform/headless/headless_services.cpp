@@ -1,5 +1,7 @@
 #include "platform/headless/headless_services.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 namespace headless {
@@ -136,7 +138,8 @@ std::string HeadlessServices::control_text(int win, int id) {
     return c ? c->text : "";
 }
 
-// A radio button that is switched on switches off the others of its group.
+// Only the control named changes: as on the desktop, the others of a radio group keep their
+// state until the player clicks one.
 void HeadlessServices::set_check(int win, int id, int state) {
     Control* c = control(win, id);
     if (!c) return;
@@ -259,11 +262,14 @@ int HeadlessServices::load_picture(const std::string& file) {
         unsigned char head[26] = {};
         in.read(reinterpret_cast<char*>(head), sizeof head);
         if (in.gcount() < 26 || head[0] != 'B' || head[1] != 'M') return 0;
-        auto le32 = [&](int at) {
-            return int(head[at] | head[at + 1] << 8 | head[at + 2] << 16 | head[at + 3] << 24);
+        auto le32 = [&](int at) -> int64_t {
+            return static_cast<int32_t>(uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 |
+                                        uint32_t(head[at + 2]) << 16 |
+                                        uint32_t(head[at + 3]) << 24);
         };
-        size = {le32(18), le32(22) < 0 ? -le32(22) : le32(22)};
-        if (size.w <= 0 || size.h <= 0 || size.w > 8192 || size.h > 8192) return 0;
+        const int64_t w = le32(18), h = std::abs(le32(22));  // negative: a top-down picture
+        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return 0;
+        size = {static_cast<int>(w), static_cast<int>(h)};
     }
     int pic = next_picture++;
     pictures[pic] = size;
