@@ -46,12 +46,17 @@ int terrain_level(int i, int j) {
     return game.terrain[i][j];
 }
 
+bool has_low_ground(int last_i, int last_j) {
+    for (int i = 2; i <= last_i; ++i)
+        for (int j = 2; j <= last_j; ++j)
+            if (terrain_level(i, j) < 15) return true;
+    return false;
+}
+
 // Called by start-up after the terrain file. A terrain file without any low cell in reach
 // would redraw for ever; the first drawn cell is then taken as it is.
 void place_first_depots() {
-    bool low_cell = false;
-    for (int i = 2; i <= 58 && !low_cell; ++i)
-        for (int j = 2; j <= 38 && !low_cell; ++j) low_cell = terrain_level(i, j) < 15;
+    const bool low_cell = has_low_ground(58, 38);
     for (int k = 1; k <= 5; ++k) {
         int cx, cy;
         do {

@@ -20,6 +20,8 @@ void build_palette(const std::string& file, int window);
 
 // Terrain level of cell (i, j), 1-based; 0 outside the grid.
 int terrain_level(int i, int j);
+// Whether a cell (2..last_i, 2..last_j) lies below level 15, where depots may appear.
+bool has_low_ground(int last_i, int last_j);
 
 // The point class of a map point: "", "Extern", "Panzer", "Wasser", "Depot" + k, "Heimat" or
 // "Neutral". The height in metres is left in game.height.

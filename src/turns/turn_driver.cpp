@@ -41,15 +41,13 @@ void keep_tank_in_view() {
 // One time in twenty a depot appears on low ground in the first empty slot.
 void maybe_new_depot() {
     if (state::Random(20) != 1) return;
-    int cx = 0, cy = 0;
     // A map without low ground gets no depot instead of a search without end.
-    bool found = false;
-    for (int tries = 0; tries < 100000 && !found; ++tries) {
+    if (!state::has_low_ground(59, 39)) return;
+    int cx, cy;
+    do {
         cx = 2 + state::Random(58);
         cy = 2 + state::Random(38);
-        found = state::terrain_level(cx, cy) < 15;
-    }
-    if (!found) return;
+    } while (state::terrain_level(cx, cy) >= 15);
     for (int k = 1; k <= 10; ++k)
         if (game.depots[k].x == 0) {
             game.depots[k] = {20.0 * cx, 20.0 * cy};

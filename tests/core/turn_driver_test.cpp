@@ -167,6 +167,15 @@ TEST_F(TurnDriver, OneTimeInTwentyADepotAppearsOnLowGround) {
     turns::end_of_turn();
     EXPECT_EQ(game.depots[10].x, before[10].x);
     EXPECT_EQ(game.depots[1].x, before[1].x);
+
+    // A map that is high ground all over gets no depot, and the turn still ends.
+    for (auto& column : game.terrain) column.fill(30);
+    game.depots[10] = {0, 0};
+    state::script_random({1});
+    const int current = game.players.current;
+    turns::end_of_turn();
+    EXPECT_EQ(game.depots[10].x, 0);
+    EXPECT_NE(game.players.current, current);
 }
 
 // Computer turns that follow one another run one after the other: the stack does not grow
