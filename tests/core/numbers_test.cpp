@@ -1,8 +1,10 @@
 #include "state/numbers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -65,15 +67,22 @@ TEST(NumberToText, RoundTripsThroughText) {
 }
 
 // The desktop's language may give the C library a decimal comma; the cells keep the point.
+// A locale with a decimal comma, the installed one or one built into a temporary folder.
+bool use_comma_locale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) return true;
+    static const std::string folder = "/tmp/brontal-locale-" + std::to_string(getpid());
+    const std::string build = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 2>/dev/null";
+    if (std::system(("mkdir -p " + folder).c_str()) != 0 || std::system(build.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(TextToNumber, ReadsThePointUnderADecimalCommaLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = true;
-            break;
-        }
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (!use_comma_locale()) GTEST_SKIP() << "no locale with a decimal comma available";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const double read = state::text_to_number("0.5");
     const std::string written = state::number_to_text(12.25);
     std::setlocale(LC_NUMERIC, before.c_str());
