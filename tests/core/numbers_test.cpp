@@ -86,6 +86,7 @@ TEST(TextToNumber, ReadsThePointUnderADecimalCommaLocale) {
     const double read = state::text_to_number("0.5");
     const std::string written = state::number_to_text(12.25);
     std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(std::system(("rm -rf /tmp/brontal-locale-" + std::to_string(getpid())).c_str()), 0);
     EXPECT_EQ(read, 0.5);
     EXPECT_EQ(written, "12.25");
 }
