@@ -3,6 +3,7 @@
 // Not built yet: each call keeps its place and does nothing.
 namespace artillery {
 
-void initialise_wind() {}
+void InitialiseWind() {}
+void ChangeWind() {}
 
 }  // namespace artillery

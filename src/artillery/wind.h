@@ -1,10 +1,11 @@
 // wind.h: the wind that drives the shells.
 #pragma once
 
-#include <string>
-
 namespace artillery {
 
-void initialise_wind();
+// At start-up: the first wind.
+void InitialiseWind();
+// At the start of every round.
+void ChangeWind();
 
 }  // namespace artillery

@@ -25,6 +25,12 @@ void wait_pass() {
     if (!handle_next_event()) ui::services().idle(10);
 }
 
+void wait_pass_until(int64_t due_ms) {
+    if (handle_next_event()) return;
+    const int64_t left = due_ms - ui::services().clock_ms();
+    ui::services().idle(static_cast<int>(left < 1 ? 1 : left < 10 ? left : 10));
+}
+
 void wait_ticks(int n) {
     const int64_t until = ui::services().clock_ms() + int64_t(n) * 55;
     while (ui::services().clock_ms() < until) {

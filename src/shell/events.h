@@ -15,6 +15,9 @@ bool handle_next_event();
 void handle_pending_events();
 // One pass of a waiting loop: an event if one is pending, otherwise a short idle wait.
 void wait_pass();
+// The same for a loop that has something due at clock time `due_ms` (the title sound): the
+// idle wait never lasts beyond that moment.
+void wait_pass_until(int64_t due_ms);
 // Waits n ticks of 55 ms while events are handled.
 void wait_ticks(int n);
 // Waits until no mouse button is held.

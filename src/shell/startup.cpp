@@ -55,7 +55,7 @@ void start_game_tables() {
     turns::create_computer_targets();
     game.pictures = {};
     game.terrain = {};
-    artillery::initialise_wind();
+    artillery::InitialiseWind();
     // 4. Settings.
     state::read_settings_file();
     // 5. Button symbols.
@@ -175,7 +175,7 @@ bool main_loop_pass() {
             break;
         }
         case MouseRoute::LayMine:
-            terrain::lay_mine_command();
+            terrain::lay_mine();
             break;
         case MouseRoute::None:
             break;

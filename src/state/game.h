@@ -141,6 +141,16 @@ struct Game {
 
     // Screen size when the title window opened; the program-function dialog centres on it.
     int title_screen_w = 0, title_screen_h = 0;
+
+    // --- Wind, shell flight, impact and the end of a game ---
+
+    // --- Rounds, orders, summits, home base, depots and status ---
+
+    // --- Title screen, setup, options, saved game and settings ---
+
+    // --- Mines, fog, high scores and the computer player ---
+
+    // --- (end of the game state) ---
 };
 
 extern Game game;

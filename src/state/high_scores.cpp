@@ -4,5 +4,6 @@
 namespace state {
 
 void load_high_scores() {}
+void offer_result(const std::string&, double) {}
 
 }  // namespace state

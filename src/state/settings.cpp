@@ -4,5 +4,8 @@
 namespace state {
 
 void read_settings_file() {}
+bool write_settings_file() {
+    return true;
+}
 
 }  // namespace state

@@ -3,7 +3,7 @@
 // Not built yet: each call keeps its place and does nothing.
 namespace terrain {
 
-void lay_mine_command() {}
-void mine_step() {}
+void lay_mine() {}
+void mine_check() {}
 
 }  // namespace terrain

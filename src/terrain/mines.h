@@ -1,14 +1,12 @@
 // mines.h: laying mines and their explosion.
 #pragma once
 
-#include <string>
-
 namespace terrain {
 
-// The right mouse button on the main window.
-void lay_mine_command();
+// The right mouse button on the main window, and "Mine" in the fire dialog.
+void lay_mine();
 
 // Step effect: a mine at the tank's new cell.
-void mine_step();
+void mine_check();
 
 }  // namespace terrain

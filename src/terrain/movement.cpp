@@ -131,10 +131,10 @@ void step_effects() {
     const std::string point_class = state::classify_point(cur(state::kTankX), cur(state::kTankY));
     const double height = game.height;
     state::set_cur(state::kFuel, cur(state::kFuel) - 2 * std::trunc(height / 25));
-    mine_step();
+    mine_check();
     summit_arrival();
-    if (point_class == "Heimat") home_base_step();
-    if (point_class.compare(0, 5, "Depot") == 0) depot_step(point_class);
+    if (point_class == "Heimat") home_arrival();
+    if (point_class.compare(0, 5, "Depot") == 0) depot_arrival(point_class);
 }
 
 // Called by the turn driver, the movement and the shell flight.

@@ -4,7 +4,8 @@
 namespace terrain {
 
 void summit_arrival() {}
-void home_base_step() {}
-void depot_step(const std::string&) {}
+void home_arrival() {}
+void depot_arrival(const std::string&) {}
+void summit_conquest() {}
 
 }  // namespace terrain

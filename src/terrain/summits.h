@@ -5,10 +5,12 @@
 
 namespace terrain {
 
+// Step effects after a move.
 void summit_arrival();
+void home_arrival();
+void depot_arrival(const std::string& point_class);
 
-void home_base_step();
-
-void depot_step(const std::string& point_class);
+// Start of the player's turn with five summit rounds.
+void summit_conquest();
 
 }  // namespace terrain
