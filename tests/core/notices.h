@@ -31,6 +31,23 @@ class NoticeServices : public WatchedServices {
         e.window = ui::kMainWindow;
         return true;
     }
+    // What the player sees behind each message box: whether a dialog window is still open,
+    // and whether the whole main window was repainted since the test last cleared the copies.
+    struct Behind {
+        bool dialog_open;
+        bool main_repainted;
+    };
+    std::vector<Behind> behind_boxes;
+    int message_box(int symbol, const std::string& text, int default_button,
+                    const std::string& buttons) override {
+        bool dialog = false, repainted = false;
+        for (const auto& [id, w] : windows) dialog |= id >= ui::kFirstDialogWindow;
+        const ui::Size c = windows[ui::kMainWindow].client;
+        for (const ui::Rect& r : copies)
+            repainted |= r.x == 0 && r.y == 0 && r.w == c.w && r.h == c.h;
+        behind_boxes.push_back({dialog, repainted});
+        return HeadlessServices::message_box(symbol, text, default_button, buttons);
+    }
     ui::MouseState mouse_state(int win) override {
         ui::MouseState m = HeadlessServices::mouse_state(win);
         const int64_t since = now - dismissed_at;
