@@ -249,7 +249,16 @@ TEST_F(Movement, KeepInViewScrollsByWholePages) {
     } cases[] = {
         {1000, 700, 1, 1, 400, 400, 1, 1, false},
         {1000, 700, 1, 1, 1180, 400, 2, 1, true},
-        {644, 420, 1, 1, 1180, 780, 3, 3, true},  // 626 <= 644 and 401 <= 420
+        // The whole cell at the point counts: 626 + 20 > 644 and 401 + 20 > 420.
+        {644, 420, 1, 1, 1180, 780, 4, 4, true},
+        {644, 420, 1, 1, 560, 360, 1, 1, false},  // 606 + 20 <= 644 and 381 + 20 <= 420
+        // A tank near the bottom of a 630 x 400 window is scrolled to, not left showing its
+        // top rows.
+        {614, 384, 1, 1, 100, 360, 1, 2, true},
+        // The cell's last column and row on the client's edge stay; one pixel more scrolls.
+        {1000, 700, 1, 1, 934, 659, 1, 1, false},
+        {1000, 700, 1, 1, 935, 400, 2, 1, true},
+        {1000, 700, 1, 1, 400, 660, 1, 2, true},
         {644, 420, 3, 3, 0, 0, 1, 1, true},
         // A minimised window has no client area: the view still settles.
         {0, 0, 1, 1, 400, 400, 2, 3, true},
