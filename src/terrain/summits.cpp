@@ -19,10 +19,6 @@ using state::set_cur;
 
 namespace {
 
-int me() {
-    return game.players.current;
-}
-
 bool tank_on(const state::Point& summit) {
     return summit.x == cur(state::kTankX) && summit.y == cur(state::kTankY);
 }
@@ -55,13 +51,13 @@ double home_repair_price(double condition) {
 // Called after every move: any move ends the holding of a summit, and a move onto one not yet
 // conquered starts it.
 void summit_arrival() {
-    state::write_text(me(), state::kSummitRounds, "0");
-    const std::string marks = state::read_text(me(), state::kSummitMarks);
+    set_cur(state::kSummitRounds, 0);
+    const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
     for (int j = 1; j <= 5; ++j)
         if (tank_on(game.summits[j]) && !conquered(marks, j)) {
             shell::picture_message("Du mußt den Gipfel mindestens fünf Runden lang besetzen!",
                                    "alert4.bmp");
-            state::write_text(me(), state::kSummitRounds, "1");
+            set_cur(state::kSummitRounds, 1);
         }
 }
 
@@ -70,14 +66,14 @@ void summit_arrival() {
 void summit_conquest() {
     shell::picture_message("Du hast durchgehalten Gratuliere", "alert4.bmp");
     set_cur(state::kPoints, cur(state::kPoints) + 300 - std::min(200.0, cur(state::kRoundsPlayed)));
-    state::write_text(me(), state::kSummitRounds, "0");
-    std::string marks = state::read_text(me(), state::kSummitMarks);
+    set_cur(state::kSummitRounds, 0);
+    std::string marks = state::read_text(game.players.current, state::kSummitMarks);
     for (int j = 1; j <= 5; ++j)
         if (tank_on(game.summits[j])) {
             if (marks.size() < size_t(j)) marks.resize(j, '-');
             marks[j - 1] = 'X';
         }
-    state::write_text(me(), state::kSummitMarks, marks);
+    state::write_text(game.players.current, state::kSummitMarks, marks);
     if (marks == "XXXXX") turns::win();
 }
 
@@ -94,8 +90,8 @@ void home_arrival() {
                              " DM richten wir Deine Kiste wieder hin";
     if (shell::message_box(0, text, 1, "na klar|nein danke") != 1) return;
     set_cur(state::kCapital, cur(state::kCapital) - price);
-    state::write_text(me(), state::kCondition, "100");
-    state::write_text(me(), state::kRepairLimit, "100");
+    set_cur(state::kCondition, 100);
+    set_cur(state::kRepairLimit, 100);
 }
 
 // Called when the tank has driven onto a depot: the depot vanishes and its goods are loaded.

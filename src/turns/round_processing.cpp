@@ -22,10 +22,6 @@ using state::set_cur;
 
 namespace {
 
-int me() {
-    return game.players.current;
-}
-
 // Holding a summit: five turn starts on it conquer it.
 void summit_rounds() {
     const double rounds = cur(state::kSummitRounds);
@@ -43,23 +39,23 @@ void field_repair() {
     if (stage == 1) {
         const int answer = shell::message_box(0, "Also die Kiste haben wir nun auseinander!", 1,
                                               "Weiter so|Aufhören");
-        state::write_text(me(), state::kDismantled, answer == 2 ? "0" : "2");
+        set_cur(state::kDismantled, answer == 2 ? 0 : 2);
         return;
     }
     if (!(stage > 1)) return;
     const int r = state::Random(40) + 1;
     set_cur(state::kCondition, std::min(cur(state::kCondition) + r, cur(state::kRepairLimit)));
     const std::string text = "Also, der Zustand des Panzers liegt bei " +
-                             state::read_text(me(), state::kCondition) + "%.|Möglich wären " +
-                             state::read_text(me(), state::kRepairLimit) + "%.";
-    if (shell::message_box(0, text, 1, "Weiter so|Aufhören") == 2)
-        state::write_text(me(), state::kDismantled, "0");
+                             state::read_text(game.players.current, state::kCondition) +
+                             "%.|Möglich wären " +
+                             state::read_text(game.players.current, state::kRepairLimit) + "%.";
+    if (shell::message_box(0, text, 1, "Weiter so|Aufhören") == 2) set_cur(state::kDismantled, 0);
 }
 
 // The wage every turn; now and then a human player earns more from then on.
 void wage() {
     set_cur(state::kCapital, cur(state::kCapital) + cur(state::kWage));
-    if (state::is_computer(me())) return;
+    if (state::is_computer(game.players.current)) return;
     if (state::Random(30) != 1) return;
     const int raise = state::Random(100) + 40;
     set_cur(state::kWage, cur(state::kWage) + raise);
