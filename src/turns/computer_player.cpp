@@ -67,7 +67,7 @@ int summit_distance(double x, double y, int j) {
 // for its summit by clicking the direction pad, then the turn ends with button 8.
 void computer_turn() {
     const int p = game.players.current;
-    if (p >= 1 && p < static_cast<int>(game.computer_targets.size())) {
+    if (p >= 1 && p <= game.players.count && p < static_cast<int>(game.computer_targets.size())) {
         choose_target(p);
         const int target = game.computer_targets[p];
         const int players = game.players.count;
