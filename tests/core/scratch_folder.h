@@ -4,11 +4,9 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 class ScratchFolder {
   public:
@@ -25,25 +23,15 @@ class ScratchFolder {
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    // A small grey 24-bit picture under the name given, enough for a notice to be shown.
+    // A picture file as far as a notice reads it: the signature, then its width and height at
+    // bytes 18 and 22.
     static void write_picture(const std::string& name, int w = 8, int h = 8) {
-        const int row = (w * 3 + 3) / 4 * 4;
-        std::vector<unsigned char> b(54 + row * h, 200);
-        auto le32 = [&](int at, uint32_t v) {
-            for (int k = 0; k < 4; ++k) b[at + k] = (v >> (8 * k)) & 0xFF;
-        };
-        std::fill(b.begin(), b.begin() + 54, 0);
-        b[0] = 'B';
-        b[1] = 'M';
-        le32(2, uint32_t(b.size()));
-        le32(10, 54);
-        le32(14, 40);
-        le32(18, w);
-        le32(22, h);
-        b[26] = 1;
-        b[28] = 24;
-        std::ofstream(name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        std::string head(54, '\0');
+        head[0] = 'B';
+        head[1] = 'M';
+        head[18] = char(w);
+        head[22] = char(h);
+        write_file(name, head);
     }
     static void write_file(const std::string& name, const std::string& text) {
         std::ofstream(name, std::ios::binary) << text;
