@@ -36,7 +36,7 @@ class AutoClickServices : public headless::HeadlessServices {
         e.window = ui::kMainWindow;
         return true;
     }
-    // What a test would inspect is dropped, so memory measures the game alone.
+    // What a test would look at is dropped, so memory measures the game alone.
     void forget() {
         boxes.clear();
         copies.clear();
