@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "notices.h"
 #include "shell/startup.h"
 #include "small_game.h"
 #include "state/random.h"
@@ -133,16 +134,15 @@ TEST_F(ComputerPlayer, ATankInRepairAsksAtEveryAttemptThatWouldApproach) {
 
 // Computer players only: the game plays on by itself, turn after turn, each computer turn
 // starting from the same stack frame as the one before.
-class AllComputers : public SmallGame {
+class AllComputers : public NoticeGame {
   protected:
     void SetUp() override {
-        SmallGame::SetUp();
+        NoticeGame::SetUp();
         turns::create_computer_targets();
         state::seed_random(11);
         for (int k = 1; k <= 4; ++k) state::add_row();
         for (int k = 1; k <= 4; ++k)
             state::write_text(k, state::kName, "Computer " + std::to_string(k));
-        platform.click_notices = true;
         turns::hand_over() = saved_hand_over;
     }
 };
@@ -157,8 +157,10 @@ TEST_F(AllComputers, AHundredThousandTurnsOnAFlatStack) {
         lowest = std::min(lowest, frame);
         highest = std::max(highest, frame);
         // What the headless platform records would otherwise grow without end.
-        platform.boxes.clear();
-        platform.clear_ops();
+        ui.boxes.clear();
+        ui.behind_boxes.clear();
+        ui.notices.clear();
+        ui.clear_ops();
         if (turns == kTurns) return;  // a turn that does not end stops the game
         turns += 1;
         computer_turn();
@@ -180,7 +182,7 @@ TEST_F(AllComputers, ClosingTheMainWindowEndsTheGame) {
     ui::EventRecord close;
     close.kind = 4;
     close.window = ui::kMainWindow;
-    platform.events.push_back(close);
+    ui.events.push_back(close);
     EXPECT_THROW(turns::end_of_turn(), ui::ProgramEnd);
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "notices.h"
 #include "scratch_folder.h"
 #include "shell/startup.h"
-#include "small_game.h"
 #include "state/random.h"
 
 namespace {
@@ -16,15 +16,18 @@ using state::game;
 
 // Anna at (400, 400) and Bert at (800, 600), Anna's turn; notices and sounds are on hand and a
 // notice is clicked away at once.
-class Mines : public SmallGame {
+class Mines : public NoticeGame {
   protected:
     void SetUp() override {
-        SmallGame::SetUp();
+        NoticeGame::SetUp();
         add_anna_and_bert();
-        ScratchFolder::write_picture("alert2.bmp");
         ScratchFolder::write_file("treffer.wav", "RIFF");
         game.sound_available = true;
-        platform.click_notices = true;
+    }
+    void TearDown() override {
+        std::remove("treffer.wav");
+        std::remove("high.dat");
+        NoticeGame::TearDown();
     }
     static int mines_left() { return int(state::cur(state::kMines)); }
     static int used_slots() {
@@ -42,8 +45,6 @@ class Mines : public SmallGame {
     }
     static double condition() { return state::cur(state::kCondition); }
     static double repair_limit() { return state::cur(state::kRepairLimit); }
-
-    ScratchFolder folder;
 };
 
 TEST_F(Mines, LayingTakesOneFromTheStockAndLeavesTheLayersGreeting) {
@@ -57,23 +58,23 @@ TEST_F(Mines, LayingTakesOneFromTheStockAndLeavesTheLayersGreeting) {
     // Laying needs no fuel and is no move.
     EXPECT_EQ(state::cur(state::kFuel), 1000);
     EXPECT_EQ(game.moves_this_turn, 0);
-    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(Mines, ARightClickOnTheOwnMineDoesNothing) {
     // The right button held over the map for five passes of the main loop lays one mine.
-    platform.mouse_script = {{500, 300, 2}};
+    ui.mouse_script = {{500, 300, 2}};
     for (int pass = 0; pass < 5; ++pass) shell::main_loop_pass();
     EXPECT_EQ(mines_left(), 4);
     EXPECT_EQ(used_slots(), 1);
     // Released and pressed again on the same cell: still one mine, no message.
-    platform.mouse_script = {{500, 300, 0}};
+    ui.mouse_script = {{500, 300, 0}};
     shell::main_loop_pass();
-    platform.mouse_script = {{500, 300, 2}};
+    ui.mouse_script = {{500, 300, 2}};
     shell::main_loop_pass();
     EXPECT_EQ(mines_left(), 4);
     EXPECT_EQ(used_slots(), 1);
-    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(Mines, RefusalsComeInTheirOrder) {
@@ -96,20 +97,20 @@ TEST_F(Mines, RefusalsComeInTheirOrder) {
     for (const auto& c : cases) {
         game.mines = {};
         if (c.mined) put_mine(7, c.x, c.y);
-        platform.boxes.clear();
+        ui.boxes.clear();
         state::write_text(1, state::kMines, c.stock);
         place_tank(1, c.x, c.y);
         terrain::lay_mine();
         EXPECT_EQ(state::read_text(1, state::kMines), c.stock) << c.x << "," << c.y;
         EXPECT_EQ(used_slots(), c.mined ? 1 : 0) << c.x << "," << c.y;
         if (!c.message) {
-            EXPECT_TRUE(platform.boxes.empty());
+            EXPECT_TRUE(ui.boxes.empty());
             continue;
         }
-        ASSERT_EQ(platform.boxes.size(), 1u) << c.x << "," << c.y;
-        EXPECT_EQ(platform.boxes[0].symbol, 0);
-        EXPECT_EQ(platform.boxes[0].text, c.message);
-        EXPECT_EQ(platform.boxes[0].buttons, " Ok ");
+        ASSERT_EQ(ui.boxes.size(), 1u) << c.x << "," << c.y;
+        EXPECT_EQ(ui.boxes[0].symbol, 0);
+        EXPECT_EQ(ui.boxes[0].text, c.message);
+        EXPECT_EQ(ui.boxes[0].buttons, " Ok ");
     }
 }
 
@@ -119,7 +120,7 @@ TEST_F(Mines, TheLeftmostColumnHoldsRealMines) {
     const struct { double x, y; } cells[] = {{0, 0}, {0, 380}, {0, 780}, {0, 20}};
     for (const auto& c : cells) {
         game.mines = {};
-        platform.boxes.clear();
+        ui.boxes.clear();
         state::write_text(1, state::kMines, "5");
         state::write_text(1, state::kCondition, "100");
         place_tank(1, c.x, c.y);
@@ -141,7 +142,8 @@ TEST_F(Mines, TheLeftmostColumnHoldsRealMines) {
         ASSERT_EQ(tank_x(), c.x) << c.y;
         EXPECT_EQ(condition(), 95) << c.y;
         EXPECT_EQ(used_slots(), 0) << c.y;
-        EXPECT_TRUE(platform.boxes.empty());
+        EXPECT_EQ(ui.notices.back(),
+                  " Du bist auf eine Mine gefahren.      5% Schaden - Zustand 95% @ alert2.bmp");
     }
 }
 
@@ -184,7 +186,7 @@ TEST_F(Mines, DamageAndTheRepairLimit) {
         put_mine(4, 420, 400);
         state::set_cur(state::kCondition, 100);
         state::set_cur(state::kRepairLimit, c.limit_before);
-        platform.media.clear();
+        ui.media.clear();
         state::clear_random_script();
         state::script_random({c.d_draw, c.e_draw, 42});
         drive_onto(420, 400);
@@ -196,14 +198,13 @@ TEST_F(Mines, DamageAndTheRepairLimit) {
         EXPECT_EQ(game.picture_message_text, " Du bist auf eine Mine gefahren.      " +
                                                  std::to_string(damage) + "% Schaden - Zustand " +
                                                  std::to_string(int(c.condition_after)) + "%");
-        EXPECT_NE(
-            std::find(platform.media.begin(), platform.media.end(), "open treffer.wav alias bong"),
-            platform.media.end());
+        EXPECT_NE(std::find(ui.media.begin(), ui.media.end(), "open treffer.wav alias bong"),
+                  ui.media.end());
         // The slot is empty again, greeting included.
         EXPECT_EQ(game.mines[4].x, 0);
         EXPECT_EQ(game.mines[4].y, 0);
         EXPECT_EQ(game.mines[4].greeting, "");
-        EXPECT_TRUE(platform.boxes.empty());
+        EXPECT_TRUE(ui.boxes.empty());
     }
 }
 
@@ -215,7 +216,7 @@ TEST_F(Mines, ConditionFiveHitForFiveIsDestroyedForFourSurvives) {
     } cases[] = {{5, true, "0"}, {4, false, "1"}, {6, true, "-1"}};
     for (const auto& c : cases) {
         game.high_scores = {};
-        platform.boxes.clear();
+        ui.boxes.clear();
         state::set_cur(state::kCondition, 5);
         state::set_cur(state::kPoints, 40);
         put_mine(9, 400, 400);
@@ -226,17 +227,16 @@ TEST_F(Mines, ConditionFiveHitForFiveIsDestroyedForFourSurvives) {
                                                  c.condition_text + "%");
         if (!c.destroyed) {
             EXPECT_EQ(state::cur(state::kCondition), 1);
-            EXPECT_TRUE(platform.boxes.empty());
+            EXPECT_TRUE(ui.boxes.empty());
             EXPECT_EQ(game.high_scores[1].points, 0);
             continue;
         }
         // The news, then the player's own entry in the list, then the choice how to go on.
-        ASSERT_GE(platform.boxes.size(), 2u) << c.damage;
-        EXPECT_EQ(platform.boxes[0].symbol, 1);
-        EXPECT_EQ(platform.boxes[0].text, "Dich hat es endgültig erwischt");
-        EXPECT_EQ(platform.boxes[0].buttons, "Mist");
-        EXPECT_NE(platform.boxes[1].text.find("Du hast mit 40 Punkten den 1. Platz"),
-                  std::string::npos);
+        ASSERT_GE(ui.boxes.size(), 2u) << c.damage;
+        EXPECT_EQ(ui.boxes[0].symbol, 1);
+        EXPECT_EQ(ui.boxes[0].text, "Dich hat es endgültig erwischt");
+        EXPECT_EQ(ui.boxes[0].buttons, "Mist");
+        EXPECT_NE(ui.boxes[1].text.find("Du hast mit 40 Punkten den 1. Platz"), std::string::npos);
         EXPECT_EQ(game.high_scores[1].name, "Anna");
         EXPECT_EQ(game.high_scores[1].points, 40);
     }

@@ -21,17 +21,6 @@ class WatchedServices : public headless::HeadlessServices {
     std::vector<int> fronts, validated;
     void bring_to_front(int win) override { fronts.push_back(win); }
     void validate_window(int win) override { validated.push_back(win); }
-    // When set, a notice on screen is clicked away as soon as the game waits for a click.
-    bool click_notices = false;
-    bool next_event(ui::EventRecord& e) override {
-        if (!click_notices || !state::game.picture_message_shown)
-            return HeadlessServices::next_event(e);
-        e = {};
-        e.kind = 2;
-        e.message = ui::kLeftButtonDown;
-        e.window = ui::kMainWindow;
-        return true;
-    }
 };
 
 // Players on flat land of level 1, the main window open with a client of 1000 x 700 and the
