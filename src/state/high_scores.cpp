@@ -1,6 +1,5 @@
 #include "state/high_scores.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "shell/events.h"
