@@ -21,6 +21,14 @@ constexpr int kFirstDialogWindow = 10;
 // The message the event record carries for the left mouse button going down.
 constexpr int kLeftButtonDown = 0x201;
 
+// The event kind of a key pressed in the main window (each repeat of a held key is one more),
+// and the keys it reports in the record's `key`. The platform reports only these keys.
+constexpr int kKeyPress = 40;
+constexpr int kKeyUp = 1;
+constexpr int kKeyDown = 2;
+constexpr int kKeyLeft = 3;
+constexpr int kKeyRight = 4;
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -37,7 +45,8 @@ struct Color {
 // One window or dialog event, filled by the platform after it has processed the underlying
 // message (a scroll-bar press is already a scroll action, a button click a notification).
 struct EventRecord {
-    int kind = 0;        // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
+    int kind = 0;  // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control,
+                   // kKeyPress key
     int message = 0;     // kLeftButtonDown when the step began with a left-button press
     int point_x = 0;     // screen position of that message
     int point_y = 0;
@@ -45,6 +54,7 @@ struct EventRecord {
     int control_id = 0;  // kind 30: the control that sent the notification
     int scroll_pos = 0;  // kinds 15 and 16: where the thumb was released
     Rect rect;           // kind 21: the area to repaint, client coordinates
+    int key = 0;         // kind kKeyPress: kKeyUp, kKeyDown, kKeyLeft or kKeyRight
 };
 
 enum class WindowStyle {
