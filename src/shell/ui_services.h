@@ -21,8 +21,8 @@ constexpr int kFirstDialogWindow = 10;
 // The message the event record carries for the left mouse button going down.
 constexpr int kLeftButtonDown = 0x201;
 
-// The event kind of a key pressed in the main window (each repeat of a held key is one more),
-// and the keys it reports in the record's `key`. The platform reports only these keys.
+// Event kind 40: an arrow key pressed in the main window (a held key repeats it), the key in
+// the record's `key`. The platform reports no other key.
 constexpr int kKeyPress = 40;
 constexpr int kKeyUp = 1;
 constexpr int kKeyDown = 2;
@@ -45,8 +45,7 @@ struct Color {
 // One window or dialog event, filled by the platform after it has processed the underlying
 // message (a scroll-bar press is already a scroll action, a button click a notification).
 struct EventRecord {
-    int kind = 0;  // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control,
-                   // kKeyPress key
+    int kind = 0;        // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
     int message = 0;     // kLeftButtonDown when the step began with a left-button press
     int point_x = 0;     // screen position of that message
     int point_y = 0;
