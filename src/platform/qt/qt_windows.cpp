@@ -9,6 +9,7 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/qt_services.h"
 
@@ -106,23 +107,14 @@ class EventWatcher : public QObject {
         QWidget* top = static_cast<QWidget*>(obj)->window();
         if (s_->window_id(top) != ui::kMainWindow || !top->isEnabled()) return false;
         if (ke->modifiers() & ~Qt::KeypadModifier) return false;
+        static constexpr std::pair<int, int> kArrows[] = {{Qt::Key_Up, ui::kKeyUp},
+                                                          {Qt::Key_Down, ui::kKeyDown},
+                                                          {Qt::Key_Left, ui::kKeyLeft},
+                                                          {Qt::Key_Right, ui::kKeyRight}};
         int key = 0;
-        switch (ke->key()) {
-            case Qt::Key_Up:
-                key = ui::kKeyUp;
-                break;
-            case Qt::Key_Down:
-                key = ui::kKeyDown;
-                break;
-            case Qt::Key_Left:
-                key = ui::kKeyLeft;
-                break;
-            case Qt::Key_Right:
-                key = ui::kKeyRight;
-                break;
-            default:
-                return false;
-        }
+        for (auto [qt_key, game_key] : kArrows)
+            if (ke->key() == qt_key) key = game_key;
+        if (!key) return false;
         if (ke->isAutoRepeat() && s_->queue_.waiting(ui::kMainWindow, ui::kKeyPress)) return true;
         ui::EventRecord e;
         e.kind = ui::kKeyPress;
