@@ -147,9 +147,9 @@ struct Game {
     // --- Rounds, orders, summits, home base, depots and status ---
 
     // --- Title screen, setup, options, saved game and settings ---
-    int settings_count = 0;         // how many settings lines "panzer.log" holds and gets back
-    bool title_done = false;        // the title loop ends
-    int64_t next_title_sound = 0;   // clock time of the next title sound
+    int settings_count = 0;        // how many settings lines "panzer.log" holds and gets back
+    bool title_done = false;       // the title loop ends
+    int64_t next_title_sound = 0;  // clock time of the next title sound
 
     // --- Mines, fog, high scores and the computer player ---
 
