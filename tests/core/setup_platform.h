@@ -1,0 +1,93 @@
+// setup_platform.h: what the title, setup, options and file tests share: a folder of their own
+// for the files the game writes, and a headless platform on which a test plays the player in
+// the names dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "dialogs/dialog_events.h"
+#include "platform/headless/headless_services.h"
+
+// Runs a test inside a new empty folder, so the files of parallel tests never meet.
+class InOwnFolder {
+  public:
+    InOwnFolder() {
+        std::string pattern = ::testing::TempDir() + "brontal_files_XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    ~InOwnFolder() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    InOwnFolder(const InOwnFolder&) = delete;
+    InOwnFolder& operator=(const InOwnFolder&) = delete;
+
+  private:
+    std::filesystem::path folder_, previous_;
+};
+
+inline std::string file_text(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+inline void write_file(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+}
+
+// A player at the names dialog: each time it is shown, the next name is typed, the group
+// given (0: left as preselected) is chosen and "Weiter" pressed. It remembers the caption and
+// the group that was preselected. A wait that goes on for a simulated hour fails the test
+// instead of hanging it.
+class SetupPlatform : public headless::HeadlessServices {
+  public:
+    struct Entry {
+        std::string name;
+        int group = 0;
+    };
+    std::deque<Entry> entries;
+    std::vector<std::string> captions;
+    std::vector<int> preselected;      // 0 when no group radio was on
+    std::vector<bool> below_disabled;  // the title or main window while shown
+    static constexpr int64_t kPatience = 3600 * 1000;
+
+    void show_dialog(int win) override {
+        HeadlessServices::show_dialog(win);
+        if (win != dialogs::dialog_window(dialogs::Dialog::PlayerNames)) return;
+        captions.push_back(control_text(win, 101));
+        int on = 0;
+        for (int g = 1; g <= 4; ++g)
+            if (check(win, 350 + g)) on = on ? -1 : g;
+        preselected.push_back(on);
+        below_disabled.push_back(!window_enabled(ui::kTitleWindow) &&
+                                 !window_enabled(ui::kMainWindow));
+        Entry e = entries.empty() ? Entry{} : entries.front();
+        if (!entries.empty()) entries.pop_front();
+        set_control_text(win, 201, e.name);
+        if (e.group)
+            for (int g = 1; g <= 4; ++g) set_check(win, 350 + g, g == e.group);
+        ui::EventRecord weiter;
+        weiter.kind = 30;
+        weiter.window = win;
+        weiter.control_id = 301;
+        events.push_back(weiter);
+    }
+    void idle(int ms) override {
+        HeadlessServices::idle(ms);
+        if (now > kPatience) throw std::runtime_error("the game waited for a simulated hour");
+    }
+};
