@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "state/game.h"
 #include "state/numbers.h"
@@ -49,20 +48,6 @@ bool is_number_text(const std::string& s) {
     return i == n;
 }
 
-// The first field of a line: up to a comma outside double quotes, the quotes dropped.
-std::string first_field(const std::string& line) {
-    std::string field;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == ',' && !quoted) break;
-        if (c == '"')
-            quoted = !quoted;
-        else
-            field += c;
-    }
-    return field;
-}
-
 bool on_grid(double v, double high) {
     return v >= 0 && v <= high && std::fmod(v, 20) == 0;
 }
@@ -101,28 +86,24 @@ struct SavedGame {
     std::array<double, 51> taken{};
 };
 
-// Reads the lines of a saved game in order; a line that should hold a number and does not
-// marks the whole file as damaged.
-class LineCursor {
+// Reads a saved game value by value as the game wrote it: text lines whole, numbers as fields.
+// A value that should be a number and is not marks the whole file as damaged.
+class ValueReader {
   public:
-    explicit LineCursor(const std::vector<std::string>& lines) : lines_(lines) {}
-    const std::string& text() { return next_ < lines_.size() ? lines_[next_++] : empty_; }
+    explicit ValueReader(TextReader& in) : in_(in) {}
+    std::string text() { return in_.read_line(); }
+    std::string field() { return in_.read_field(); }
     double number() {
-        const std::string s = first_field(text());
-        if (!is_number_text(s)) {
-            sound_ = false;
-            return 0;
-        }
+        const std::string s = in_.read_field();
         const double v = text_to_number(s);
-        return std::isfinite(v) ? v : (sound_ = false, 0);
+        if (!is_number_text(s) || !std::isfinite(v)) sound_ = false;
+        return sound_ ? v : 0;
     }
     bool sound() const { return sound_; }
 
   private:
-    const std::vector<std::string>& lines_;
-    size_t next_ = 0;
+    TextReader& in_;
     bool sound_ = true;
-    const std::string empty_;
 };
 
 bool whole_in(double v, double low, double high) {
@@ -133,14 +114,12 @@ bool whole_in(double v, double low, double high) {
 bool read_saved_game(SavedGame& s) {
     TextReader in(kSaveFile);
     if (!in.opened()) return false;
-    std::vector<std::string> lines;
-    while (!in.eof()) lines.push_back(in.read_line());
-    const long extra = static_cast<long>(lines.size()) - kLinesAfterPlayers;
+    const long extra = static_cast<long>(in.line_count()) - kLinesAfterPlayers;
     if (extra < kLinesPerPlayer || extra % kLinesPerPlayer != 0) return false;
     const int count = static_cast<int>(extra / kLinesPerPlayer);
     if (count > kMaxPlayers) return false;
 
-    LineCursor file(lines);
+    ValueReader file(in);
     // A player may well be named "-1": the count comes from the length of the file.
     s.players.count = count;
     for (int p = 1; p <= count; ++p) {
@@ -170,10 +149,12 @@ bool read_saved_game(SavedGame& s) {
     const double current = file.number();
     s.wind.strength = file.number();
     s.wind.direction = file.number();
-    s.wind.label = first_field(file.text());
+    s.wind.label = file.field();
     const double shots = file.number();
     for (int i = 1; i <= 50; ++i) s.taken[i] = file.number();
-    if (!file.sound() || !whole_in(current, 1, count) || !whole_in(shots, 0, 1e6)) return false;
+    // Every value read, and nothing left over.
+    if (!file.sound() || !in.eof() || !whole_in(current, 1, count) || !whole_in(shots, 0, 1e6))
+        return false;
     s.players.current = static_cast<int>(current);
     s.shots = static_cast<int>(shots);
     return true;

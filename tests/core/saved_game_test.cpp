@@ -193,6 +193,7 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUntouched) {
         {"cut in the middle of the mines", [](Lines& l) { l.resize(2000); }},
         {"cut by 50 lines", [](Lines& l) { l.resize(l.size() - 50); }},
         {"text for a fog value", [](Lines& l) { l[151] = "Nebel"; }},
+        {"two numbers in one line", [](Lines& l) { l[152] = "1,5"; }},
         {"text for a mine's x", [](Lines& l) { l[471] = "x"; }},
         {"a number followed by text", [](Lines& l) { l[451] = "20 Meter"; }},
         {"an empty number line", [](Lines& l) { l[4512] = ""; }},
