@@ -175,7 +175,7 @@ TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
     platform.queue_show_events = true;
     platform.memory = 3999999;
     shell::start_game_tables();
-    shell::create_players();
+    create_two_players();
     EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
     EXPECT_GE(platform.now, 200 * 55);
     for (const headless::DrawOp& op : platform.ops)
