@@ -20,19 +20,16 @@ using state::game;
 
 // The main window open on a game of named players, each with a tank moved off its home and
 // some of its stocks spent.
-class Options : public ::testing::Test {
+class Options : public FreshGame<> {
   protected:
     void SetUp() override {
-        game = state::Game{};
-        ui::set_services(&platform);
-        state::fill_fixed_positions();
+        FreshGame<>::SetUp();
         platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
         platform.windows[ui::kMainWindow].client = {1000, 700};
         terrain::compute_view();
         platform.create_offscreen(1000, 700);
         platform.record_ops = false;
     }
-    void TearDown() override { ui::set_services(nullptr); }
 
     void players(int n) {
         for (int p = 1; p <= n; ++p) {
@@ -51,15 +48,8 @@ class Options : public ::testing::Test {
     void option(int id) {
         dialogs::OpenOptionsDialog();
         ASSERT_TRUE(game.open.options);
-        shell::event = {};
-        shell::event.kind = 30;
-        shell::event.window = dialogs::dialog_window(Dialog::Options);
-        shell::event.control_id = id;
-        dialogs::HandleDialogEvent();
+        press_control(Dialog::Options, id);
     }
-
-    InOwnFolder folder;
-    SetupPlatform platform;
 };
 
 TEST_F(Options, TheThreeDialogsHoldTheirControls) {

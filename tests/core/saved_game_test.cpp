@@ -48,20 +48,9 @@ std::vector<std::string> file_lines(const std::string& name) {
     return all;
 }
 
-void write_lines(const std::string& name, const std::vector<std::string>& all) {
-    std::string text;
-    for (const std::string& l : all) text += l + "\r\n";
-    write_file(name, text);
-}
-
-class SavedGame : public ::testing::Test {
+class SavedGame : public FreshGame<> {
   protected:
-    void SetUp() override {
-        game = state::Game{};
-        ui::set_services(&platform);
-        state::fill_fixed_positions();
-    }
-    void TearDown() override { ui::set_services(nullptr); }
+    void SetUp() override { FreshGame<>::SetUp(); }
 
     // Three players part-way through a game; every table holds values of its own.
     static void three_player_game() {
@@ -87,9 +76,6 @@ class SavedGame : public ::testing::Test {
         game.wind = {7, 225, "SW"};
         game.shots_this_turn = 1;
     }
-
-    InOwnFolder folder;
-    SetupPlatform platform;
 };
 
 TEST_F(SavedGame, AThreePlayerGameSavesIn4566LinesAndLoadsBackWhole) {
@@ -221,7 +207,7 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUntouched) {
     for (const auto& c : cases) {
         Lines damaged = good;
         c.damage(damaged);
-        write_lines("sp_stand.dat", damaged);
+        write_file("sp_stand.dat", crlf_lines(damaged));
         if (damaged.empty()) write_file("sp_stand.dat", "");
         game.players.cells[1][state::kName] = "vorher";
         const std::string before = saved_state();

@@ -15,33 +15,17 @@ namespace {
 using dialogs::Dialog;
 using state::game;
 
-std::string lines(std::initializer_list<const char*> texts) {
-    std::string all;
-    for (const char* t : texts) all += std::string(t) + "\r\n";
-    return all;
-}
-
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public FreshGame<> {
   protected:
     void SetUp() override {
-        game = state::Game{};
-        ui::set_services(&platform);
+        FreshGame<>::SetUp();
         platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
     }
-    void TearDown() override { ui::set_services(nullptr); }
 
     // The program-function dialog as game setup shows it, then one of its buttons.
     void open_dialog() { dialogs::OpenCommandDialog(Dialog::ProgramFunction); }
-    void press(int id) {
-        shell::event = {};
-        shell::event.kind = 30;
-        shell::event.window = win;
-        shell::event.control_id = id;
-        dialogs::HandleDialogEvent();
-    }
+    void press(int id) { press_control(Dialog::ProgramFunction, id); }
 
-    InOwnFolder folder;
-    SetupPlatform platform;
     const int win = dialogs::dialog_window(Dialog::ProgramFunction);
 };
 
@@ -58,26 +42,26 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
     EXPECT_FALSE(game.open.program_function);
     EXPECT_FALSE(platform.window_exists(win));
     EXPECT_TRUE(platform.window_enabled(ui::kTitleWindow));
-    EXPECT_EQ(file_text("panzer.log"), lines({"Version 1.02",
-                                              "2",
-                                              "",
-                                              "",
-                                              "Start",
-                                              "Start",
-                                              "",
-                                              "",
-                                              "",
-                                              "4",
-                                              "0",
-                                              "",
-                                              "",
-                                              "",
-                                              "",
-                                              "",
-                                              "",
-                                              "",
-                                              "",
-                                              ""}));
+    EXPECT_EQ(file_text("panzer.log"), crlf_lines({"Version 1.02",
+                                                   "2",
+                                                   "",
+                                                   "",
+                                                   "Start",
+                                                   "Start",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "4",
+                                                   "0",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   ""}));
 
     // The next start.
     game = state::Game{};
@@ -90,8 +74,8 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
 }
 
 TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
-    const std::string before =
-        lines({"Version 1.02", "1", "drei", "vier", "", "", "x", "y", "5", "7", "sound", "zwölf"});
+    const std::string before = crlf_lines(
+        {"Version 1.02", "1", "drei", "vier", "", "", "x", "y", "5", "7", "sound", "zwölf"});
     write_file("panzer.log", before);
     state::read_settings_file();
     EXPECT_EQ(game.settings_count, 12);
@@ -109,8 +93,8 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     // "Speichern" writes the twelve lines back, the unused ones as they were read.
     open_dialog();
     press(302);
-    EXPECT_EQ(file_text("panzer.log"), lines({"Version 1.02", "1", "drei", "vier", "Start", "Start",
-                                              "", "", "", "", "0", "zwölf"}));
+    EXPECT_EQ(file_text("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
+                                                   "Start", "", "", "", "", "0", "zwölf"}));
 }
 
 TEST_F(SettingsFile, AnyFileReadsIntoAtMostTwentyLinesAndIsWrittenBackWithItsLineCount) {
@@ -130,11 +114,11 @@ TEST_F(SettingsFile, AnyFileReadsIntoAtMostTwentyLinesAndIsWrittenBackWithItsLin
         std::string line10;
     } cases[] = {
         {"25 lines", many, 20, 0, "z10"},
-        {"five lines", lines({"a", "b", "c", "d", "e"}), 5, 0, ""},
+        {"five lines", crlf_lines({"a", "b", "c", "d", "e"}), 5, 0, ""},
         {"line feeds only", "Version 1.02\n2\n\n\nStart\nStart\n\n\n\n6\n0\n", 11, 6, "6"},
         {"no line end at the end", "a\r\nb", 2, 0, ""},
         {"an empty file", "", 0, 0, ""},
-        {"a huge player count", lines({"", "", "", "", "", "", "", "", "", "1E+300"}), 10, 17,
+        {"a huge player count", crlf_lines({"", "", "", "", "", "", "", "", "", "1E+300"}), 10, 17,
          "1E+300"},
         {"random bytes", random_bytes, -1, -1, ""},
     };
@@ -169,11 +153,11 @@ TEST_F(SettingsFile, AnyFileReadsIntoAtMostTwentyLinesAndIsWrittenBackWithItsLin
 }
 
 TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
-    write_file("panzer.log", lines({"alt"}));
+    write_file("panzer.log", crlf_lines({"alt"}));
     state::read_settings_file();
     std::filesystem::create_directory("panzer.log.tmp");  // the new file cannot be made
     EXPECT_FALSE(state::write_settings_file());
-    EXPECT_EQ(file_text("panzer.log"), lines({"alt"}));
+    EXPECT_EQ(file_text("panzer.log"), crlf_lines({"alt"}));
 }
 
 }  // namespace

@@ -12,9 +12,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
+#include "shell/events.h"
+#include "state/game.h"
+#include "state/map.h"
 
 // Runs a test inside a new empty folder, so the files of parallel tests never meet.
 class InOwnFolder {
@@ -43,6 +47,22 @@ inline std::string file_text(const std::string& name) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+// The lines, each ended by CR LF as the game writes them.
+inline std::string crlf_lines(const std::vector<std::string>& all) {
+    std::string text;
+    for (const std::string& line : all) text += line + "\r\n";
+    return text;
+}
+
+// A click on a control of an open dialog, as the event handler receives it.
+inline void press_control(dialogs::Dialog d, int id) {
+    shell::event = {};
+    shell::event.kind = 30;
+    shell::event.window = dialogs::dialog_window(d);
+    shell::event.control_id = id;
+    dialogs::HandleDialogEvent();
 }
 
 inline void write_file(const std::string& name, const std::string& text) {
@@ -90,4 +110,24 @@ class SetupPlatform : public headless::HeadlessServices {
         HeadlessServices::idle(ms);
         if (now > kPatience) throw std::runtime_error("the game waited for a simulated hour");
     }
+};
+
+// A fresh game with its start positions.
+inline void start_fresh_game() {
+    state::game = state::Game{};
+    state::fill_fixed_positions();
+}
+
+// A fresh game on the platform given, in a folder of its own.
+template <class Platform = SetupPlatform>
+class FreshGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        start_fresh_game();
+        ui::set_services(&platform);
+    }
+    void TearDown() override { ui::set_services(nullptr); }
+
+    InOwnFolder folder;
+    Platform platform;
 };

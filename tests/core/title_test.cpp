@@ -51,15 +51,12 @@ class TitlePlatform : public SetupPlatform {
     }
 };
 
-class TitleScreen : public ::testing::Test {
+class TitleScreen : public FreshGame<TitlePlatform> {
   protected:
     void SetUp() override {
-        game = state::Game{};
-        ui::set_services(&platform);
-        state::fill_fixed_positions();
+        FreshGame<TitlePlatform>::SetUp();
         platform.screen = {1280, 1024};
     }
-    void TearDown() override { ui::set_services(nullptr); }
 
     // The title screen left with one press of the buttons given on "Neustart".
     void title_then_new_start(int buttons = 1) {
@@ -71,8 +68,6 @@ class TitleScreen : public ::testing::Test {
         return it == platform.windows.end() ? nullptr : &it->second;
     }
 
-    InOwnFolder folder;
-    TitlePlatform platform;
     const int program_functions = dialogs::dialog_window(Dialog::ProgramFunction);
 };
 
@@ -243,11 +238,7 @@ TEST_F(TitleScreen, ModeOneGivesOnePlayerOnceTheDialogHasBeenRead) {
     game.settings[9] = "3";
     dialogs::OpenCommandDialog(Dialog::ProgramFunction);
     EXPECT_EQ(platform.check(program_functions, 351), 1);
-    shell::event = {};
-    shell::event.kind = 30;
-    shell::event.window = program_functions;
-    shell::event.control_id = 301;
-    dialogs::HandleDialogEvent();
+    press_control(Dialog::ProgramFunction, 301);
     EXPECT_EQ(game.settings[9], "");
     platform.entries = {{"Solo", 0}};
     shell::create_players();
