@@ -247,11 +247,11 @@ TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
     EXPECT_EQ(file.line_count(), 4516u);
     EXPECT_EQ(file.read_line(), "Spieler 1");
     // "Abbruch" only closes the dialog.
-    const std::string before = file_text("sp_stand.dat");
+    const std::string before = read_file("sp_stand.dat");
     option(305);
     EXPECT_FALSE(game.open.options);
     EXPECT_EQ(game.players.count, 2);
-    EXPECT_EQ(file_text("sp_stand.dat"), before);
+    EXPECT_EQ(read_file("sp_stand.dat"), before);
 }
 
 }  // namespace

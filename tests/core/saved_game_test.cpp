@@ -109,12 +109,12 @@ TEST_F(SavedGame, AThreePlayerGameSavesIn4566LinesAndLoadsBackWhole) {
     EXPECT_EQ(lines[4515], "1");   // shots this turn
     EXPECT_EQ(lines[4516], "-1");  // start position 1 taken ...
     EXPECT_EQ(lines[4519], "0");   // ... 4 free
-    EXPECT_EQ(file_text("sp_stand.dat").substr(0, 6), "Anna\r\n");
+    EXPECT_EQ(read_file("sp_stand.dat").substr(0, 6), "Anna\r\n");
 
     // Saving again writes the same file.
-    const std::string first = file_text("sp_stand.dat");
+    const std::string first = read_file("sp_stand.dat");
     ASSERT_TRUE(state::save_game());
-    EXPECT_EQ(file_text("sp_stand.dat"), first);
+    EXPECT_EQ(read_file("sp_stand.dat"), first);
 
     game.old_game = true;
     const std::string before = saved_state();
@@ -169,7 +169,7 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUntouched) {
     three_player_game();
     ASSERT_TRUE(state::save_game());
     const std::vector<std::string> good = file_lines("sp_stand.dat");
-    const std::string good_text = file_text("sp_stand.dat");
+    const std::string good_text = read_file("sp_stand.dat");
     using Lines = std::vector<std::string>;
     const struct {
         const char* what;
@@ -247,7 +247,7 @@ TEST_F(SavedGame, AFailedSaveSaysSoAndKeepsTheOldFile) {
     three_player_game();
     dialogs::SaveGameOption();
     EXPECT_TRUE(platform.boxes.empty());
-    const std::string old = file_text("sp_stand.dat");
+    const std::string old = read_file("sp_stand.dat");
     ASSERT_EQ(file_lines("sp_stand.dat").size(), 4566u);
 
     state::write_text(1, state::kName, "Neu");
@@ -256,7 +256,7 @@ TEST_F(SavedGame, AFailedSaveSaysSoAndKeepsTheOldFile) {
     dialogs::SaveGameOption();
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, "Das Spiel konnte nicht gespeichert werden!");
-    EXPECT_EQ(file_text("sp_stand.dat"), old);
+    EXPECT_EQ(read_file("sp_stand.dat"), old);
 }
 
 }  // namespace

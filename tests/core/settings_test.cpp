@@ -42,7 +42,7 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
     EXPECT_FALSE(game.open.program_function);
     EXPECT_FALSE(platform.window_exists(win));
     EXPECT_TRUE(platform.window_enabled(ui::kTitleWindow));
-    EXPECT_EQ(file_text("panzer.log"), crlf_lines({"Version 1.02",
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02",
                                                    "2",
                                                    "",
                                                    "",
@@ -85,7 +85,7 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     EXPECT_EQ(platform.control_text(win, 202), "7");
     platform.set_control_text(win, 202, "");
     press(301);
-    EXPECT_EQ(file_text("panzer.log"), before);
+    EXPECT_EQ(read_file("panzer.log"), before);
     const char* const expected[] = {
         "", "Version 1.02", "1", "drei", "vier", "Start", "Start", "", "", "", "", "0", "zwölf"};
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(game.settings[i], expected[i]) << "line " << i;
@@ -93,7 +93,7 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     // "Speichern" writes the twelve lines back, the unused ones as they were read.
     open_dialog();
     press(302);
-    EXPECT_EQ(file_text("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
                                                    "Start", "", "", "", "", "0", "zwölf"}));
 }
 
@@ -157,7 +157,7 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
     state::read_settings_file();
     std::filesystem::create_directory("panzer.log.tmp");  // the new file cannot be made
     EXPECT_FALSE(state::write_settings_file());
-    EXPECT_EQ(file_text("panzer.log"), crlf_lines({"alt"}));
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"alt"}));
 }
 
 }  // namespace

@@ -1,53 +1,21 @@
-// setup_platform.h: what the title, setup, options and file tests share: a folder of their own
-// for the files the game writes, and a headless platform on which a test plays the player in
-// the names dialogs.
+// setup_platform.h: what the title, setup, options and file tests share: a fresh game in a
+// folder of its own for the files the game writes, and a headless platform on which a test
+// plays the player in the names dialogs.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
+#include "scratch_folder.h"
 #include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
-
-// Runs a test inside a new empty folder, so the files of parallel tests never meet.
-class InOwnFolder {
-  public:
-    InOwnFolder() {
-        std::string pattern = ::testing::TempDir() + "brontal_files_XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-    }
-    ~InOwnFolder() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    InOwnFolder(const InOwnFolder&) = delete;
-    InOwnFolder& operator=(const InOwnFolder&) = delete;
-
-  private:
-    std::filesystem::path folder_, previous_;
-};
-
-inline std::string file_text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // The lines, each ended by CR LF as the game writes them.
 inline std::string crlf_lines(const std::vector<std::string>& all) {
@@ -63,10 +31,6 @@ inline void press_control(dialogs::Dialog d, int id) {
     shell::event.window = dialogs::dialog_window(d);
     shell::event.control_id = id;
     dialogs::HandleDialogEvent();
-}
-
-inline void write_file(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
 }
 
 // A player at the names dialog: each time it is shown, the next name is typed, the group
@@ -120,7 +84,7 @@ inline void start_fresh_game() {
 
 // A fresh game on the platform given, in a folder of its own.
 template <class Platform = SetupPlatform>
-class FreshGame : public ::testing::Test {
+class FreshGame : public ::testing::Test, protected ScratchFolder {
   protected:
     void SetUp() override {
         start_fresh_game();
@@ -128,6 +92,5 @@ class FreshGame : public ::testing::Test {
     }
     void TearDown() override { ui::set_services(nullptr); }
 
-    InOwnFolder folder;
     Platform platform;
 };

@@ -31,7 +31,7 @@ void picture_file(const std::string& name, uint32_t w, uint32_t h) {
     }
     bytes[28] = 8;
     bytes[54 + 4 * 7 + 2] = static_cast<char>(200);  // colour 7 is red
-    write_file(name, bytes);
+    ScratchFolder::write_file(name, bytes);
 }
 
 // The platform with a clock-timed press (when `press_from` is set) and a log of the media
@@ -190,7 +190,7 @@ TEST_F(TitleScreen, AltesSpielResumesASoundSavedGameOnly) {
     state::write_text(1, state::kName, "Anna");
     game.players.current = 2;
     ASSERT_TRUE(state::save_game());
-    const std::string good = file_text("sp_stand.dat");
+    const std::string good = read_file("sp_stand.dat");
     const std::string missing = "(none)";
     const struct {
         std::string file;
