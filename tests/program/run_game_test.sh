@@ -211,8 +211,13 @@ click_at 22 323 0.8
 click_at 22 323 0.8
 [ "$(pixel 45 30)" = "$dark_red" ] || fail "player 1's turn did not come back: $(pixel 45 30)"
 
-# Player 2's turn is saved: options (button 9), "Spiel speichern".
+# Player 2's turn is saved with a mine under Bert's tank (a right click): options
+# (button 9), "Spiel speichern".
 click_at 22 323 0.8
+xdotool mousemove $((X + 300)) $((Y + 200)) sleep 0.05 mousedown 3
+sleep 0.05
+xdotool mouseup 3
+sleep 0.4
 before_save=$(client_picture)
 cp "$work/client.png" "$work/saved.png"
 click_at 20 350 0.6
@@ -226,6 +231,7 @@ saved="$work/game/sp_stand.dat"
 [ -f "$saved" ] || fail "\"Spiel speichern\" wrote no sp_stand.dat"
 lines=$(wc -l <"$saved")
 [ "$lines" -eq 4566 ] || fail "the saved game of three players has $lines lines, not 4566"
+grep -q "^Ein Gruß von Bert, der Zweite"$'\r'"\$" "$saved" || fail "the saved game holds no mine of Bert's"
 cp "$saved" "$work/first_save.dat"
 
 # A click on the map and one on the vertical scroll bar's down arrow.
