@@ -136,8 +136,8 @@ struct Game {
 
     Pictures pictures;
 
-    // Settings lines 1..11 of the program-function dialog.
-    std::array<std::string, 12> settings{};
+    // Settings lines 1..20 of the program-function dialog.
+    std::array<std::string, 21> settings{};
 
     // Screen size when the title window opened; the program-function dialog centres on it.
     int title_screen_w = 0, title_screen_h = 0;
@@ -148,6 +148,9 @@ struct Game {
     double order_total = 0;  // the order being composed: goods plus the delivery fee
 
     // --- Title screen, setup, options, saved game and settings ---
+    int settings_count = 0;        // how many settings lines "panzer.log" holds and gets back
+    bool title_done = false;       // the title loop ends
+    int64_t next_title_sound = 0;  // clock time of the next title sound
 
     // --- Mines, fog, high scores and the computer player ---
     struct HighScore {
