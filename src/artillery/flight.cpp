@@ -47,10 +47,6 @@ double client_y(double my) {
     return my + 21 - 200.0 * (game.view.vp - 1);
 }
 
-ui::Size main_client() {
-    return ui::services().client_size(ui::kMainWindow);
-}
-
 // The terrain level of the cell holding a map point; 0 far off the map.
 int level_at(double x, double y) {
     auto cell = [](double v) { return v > -1e6 && v < 1e6 ? int(std::floor(v)) / 20 + 1 : 0; };
@@ -121,13 +117,9 @@ bool flight_step() {
 
 // Called by "Feuer" in the fire dialog.
 void FireShell() {
-    ui::Services& ui = ui::services();
     game.shots_this_turn += 1;
-    ui.enable_window(ui::kMainWindow, true);
-    ui.close_window(dialogs::dialog_window(dialogs::Dialog::Fire));
-    game.open.fire = false;
-    const ui::Size c = main_client();
-    RedrawRegion(0, 0, c.w, c.h);
+    // The main window comes back and is drawn whole, without the wind rose.
+    dialogs::CloseCommandDialog(dialogs::Dialog::Fire);
     PlaySound("abschuss.wav");
     for (int k = 0; k < 10; ++k) shell::handle_next_event();
 
