@@ -141,7 +141,9 @@ TEST_F(Artillery, FiftyKilosAtFortyFiveDegreesLandAbout713Away) {
     EXPECT_NEAR(landing().y, 408, 1e-9);
     // Every step drew its 60 x 60 region and the strip with the ground distance.
     EXPECT_EQ(copies_of(60, 60), 121);
-    EXPECT_EQ(copies_of(1000 - 4, 17), 0);
+    int strips = 0;
+    for (const ui::Rect& c : platform.copies) strips += c.x == 4 && c.y == 3 && c.w == 1000;
+    EXPECT_EQ(strips, 121);
     EXPECT_EQ(game.players.current, 1);
 }
 
