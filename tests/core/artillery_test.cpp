@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,7 @@
 #include "artillery/sound.h"
 #include "artillery/wind.h"
 #include "dialogs/dialog_events.h"
-#include "game_folder.h"
-#include "small_game.h"
+#include "notices.h"
 #include "state/random.h"
 
 namespace {
@@ -98,13 +99,23 @@ TEST(Wind, TheFirstWindIsDrawnThenChanged) {
 }
 
 // Anna at (400, 400) and Bert at (800, 600) on level ground of level 1, Anna's turn, no wind.
-class Artillery : public SmallGame {
+// Both reports are in the game's folder, beside the notices' pictures.
+class Artillery : public NoticeGame {
   protected:
     void SetUp() override {
-        SmallGame::SetUp();
+        NoticeGame::SetUp();
         add_anna_and_bert();
         game.wind = {0, 0, "N", 1};
-        platform.click_notices = true;
+        for (const char* name : kSounds) std::ofstream(name) << "RIFF";
+    }
+    void TearDown() override {
+        for (const char* name : kSounds) std::remove(name);
+        NoticeGame::TearDown();
+    }
+    static constexpr const char* kSounds[] = {"abschuss.wav", "treffer.wav"};
+    void resize_ui(int w, int h) {
+        ui.windows[ui::kMainWindow].client = {w, h};
+        terrain::compute_view();
     }
     static void aim(double elevation, double direction, double charge) {
         state::set_cur(state::kElevation, elevation);
@@ -114,12 +125,12 @@ class Artillery : public SmallGame {
     static state::Point landing() { return game.impacts[game.last_impact]; }
     int copies_of(int w, int h) const {
         int n = 0;
-        for (const ui::Rect& c : platform.copies) n += c.w == w && c.h == h;
+        for (const ui::Rect& c : ui.copies) n += c.w == w && c.h == h;
         return n;
     }
     std::vector<ui::Rect> copies_sized(int w, int h) const {
         std::vector<ui::Rect> found;
-        for (const ui::Rect& c : platform.copies)
+        for (const ui::Rect& c : ui.copies)
             if (c.w == w && c.h == h) found.push_back(c);
         return found;
     }
@@ -129,7 +140,6 @@ class Artillery : public SmallGame {
         place_tank(p, x - d - 8, y - 8);
     }
     static void firing_point_at(int p, double x, double y) { place_tank(p, x - 8, y - 8); }
-    GameFolder folder;
 };
 
 TEST_F(Artillery, FiftyKilosAtFortyFiveDegreesLandAbout713Away) {
@@ -142,7 +152,7 @@ TEST_F(Artillery, FiftyKilosAtFortyFiveDegreesLandAbout713Away) {
     // Every step drew its 60 x 60 region and the strip with the ground distance.
     EXPECT_EQ(copies_of(60, 60), 121);
     int strips = 0;
-    for (const ui::Rect& c : platform.copies) strips += c.x == 4 && c.y == 3 && c.w == 1000;
+    for (const ui::Rect& c : ui.copies) strips += c.x == 4 && c.y == 3 && c.w == 1000;
     EXPECT_EQ(strips, 121);
     EXPECT_EQ(game.players.current, 1);
 }
@@ -252,21 +262,21 @@ TEST_F(Artillery, TheShotClosesTheDialogAndPlaysBothReports) {
     game.sound_available = true;
     dialogs::OpenCommandDialog(dialogs::Dialog::Fire);
     const int dialog = dialogs::dialog_window(dialogs::Dialog::Fire);
-    ASSERT_TRUE(platform.window_exists(dialog));
+    ASSERT_TRUE(ui.window_exists(dialog));
     game.shots_this_turn = 1;
     aim(45, 90, 20);
-    platform.clear_ops();
+    ui.clear_ops();
     artillery::FireShell();
     EXPECT_EQ(game.shots_this_turn, 2);
-    EXPECT_FALSE(platform.window_exists(dialog));
+    EXPECT_FALSE(ui.window_exists(dialog));
     EXPECT_FALSE(game.open.fire);
-    EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
-    ASSERT_FALSE(platform.copies.empty());
-    EXPECT_EQ(platform.copies.front().w, 1000);
-    EXPECT_EQ(platform.copies.front().h, 700);
-    EXPECT_EQ(platform.media, (std::vector<std::string>{
-                                  "open abschuss.wav alias bong", "play bong from 1", "close bong",
-                                  "open treffer.wav alias bong", "play bong from 1"}));
+    EXPECT_TRUE(ui.window_enabled(ui::kMainWindow));
+    ASSERT_FALSE(ui.copies.empty());
+    EXPECT_EQ(ui.copies.front().w, 1000);
+    EXPECT_EQ(ui.copies.front().h, 700);
+    EXPECT_EQ(ui.media, (std::vector<std::string>{
+                            "open abschuss.wav alias bong", "play bong from 1", "close bong",
+                            "open treffer.wav alias bong", "play bong from 1"}));
     EXPECT_TRUE(game.sound_open);
 }
 
@@ -287,7 +297,7 @@ TEST_F(Artillery, EachStepDrawsTheShellNearItsRegionsLeftEdge) {
 }
 
 TEST_F(Artillery, TheViewFollowsTheShell) {
-    resize(500, 400);
+    resize_ui(500, 400);
     place_tank(1, 100, 400);
     aim(45, 90, 50);
     game.view.vp = 2;
@@ -304,17 +314,17 @@ TEST_F(Artillery, WindowEventsAreHandledDuringTheFlight) {
     repaint.kind = 21;
     repaint.window = ui::kMainWindow;
     repaint.rect = {700, 500, 33, 44};
-    for (int k = 0; k < 30; ++k) platform.events.push_back(repaint);
+    for (int k = 0; k < 30; ++k) ui.events.push_back(repaint);
     artillery::FireShell();
-    EXPECT_TRUE(platform.events.empty());
+    EXPECT_TRUE(ui.events.empty());
     EXPECT_EQ(copies_of(33, 44), 30);
 
     // A close request in the middle of the flight ends the program.
     ui::EventRecord close;
     close.kind = 4;
     close.window = ui::kMainWindow;
-    for (int k = 0; k < 40; ++k) platform.events.push_back(repaint);
-    platform.events.push_back(close);
+    for (int k = 0; k < 40; ++k) ui.events.push_back(repaint);
+    ui.events.push_back(close);
     EXPECT_THROW(artillery::FireShell(), ui::ProgramEnd);
 }
 
@@ -326,16 +336,16 @@ TEST_F(Artillery, TheExplosionGrowsFrameByFrameOneTickApart) {
     } cases[] = {{1, 12, 30, 6.6, 500 + 46 - 7, 300 + 21 - 7},
                  {2, 24, 80, 13.8, 500 + 46 - 32, 300 + 21 - 42}};
     for (const auto& c : cases) {
-        platform.clear_ops();
-        const int64_t before = platform.now;
+        ui.clear_ops();
+        const int64_t before = ui.now;
         artillery::ResolveImpact(500, 300, c.type);
         const std::vector<ui::Rect> frames = copies_sized(c.size, c.size);
         // The scatter shell's frames and the crater share the size 80.
         ASSERT_GE(int(frames.size()), c.frames) << c.type;
         EXPECT_EQ(frames.front().x, c.left);
         EXPECT_EQ(frames.front().y, c.top);
-        EXPECT_GE(platform.now - before, 55 * c.frames);
-        EXPECT_LT(platform.now - before, 55 * (c.frames + 1));
+        EXPECT_GE(ui.now - before, 55 * c.frames);
+        EXPECT_LT(ui.now - before, 55 * (c.frames + 1));
         EXPECT_NEAR(game.shot.radius, c.last_radius, 1e-9);
         EXPECT_FALSE(game.shot.exploding);
         EXPECT_EQ(game.shot.impact_x, 500);
@@ -350,8 +360,8 @@ TEST_F(Artillery, TwentyImpactMarksAreKept) {
     EXPECT_EQ(game.impacts[2].x, 20);
     EXPECT_EQ(game.impacts[20].x, 200);
     // The crater's region beside the impact point, the status strip at the end.
-    EXPECT_TRUE(copied({210 + 46 - 32, 21, 80, 80}));
-    EXPECT_TRUE(copied({0, 0, 1000, 20}));
+    EXPECT_TRUE(copied_on_ui({210 + 46 - 32, 21, 80, 80}));
+    EXPECT_TRUE(copied_on_ui({0, 0, 1000, 20}));
     EXPECT_EQ(game.shot.x, 0);
     EXPECT_EQ(game.shot.y, 0);
 }
@@ -365,7 +375,7 @@ TEST_F(Artillery, DepotsWithinTenAreDestroyedAlsoOffTheMap) {
     EXPECT_EQ(game.depots[1].x, 0);
     EXPECT_EQ(game.depots[2].x, 500 - 10);
     EXPECT_EQ(game.depots[3].x, 0);
-    EXPECT_TRUE(copied({46, 21, 1000, 700}));
+    EXPECT_TRUE(copied_on_ui({46, 21, 1000, 700}));
     // Off the map a shell still destroys depots but tests no tank.
     place_tank(2, 1230 - 8, 300 - 8);
     artillery::ResolveImpact(1230, 300, 1);
@@ -407,7 +417,7 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         state::write_text(2, state::kCondition, "90");
         state::write_text(2, state::kRepairLimit, "100");
         state::write_text(1, state::kPoints, "3");
-        platform.notices.clear();
+        ui.notices.clear();
         tank_at_distance(2, 700, 300, c.d);
         state::script_random(c.draws);
         artillery::ResolveImpact(700, 300, c.type);
@@ -417,10 +427,10 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         EXPECT_EQ(state::read_number(2, state::kRepairLimit), c.limit) << at;
         // The shooter earns half the damage.
         EXPECT_EQ(state::read_number(1, state::kPoints), 3 + int(c.damage) / 2) << at;
-        ASSERT_EQ(platform.notices.size(), 1u) << at;
-        EXPECT_EQ(platform.notices[0], "Panzerschaden von " + std::to_string(int(c.damage)) +
-                                           "%.   Panzerzustand " +
-                                           std::to_string(90 - int(c.damage)));
+        ASSERT_EQ(ui.notices.size(), 1u) << at;
+        EXPECT_EQ(ui.notices[0], "Panzerschaden von " + std::to_string(int(c.damage)) +
+                                     "%.   Panzerzustand " + std::to_string(90 - int(c.damage)) +
+                                     " @ alert2.bmp");
     }
     // Beyond reach nothing happens: 25 for a normal shell, 50 for a scatter shell.
     for (const auto& [type, d] : {std::pair{1, 25}, {2, 50}, {1, 100}}) {
@@ -429,7 +439,7 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         artillery::ResolveImpact(700, 300, type);
         EXPECT_EQ(state::read_text(2, state::kCondition), "90") << type << " at " << d;
     }
-    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(Artillery, TheRepairLimitNeverFallsBelowTwenty) {
@@ -458,41 +468,45 @@ TEST_F(Artillery, AScatterShellTellsEveryHitOwnerInRowOrder) {
     state::script_random({0});
     artillery::ResolveImpact(630, 330, 2);
     state::clear_random_script();
-    ASSERT_EQ(platform.notices.size(), 3u);
-    EXPECT_EQ(platform.notices[0], "Panzerschaden von 5%.   Panzerzustand 95");
-    EXPECT_EQ(platform.notices[1], "Panzerschaden von 8%.   Panzerzustand 92");
-    EXPECT_EQ(platform.notices[2], "Panzerschaden von 1%.   Panzerzustand 99");
+    ASSERT_EQ(ui.notices.size(), 3u);
+    EXPECT_EQ(ui.notices[0], "Panzerschaden von 5%.   Panzerzustand 95 @ alert2.bmp");
+    EXPECT_EQ(ui.notices[1], "Panzerschaden von 8%.   Panzerzustand 92 @ alert2.bmp");
+    EXPECT_EQ(ui.notices[2], "Panzerschaden von 1%.   Panzerzustand 99 @ alert2.bmp");
     // Anna's self-hit earns her own points too: 5 div 2 + 8 div 2 + 1 div 2.
     EXPECT_EQ(state::read_text(1, state::kPoints), "6");
 }
 
 TEST_F(Artillery, ASelfKillDoublesTheCapitalAndCountsAsAKill) {
-    state::write_text(1, state::kCondition, "30");
-    state::write_text(1, state::kCapital, "4321");
-    state::write_text(1, state::kPoints, "480");
-    state::write_text(1, state::kKills, "2");
-    std::vector<std::string> seen;
-    platform.on_box = [&](const headless::MessageBoxCall& b) {
-        seen.push_back(b.text + " / " + b.buttons + " / " + std::to_string(b.symbol));
-        if (b.buttons.find("Ausscheiden") != std::string::npos) {
-            EXPECT_EQ(state::read_text(1, state::kCapital), "8642");
-            EXPECT_EQ(state::read_text(1, state::kKills), "3");
-            EXPECT_EQ(state::read_text(1, state::kPoints), "528");  // + 480 div 10
-        }
+    auto wreck_annas_tank = [] {
+        state::write_text(1, state::kCondition, "30");
+        state::write_text(1, state::kCapital, "4321");
+        state::write_text(1, state::kPoints, "480");
+        state::write_text(1, state::kKills, "2");
     };
-    platform.box_answers = {1, 1};
-    artillery::ResolveImpact(408, 408, 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "Spitze, Ein Panzer weniger!|Sein Kapital von 4321DM gehört jetzt Dir / "
-                        "ok / 1",
-                        "Anna, wie soll es weitergehen? / "
-                        "Weiterspielen|Ausscheiden|Neuanfang|Spielende / 0"}));
-    EXPECT_TRUE(platform.notices.empty());
     // Playing on: a fresh tank for Anna; the turn stays hers.
+    wreck_annas_tank();
+    ui.box_answers = {1, 1};
+    artillery::ResolveImpact(408, 408, 1);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Spitze, Ein Panzer weniger!|Sein Kapital von 4321DM gehört jetzt Dir");
+    EXPECT_EQ(ui.boxes[0].buttons, "ok");
+    EXPECT_EQ(ui.boxes[0].symbol, 1);
+    EXPECT_EQ(ui.boxes[1].text, "Anna, wie soll es weitergehen?");
+    EXPECT_EQ(ui.boxes[1].buttons, "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
+    EXPECT_EQ(ui.boxes[1].symbol, 0);
+    EXPECT_TRUE(ui.notices.empty());
     EXPECT_EQ(state::read_text(1, state::kCondition), "100");
     EXPECT_EQ(state::read_text(1, state::kCapital), "5000");
     EXPECT_EQ(game.players.current, 1);
-    EXPECT_TRUE(copied({0, 0, 1000, 700}));
+    EXPECT_TRUE(copied_on_ui({0, 0, 1000, 700}));
+    // Ending the game there leaves the row as the kill made it; the fresh tank is at home.
+    wreck_annas_tank();
+    ui.box_answers = {1, 4};
+    EXPECT_THROW(artillery::ResolveImpact(tank_x(1) + 8, tank_y(1) + 8, 1), ui::ProgramEnd);
+    EXPECT_EQ(state::read_text(1, state::kCapital), "8642");
+    EXPECT_EQ(state::read_text(1, state::kKills), "3");
+    EXPECT_EQ(state::read_text(1, state::kPoints), "528");  // + 480 div 10
 }
 
 TEST_F(Artillery, AKillGivesAtLeastTwentyFivePoints) {
@@ -505,7 +519,7 @@ TEST_F(Artillery, AKillGivesAtLeastTwentyFivePoints) {
         state::write_text(2, state::kPoints, c.victim_points);
         state::write_text(2, state::kCondition, "1");
         tank_at_distance(2, 700, 300, 0);
-        platform.box_answers = {1, 1};
+        ui.box_answers = {1, 1};
         artillery::ResolveImpact(700, 300, 1);
         EXPECT_EQ(state::read_number(1, state::kPoints), 10 + c.bonus) << c.victim_points;
     }
@@ -517,13 +531,12 @@ TEST_F(Artillery, TwoTanksKilledByOneScatterShellAreAskedInRowOrder) {
     firing_point_at(2, 640, 320);
     firing_point_at(3, 620, 320);
     for (int p : {2, 3}) state::write_text(p, state::kCondition, "5");
-    std::vector<std::string> asked;
-    platform.on_box = [&](const headless::MessageBoxCall& b) {
-        if (b.symbol == 0) asked.push_back(b.text);
-    };
     // Bert leaves the game: Carl moves into row 2 and is tested there, exactly once.
-    platform.box_answers = {1, 2, 1, 1};
+    ui.box_answers = {1, 2, 1, 1};
     artillery::ResolveImpact(630, 320, 2);
+    std::vector<std::string> asked;
+    for (const headless::MessageBoxCall& b : ui.boxes)
+        if (b.symbol == 0) asked.push_back(b.text);
     EXPECT_EQ(asked, (std::vector<std::string>{"Bert, wie soll es weitergehen?",
                                                "Carl, wie soll es weitergehen?"}));
     EXPECT_EQ(game.players.count, 3);
@@ -540,14 +553,14 @@ TEST_F(Artillery, AfterNeuanfangTheRowsNotYetTestedStandAtTheirStarts) {
     const double x = game.starts[3].x + 8, y = game.starts[3].y + 8;
     tank_at_distance(2, x, y, 10);
     state::write_text(2, state::kCondition, "5");
-    platform.box_answers = {1, 3};
+    ui.box_answers = {1, 3};
     state::script_random({2});
     artillery::ResolveImpact(x, y, 2);
     state::clear_random_script();
-    EXPECT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes.size(), 2u);
     // Carl, tested after the new start, is hit at his fresh tank's place.
-    EXPECT_EQ(platform.notices,
-              std::vector<std::string>{"Panzerschaden von 12%.   Panzerzustand 88"});
+    EXPECT_EQ(ui.notices,
+              std::vector<std::string>{"Panzerschaden von 12%.   Panzerzustand 88 @ alert2.bmp"});
     EXPECT_EQ(state::read_text(3, state::kRepairLimit), "98");
     EXPECT_EQ(state::read_text(2, state::kCondition), "100");
     // Anna's fresh row holds only the points of this hit.
@@ -558,7 +571,7 @@ TEST_F(Artillery, AfterNeuanfangTheRowsNotYetTestedStandAtTheirStarts) {
 TEST_F(Artillery, TheOnlyPlayerLeavingEndsTheProgram) {
     state::remove_row(2);
     state::write_text(1, state::kCondition, "1");
-    platform.box_answers = {1, 2};
+    ui.box_answers = {1, 2};
     EXPECT_THROW(artillery::ResolveImpact(408, 408, 1), ui::ProgramEnd);
     EXPECT_EQ(game.players.count, 0);
 }
@@ -569,17 +582,16 @@ TEST_F(Artillery, OneSoundAtATime) {
     artillery::PlaySound("abschuss.wav");
     // A missing file stops what was playing and plays nothing.
     artillery::PlaySound("fehlt.wav");
-    EXPECT_EQ(platform.media,
-              (std::vector<std::string>{"open treffer.wav alias bong", "play bong from 1",
-                                        "close bong", "open abschuss.wav alias bong",
-                                        "play bong from 1", "close bong"}));
+    EXPECT_EQ(ui.media, (std::vector<std::string>{"open treffer.wav alias bong", "play bong from 1",
+                                                  "close bong", "open abschuss.wav alias bong",
+                                                  "play bong from 1", "close bong"}));
     EXPECT_FALSE(game.sound_open);
     // Without wave audio nothing is ever sent.
-    platform.media.clear();
+    ui.media.clear();
     game.sound_available = false;
     artillery::PlaySound("treffer.wav");
     artillery::close_sound();
-    EXPECT_TRUE(platform.media.empty());
+    EXPECT_TRUE(ui.media.empty());
 }
 
 }  // namespace

@@ -8,17 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "game_folder.h"
-#include "small_game.h"
+#include "notices.h"
 
 namespace {
 
 using state::game;
 
-class GameEnd : public SmallGame {
+class GameEnd : public NoticeGame {
   protected:
     void SetUp() override {
-        SmallGame::SetUp();
+        NoticeGame::SetUp();
         add_anna_and_bert();
         add_player("Carl", 200, 100);
         add_player("Dora", 300, 100);
@@ -39,42 +38,36 @@ TEST_F(GameEnd, TheWinnerGainsFourHundredLessOnePerTurnAtLeastOneHundred) {
         const char* rounds;
         double bonus;
     } cases[] = {{"0", 400}, {"40", 360}, {"299", 101}, {"300", 100}, {"1000", 100}};
-    // The points as they stand while the question is asked; "Neuanfang" resets them after.
+    // "Spielende" leaves the points as the win made them.
     for (const auto& c : cases) {
+        SetUp();
         state::write_text(1, state::kRoundsPlayed, c.rounds);
         state::write_text(1, state::kPoints, "260");
-        double seen = 0;
-        platform.on_box = [&](const headless::MessageBoxCall&) {
-            seen = state::read_number(1, state::kPoints);
-        };
-        platform.boxes.clear();
-        platform.box_answers = {2};
-        turns::win();
-        EXPECT_EQ(seen, 260 + c.bonus) << c.rounds;
-        ASSERT_EQ(platform.boxes.size(), 1u);
-        EXPECT_EQ(platform.boxes[0].text, "Wie soll es weitergehen?");
-        EXPECT_EQ(platform.boxes[0].buttons, "Weiterspielen|Neuanfang|Spielende");
-        EXPECT_EQ(platform.boxes[0].symbol, 0);
-        EXPECT_EQ(platform.boxes[0].default_button, 1);
+        ui.boxes.clear();
+        ui.box_answers = {3};
+        EXPECT_THROW(turns::win(), ui::ProgramEnd);
+        EXPECT_EQ(state::read_number(1, state::kPoints), 260 + c.bonus) << c.rounds;
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Wie soll es weitergehen?");
+        EXPECT_EQ(ui.boxes[0].buttons, "Weiterspielen|Neuanfang|Spielende");
+        EXPECT_EQ(ui.boxes[0].symbol, 0);
+        EXPECT_EQ(ui.boxes[0].default_button, 1);
     }
 }
 
-TEST_F(GameEnd, TheWinnerIsToldBeforeTheQuestion) {
-    GameFolder folder;
-    platform.click_notices = true;
-    std::vector<std::string> notices_at_box;
-    platform.on_box = [&](const headless::MessageBoxCall&) { notices_at_box = platform.notices; };
+TEST_F(GameEnd, TheWinnerIsTold) {
     game.players.current = 2;
-    platform.box_answers = {1};
+    ui.box_answers = {1};
     turns::win();
-    EXPECT_EQ(notices_at_box, std::vector<std::string>{"Bert, Du hast gewonnen!!!"});
+    EXPECT_EQ(ui.notices, std::vector<std::string>{"Bert, Du hast gewonnen!!! @ alert5.bmp"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Wie soll es weitergehen?"});
 }
 
 TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
     game.players.current = 2;
     state::write_text(2, state::kSummitMarks, "XXXXX");
     state::write_text(1, state::kSummitMarks, "X----");
-    platform.box_answers = {1};
+    ui.box_answers = {1};
     turns::win();
     EXPECT_EQ(home(2), start(2));
     EXPECT_EQ(state::read_text(2, state::kSummitMarks), "-----");
@@ -83,11 +76,11 @@ TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
     EXPECT_EQ(state::read_text(1, state::kSummitMarks), "X----");
     EXPECT_EQ(tank_x(1), 400);
     EXPECT_EQ(taken_starts(), 4);
-    EXPECT_TRUE(copied({0, 0, 1000, 700}));
+    EXPECT_TRUE(copied_on_ui({0, 0, 1000, 700}));
 
     // With an earlier start free, the winner's fresh tank goes there.
     game.starts[1].taken = 0;
-    platform.box_answers = {1};
+    ui.box_answers = {1};
     turns::win();
     EXPECT_EQ(home(2), start(1));
     EXPECT_EQ(game.starts[2].taken, 0);
@@ -96,7 +89,7 @@ TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
 TEST_F(GameEnd, NeuanfangAfterAWinRestartsEveryTank) {
     for (int p = 1; p <= 4; ++p) state::write_text(p, state::kPoints, "77");
     game.players.current = 3;
-    platform.box_answers = {2};
+    ui.box_answers = {2};
     turns::win();
     for (int p = 1; p <= 4; ++p) {
         EXPECT_EQ(home(p), start(p)) << p;
@@ -108,10 +101,10 @@ TEST_F(GameEnd, NeuanfangAfterAWinRestartsEveryTank) {
 }
 
 TEST_F(GameEnd, SpielendeEndsTheProgram) {
-    platform.box_answers = {3};
+    ui.box_answers = {3};
     EXPECT_THROW(turns::win(), ui::ProgramEnd);
     for (int answer : {4, 5, 0}) {
-        platform.box_answers = {answer};
+        ui.box_answers = {answer};
         EXPECT_THROW(turns::fate_of_destroyed_tank(2), ui::ProgramEnd) << answer;
     }
 }
@@ -120,12 +113,12 @@ TEST_F(GameEnd, WeiterspielenGivesTheDestroyedPlayerAFreshTank) {
     state::write_text(2, state::kCondition, "-3");
     state::write_text(2, state::kRoundsPlayed, "7");
     state::write_text(2, state::kGroup, "3");
-    platform.box_answers = {1};
+    ui.box_answers = {1};
     turns::fate_of_destroyed_tank(2);
-    ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "Bert, wie soll es weitergehen?");
-    EXPECT_EQ(platform.boxes[0].buttons, "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
-    EXPECT_EQ(platform.boxes[0].symbol, 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Bert, wie soll es weitergehen?");
+    EXPECT_EQ(ui.boxes[0].buttons, "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
+    EXPECT_EQ(ui.boxes[0].symbol, 0);
     EXPECT_EQ(state::read_text(2, state::kCondition), "100");
     EXPECT_EQ(state::read_text(2, state::kName), "Bert");
     EXPECT_EQ(state::read_text(2, state::kGroup), "3");
@@ -136,7 +129,7 @@ TEST_F(GameEnd, WeiterspielenGivesTheDestroyedPlayerAFreshTank) {
 
 TEST_F(GameEnd, AusscheidenMovesTheRowsBehindUp) {
     const std::pair<double, double> dora_home = home(4);
-    platform.box_answers = {2};
+    ui.box_answers = {2};
     turns::fate_of_destroyed_tank(2);
     EXPECT_EQ(game.players.count, 3);
     EXPECT_EQ(state::read_text(2, state::kName), "Carl");
@@ -154,7 +147,7 @@ TEST_F(GameEnd, WhenTheLastRowLeavesTheTurnGoesOnWithPlayerOne) {
     for (const auto& c : cases) {
         SetUp();
         game.players.current = c.current;
-        platform.box_answers = {2};
+        ui.box_answers = {2};
         turns::fate_of_destroyed_tank(c.leaving);
         EXPECT_EQ(game.players.count, 3);
         EXPECT_EQ(game.players.current, c.after) << c.current << " " << c.leaving;
@@ -163,7 +156,7 @@ TEST_F(GameEnd, WhenTheLastRowLeavesTheTurnGoesOnWithPlayerOne) {
 
 TEST_F(GameEnd, TheOnlyPlayerLeavingEndsTheProgram) {
     for (int r = 4; r >= 2; --r) state::remove_row(r);
-    platform.box_answers = {2};
+    ui.box_answers = {2};
     EXPECT_THROW(turns::fate_of_destroyed_tank(1), ui::ProgramEnd);
     EXPECT_EQ(game.players.count, 0);
 }
@@ -175,7 +168,7 @@ TEST_F(GameEnd, NeuanfangWithSixteenPlayersAlwaysFindsStarts) {
     game.impacts[1] = {50, 60};
     game.depots[1] = {500, 500};
     for (int round = 0; round < 30; ++round) {
-        platform.box_answers = {3};
+        ui.box_answers = {3};
         turns::fate_of_destroyed_tank(1 + round % 16);
     }
     std::set<std::pair<double, double>> homes;

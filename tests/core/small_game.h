@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,28 +21,6 @@ class WatchedServices : public headless::HeadlessServices {
     std::vector<int> fronts, validated;
     void bring_to_front(int win) override { fronts.push_back(win); }
     void validate_window(int win) override { validated.push_back(win); }
-
-    // A player who clicks every picture message away at once; the captions are kept.
-    bool click_notices = false;
-    std::vector<std::string> notices;
-    // Runs while a message box is up, before it answers: the game as the player sees it then.
-    std::function<void(const headless::MessageBoxCall&)> on_box;
-
-    bool next_event(ui::EventRecord& e) override {
-        if (!click_notices || !state::game.picture_message_shown)
-            return HeadlessServices::next_event(e);
-        notices.push_back(state::game.picture_message_text);
-        e = {};
-        e.kind = 2;
-        e.message = ui::kLeftButtonDown;
-        e.window = ui::kMainWindow;
-        return true;
-    }
-    int message_box(int symbol, const std::string& text, int default_button,
-                    const std::string& buttons) override {
-        if (on_box) on_box({symbol, text, default_button, buttons});
-        return HeadlessServices::message_box(symbol, text, default_button, buttons);
-    }
 };
 
 // Players on flat land of level 1, the main window open with a client of 1000 x 700 and the
