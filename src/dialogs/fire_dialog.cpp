@@ -53,13 +53,13 @@ void OpenFireDialog() {
 void AddFireControls() {
     ui::Services& ui = ui::services();
     using ui::ControlClass;
-    struct Spec {
+    struct Item {
         ControlClass cls;
         const char* text;
         int id, style;
         ui::Rect r;
     };
-    static const Spec kControls[] = {
+    static const Item kControls[] = {
         {ControlClass::Static, "Höhenwinkel 0 - 80°", 103, 0, {10, 10, 200, 20}},
         {ControlClass::Static, "Richtung 0-360°", 104, 0, {10, 40, 180, 20}},
         {ControlClass::Static, "Pulvermenge kg", 105, 0, {10, 70, 180, 20}},
@@ -80,7 +80,7 @@ void AddFireControls() {
         {ControlClass::Button, "Mine", 303, ui::kStyleTabStop, {240, 125, 90, 30}},
         {ControlClass::Button, "Nebel", 304, ui::kStyleTabStop, {130, 125, 90, 30}},
     };
-    for (const Spec& c : kControls) ui.add_control(kWindow, c.cls, c.text, c.id, c.style, c.r);
+    for (const Item& c : kControls) ui.add_control(kWindow, c.cls, c.text, c.id, c.style, c.r);
 }
 
 // Called on opening: the current player's powder, gun settings and shells.
