@@ -39,14 +39,6 @@ bool off_map(double x, double y) {
     return x < 0 || x >= 1200 || y < 0 || y >= 800;
 }
 
-// The client position of a map point under the current view pages.
-double client_x(double mx) {
-    return mx + 46 - 300.0 * (game.view.hp - 1);
-}
-double client_y(double my) {
-    return my + 21 - 200.0 * (game.view.vp - 1);
-}
-
 // The terrain level of the cell holding a map point; 0 far off the map.
 int level_at(double x, double y) {
     auto cell = [](double v) { return v > -1e6 && v < 1e6 ? int(std::floor(v)) / 20 + 1 : 0; };
@@ -54,6 +46,13 @@ int level_at(double x, double y) {
 }
 
 }  // namespace
+
+double client_x(double mx) {
+    return mx + 46 - 300.0 * (game.view.hp - 1);
+}
+double client_y(double my) {
+    return my + 21 - 200.0 * (game.view.vp - 1);
+}
 
 double ground_height(double x, double y) {
     const int level = level_at(x, y);

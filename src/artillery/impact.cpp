@@ -5,6 +5,7 @@
 #include <string>
 
 #include "artillery/battle_display.h"
+#include "artillery/flight.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
 #include "state/game.h"
@@ -126,7 +127,7 @@ void ResolveImpact(double x, double y, int shell_type) {
     state::Shot& s = game.shot;
     s.impact_x = x;
     s.impact_y = y;
-    const Region at{x + 46 - 300.0 * (game.view.hp - 1), y + 21 - 200.0 * (game.view.vp - 1)};
+    const Region at{client_x(x), client_y(y)};
 
     explode(at, shell_type);
     leave_impact_mark(at, x, y);
