@@ -341,7 +341,7 @@ TEST_F(Artillery, TheExplosionGrowsFrameByFrameOneTickApart) {
         artillery::ResolveImpact(500, 300, c.type);
         const std::vector<ui::Rect> frames = copies_sized(c.size, c.size);
         // The scatter shell's frames and the crater share the size 80.
-        ASSERT_GE(int(frames.size()), c.frames) << c.type;
+        ASSERT_EQ(int(frames.size()), c.frames + (c.size == 80)) << c.type;
         EXPECT_EQ(frames.front().x, c.left);
         EXPECT_EQ(frames.front().y, c.top);
         EXPECT_GE(ui.now - before, 55 * c.frames);
@@ -351,6 +351,12 @@ TEST_F(Artillery, TheExplosionGrowsFrameByFrameOneTickApart) {
         EXPECT_EQ(game.shot.impact_x, 500);
         EXPECT_EQ(game.shot.impact_y, 300);
     }
+    // The window is still served while the shell explodes: a close request ends the program.
+    ui::EventRecord close;
+    close.kind = 4;
+    close.window = ui::kMainWindow;
+    ui.events.push_back(close);
+    EXPECT_THROW(artillery::ResolveImpact(500, 300, 1), ui::ProgramEnd);
 }
 
 TEST_F(Artillery, TwentyImpactMarksAreKept) {
