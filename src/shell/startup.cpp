@@ -159,8 +159,39 @@ MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bo
     return MouseRoute::None;
 }
 
+namespace {
+struct Point {
+    int x = 0, y = 0;
+};
+
+// Where an arrow key clicks: inside the direction pad's arrow field, in client coordinates
+// (the pad is the command bar's button 2, from y 61). x 0 for any other key.
+Point arrow_field(int key) {
+    switch (key) {
+        case ui::kKeyUp:
+            return {22, 60 + 10};
+        case ui::kKeyDown:
+            return {22, 60 + 34};
+        case ui::kKeyRight:
+            return {33, 60 + 22};
+        case ui::kKeyLeft:
+            return {10, 60 + 22};
+        default:
+            return {};
+    }
+}
+}  // namespace
+
 bool main_loop_pass() {
+    event = {};
     bool handled = handle_next_event();
+    // An arrow key in the main window is a click on the pad's arrow, with all of its checks.
+    if (handled && event.kind == ui::kKeyPress && event.window == ui::kMainWindow &&
+        !game.open.any() && !game.picture_message_shown) {
+        const Point at = arrow_field(event.key);
+        event = {};
+        if (at.x) turns::command_bar_click(at.x, at.y);
+    }
     read_mouse();
     const state::MouseState& m = game.mouse;
     ui::Size client = ui::services().client_size(ui::kMainWindow);

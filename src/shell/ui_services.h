@@ -21,6 +21,14 @@ constexpr int kFirstDialogWindow = 10;
 // The message the event record carries for the left mouse button going down.
 constexpr int kLeftButtonDown = 0x201;
 
+// Event kind 40: an arrow key pressed in the main window (a held key repeats it), the key in
+// the record's `key`. The platform reports no other key.
+constexpr int kKeyPress = 40;
+constexpr int kKeyUp = 1;
+constexpr int kKeyDown = 2;
+constexpr int kKeyLeft = 3;
+constexpr int kKeyRight = 4;
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -45,6 +53,7 @@ struct EventRecord {
     int control_id = 0;  // kind 30: the control that sent the notification
     int scroll_pos = 0;  // kinds 15 and 16: where the thumb was released
     Rect rect;           // kind 21: the area to repaint, client coordinates
+    int key = 0;         // kind kKeyPress: kKeyUp, kKeyDown, kKeyLeft or kKeyRight
 };
 
 enum class WindowStyle {

@@ -90,6 +90,16 @@ tank_after=$(pixel 0 0 >/dev/null; convert "$work/now.png" -crop "20x20+$((X + 8
 start_cell=$(convert "$work/now.png" -crop "20x20+$((X + 46))+$((Y + 21))" +repage -format %# info:)
 home_cell=$(convert "$shot" -crop "20x20+$((X + 46))+$((Y + 21))" +repage -format %# info:)
 [ "$start_cell" != "$home_cell" ] || fail "the tank is still on its home cell"
+# The Down arrow key on the game window drives the tank one cell down, as the pad's down arrow
+# does: it leaves client (86, 21) for (86, 41).
+row_before=$(convert "$work/now.png" -crop "20x20+$((X + 86))+$((Y + 41))" +repage -format %# info:)
+xdotool key --window "$wid" Down
+sleep 0.4
+pixel 0 0 >/dev/null
+row_after=$(convert "$work/now.png" -crop "20x20+$((X + 86))+$((Y + 41))" +repage -format %# info:)
+left_cell=$(convert "$work/now.png" -crop "20x20+$((X + 86))+$((Y + 21))" +repage -format %# info:)
+[ "$row_before" != "$row_after" ] || fail "the Down key did not bring the tank to the cell below"
+[ "$left_cell" != "$tank_after" ] || fail "the Down key left the tank in its cell"
 # End of turn (button 8) passes the turn to player 2, whose own home is far away; a second
 # end of turn brings player 1 back with the home outlined again.
 click_at 22 323 0.8
