@@ -491,16 +491,18 @@ TEST_F(Artillery, ASelfKillDoublesTheCapitalAndCountsAsAKill) {
     };
     // Playing on: a fresh tank for Anna; the turn stays hers.
     wreck_annas_tank();
-    ui.box_answers = {1, 1};
+    // "ok", the high-score entry's " Danke ", then the question.
+    ui.box_answers = {1, 1, 1};
     artillery::ResolveImpact(408, 408, 1);
-    ASSERT_EQ(ui.boxes.size(), 2u);
+    ASSERT_EQ(ui.boxes.size(), 3u);
     EXPECT_EQ(ui.boxes[0].text,
               "Spitze, Ein Panzer weniger!|Sein Kapital von 4321DM gehört jetzt Dir");
     EXPECT_EQ(ui.boxes[0].buttons, "ok");
     EXPECT_EQ(ui.boxes[0].symbol, 1);
-    EXPECT_EQ(ui.boxes[1].text, "Anna, wie soll es weitergehen?");
-    EXPECT_EQ(ui.boxes[1].buttons, "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
-    EXPECT_EQ(ui.boxes[1].symbol, 0);
+    EXPECT_EQ(ui.boxes[1].buttons, " Danke ");
+    EXPECT_EQ(ui.boxes[2].text, "Anna, wie soll es weitergehen?");
+    EXPECT_EQ(ui.boxes[2].buttons, "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
+    EXPECT_EQ(ui.boxes[2].symbol, 0);
     EXPECT_TRUE(ui.notices.empty());
     EXPECT_EQ(state::read_text(1, state::kCondition), "100");
     EXPECT_EQ(state::read_text(1, state::kCapital), "5000");
@@ -508,7 +510,7 @@ TEST_F(Artillery, ASelfKillDoublesTheCapitalAndCountsAsAKill) {
     EXPECT_TRUE(copied_on_ui({0, 0, 1000, 700}));
     // Ending the game there leaves the row as the kill made it; the fresh tank is at home.
     wreck_annas_tank();
-    ui.box_answers = {1, 4};
+    ui.box_answers = {1, 1, 4};
     EXPECT_THROW(artillery::ResolveImpact(tank_x(1) + 8, tank_y(1) + 8, 1), ui::ProgramEnd);
     EXPECT_EQ(state::read_text(1, state::kCapital), "8642");
     EXPECT_EQ(state::read_text(1, state::kKills), "3");
@@ -525,7 +527,7 @@ TEST_F(Artillery, AKillGivesAtLeastTwentyFivePoints) {
         state::write_text(2, state::kPoints, c.victim_points);
         state::write_text(2, state::kCondition, "1");
         tank_at_distance(2, 700, 300, 0);
-        ui.box_answers = {1, 1};
+        ui.box_answers = {1, 1, 1};
         artillery::ResolveImpact(700, 300, 1);
         EXPECT_EQ(state::read_number(1, state::kPoints), 10 + c.bonus) << c.victim_points;
     }
@@ -538,11 +540,11 @@ TEST_F(Artillery, TwoTanksKilledByOneScatterShellAreAskedInRowOrder) {
     firing_point_at(3, 620, 320);
     for (int p : {2, 3}) state::write_text(p, state::kCondition, "5");
     // Bert leaves the game: Carl moves into row 2 and is tested there, exactly once.
-    ui.box_answers = {1, 2, 1, 1};
+    ui.box_answers = {1, 1, 2, 1, 1, 1};
     artillery::ResolveImpact(630, 320, 2);
     std::vector<std::string> asked;
     for (const headless::MessageBoxCall& b : ui.boxes)
-        if (b.symbol == 0) asked.push_back(b.text);
+        if (b.text.find("weitergehen") != std::string::npos) asked.push_back(b.text);
     EXPECT_EQ(asked, (std::vector<std::string>{"Bert, wie soll es weitergehen?",
                                                "Carl, wie soll es weitergehen?"}));
     EXPECT_EQ(game.players.count, 3);
@@ -559,11 +561,11 @@ TEST_F(Artillery, AfterNeuanfangTheRowsNotYetTestedStandAtTheirStarts) {
     const double x = game.starts[3].x + 8, y = game.starts[3].y + 8;
     tank_at_distance(2, x, y, 10);
     state::write_text(2, state::kCondition, "5");
-    ui.box_answers = {1, 3};
+    ui.box_answers = {1, 1, 3};
     state::script_random({2});
     artillery::ResolveImpact(x, y, 2);
     state::clear_random_script();
-    EXPECT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes.size(), 3u);
     // Carl, tested after the new start, is hit at his fresh tank's place.
     EXPECT_EQ(ui.notices,
               std::vector<std::string>{"Panzerschaden von 12%.   Panzerzustand 88 @ alert2.bmp"});
@@ -577,7 +579,7 @@ TEST_F(Artillery, AfterNeuanfangTheRowsNotYetTestedStandAtTheirStarts) {
 TEST_F(Artillery, TheOnlyPlayerLeavingEndsTheProgram) {
     state::remove_row(2);
     state::write_text(1, state::kCondition, "1");
-    ui.box_answers = {1, 2};
+    ui.box_answers = {1, 1, 2};
     EXPECT_THROW(artillery::ResolveImpact(408, 408, 1), ui::ProgramEnd);
     EXPECT_EQ(game.players.count, 0);
 }

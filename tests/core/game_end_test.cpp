@@ -44,14 +44,14 @@ TEST_F(GameEnd, TheWinnerGainsFourHundredLessOnePerTurnAtLeastOneHundred) {
         state::write_text(1, state::kRoundsPlayed, c.rounds);
         state::write_text(1, state::kPoints, "260");
         ui.boxes.clear();
-        ui.box_answers = {3};
+        ui.box_answers = {1, 3};  // the high-score entry's " Danke ", then the question
         EXPECT_THROW(turns::win(), ui::ProgramEnd);
         EXPECT_EQ(state::read_number(1, state::kPoints), 260 + c.bonus) << c.rounds;
-        ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, "Wie soll es weitergehen?");
-        EXPECT_EQ(ui.boxes[0].buttons, "Weiterspielen|Neuanfang|Spielende");
-        EXPECT_EQ(ui.boxes[0].symbol, 0);
-        EXPECT_EQ(ui.boxes[0].default_button, 1);
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[1].text, "Wie soll es weitergehen?");
+        EXPECT_EQ(ui.boxes[1].buttons, "Weiterspielen|Neuanfang|Spielende");
+        EXPECT_EQ(ui.boxes[1].symbol, 0);
+        EXPECT_EQ(ui.boxes[1].default_button, 1);
     }
 }
 
@@ -60,7 +60,11 @@ TEST_F(GameEnd, TheWinnerIsTold) {
     ui.box_answers = {1};
     turns::win();
     EXPECT_EQ(ui.notices, std::vector<std::string>{"Bert, Du hast gewonnen!!! @ alert5.bmp"});
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Wie soll es weitergehen?"});
+    // Then the winner enters the high-score list, then the question.
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "    Deine Spitzenleistung wird in die Ehrenliste mit aufgenommen!|"
+                           "    Du hast mit 400 Punkten den 1. Platz erreicht.",
+                           "Wie soll es weitergehen?"}));
 }
 
 TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
@@ -89,7 +93,7 @@ TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
 TEST_F(GameEnd, NeuanfangAfterAWinRestartsEveryTank) {
     for (int p = 1; p <= 4; ++p) state::write_text(p, state::kPoints, "77");
     game.players.current = 3;
-    ui.box_answers = {2};
+    ui.box_answers = {1, 2};
     turns::win();
     for (int p = 1; p <= 4; ++p) {
         EXPECT_EQ(home(p), start(p)) << p;
@@ -101,7 +105,7 @@ TEST_F(GameEnd, NeuanfangAfterAWinRestartsEveryTank) {
 }
 
 TEST_F(GameEnd, SpielendeEndsTheProgram) {
-    ui.box_answers = {3};
+    ui.box_answers = {1, 3};
     EXPECT_THROW(turns::win(), ui::ProgramEnd);
     for (int answer : {4, 5, 0}) {
         ui.box_answers = {answer};
