@@ -62,12 +62,19 @@ class QtPlatform : public ::testing::Test {
     qtplatform::QtServices qt;
 };
 
+// The message box on screen, nullptr when there is none.
+QMessageBox* shown_box() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
 // Runs `act` on the message box as soon as it is on screen.
 void when_box_shown(std::function<void(QMessageBox*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* box = shown_box()) {
             timer->stop();
             timer->deleteLater();
             act(box);
@@ -385,6 +392,55 @@ TEST_F(QtPlatform, TitleWindowHasItsOwnPicture) {
     qt.copy_to_window(ui::kTitleWindow, {0, 0, 565, 475});
     qt.close_window(ui::kTitleWindow);
     EXPECT_FALSE(qt.window_exists(ui::kTitleWindow));
+}
+
+// The window system's close request of the main window, sent while a box is up, answers the
+// box with its default button and reaches the game afterwards; the window stays.
+TEST_F(QtMainWindow, CloseRequestDuringAMessageBoxAnswersItsDefaultAndIsReported) {
+    QWindow* window = qt.window_widget(ui::kMainWindow)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    when_box_shown([window](QMessageBox*) {
+        window->close();
+        // A lost request would leave the box up: Escape ends it, and the test fails below.
+        QTimer::singleShot(300, [] {
+            if (QMessageBox* box = shown_box()) QTest::keyClick(box, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(qt.message_box(1, "Du hast keinen Sprit mehr!", 2, "Ja|Nein|Vielleicht"), 2);
+    EXPECT_EQ(shown_box(), nullptr);
+    auto closes = of_kinds(drain(), [](int k) { return k == 4; });
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, ui::kMainWindow);
+    EXPECT_TRUE(qt.window_exists(ui::kMainWindow));
+    EXPECT_TRUE(qt.window_enabled(ui::kMainWindow));
+}
+
+// While a box is up the other windows take no presses and no keys (and do not grey out); the
+// box keeps Return for its default button, and the windows work again after it.
+TEST_F(QtMainWindow, AMessageBoxKeepsInputFromTheOtherWindows) {
+    qt.create_dialog(kDialog, "Probe", {50, 50, 300, 120}, "Times New Roman", 13);
+    qt.add_control(kDialog, ui::ControlClass::Button, "Eins", 1, ui::kStyleTabStop,
+                   {10, 10, 80, 24});
+    qt.show_dialog(kDialog);
+    drain();
+    QWidget* button = qt.control_widget(kDialog, 1);
+    bool others_enabled = false;
+    when_box_shown([&](QMessageBox* box) {
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(20, 30));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(qt.window_widget(ui::kMainWindow), Qt::Key_Left);
+        QTest::keyClick(button, Qt::Key_Space);
+        others_enabled = qt.window_enabled(ui::kMainWindow) && button->isEnabled();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(qt.message_box(2, "Weiter?", 3, "Eins|Zwei|Drei"), 3);
+    EXPECT_TRUE(others_enabled);
+    EXPECT_TRUE(drain().empty());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(qt.window_widget(ui::kMainWindow), Qt::Key_Left);
+    auto records = drain();
+    EXPECT_EQ(of_kinds(records, [](int k) { return k == 30; }).size(), 1u);
+    EXPECT_EQ(of_kinds(records, [](int k) { return k == ui::kKeyPress; }).size(), 1u);
 }
 
 TEST_F(QtMainWindow, MouseStateIsInClientCoordinates) {

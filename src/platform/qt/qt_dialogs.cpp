@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -206,8 +207,28 @@ void QtServices::enable_control(int win, int id, bool enabled) {
     if (QWidget* c = control(win, id)) c->setEnabled(enabled);
 }
 
+bool QtServices::blocked_by_box(QObject* obj, QEvent* ev) {
+    if (!box_ || !obj->isWidgetType()) return false;
+    const QEvent::Type t = ev->type();
+    if (!ev->isInputEvent() && t != QEvent::Shortcut) return false;
+    if (static_cast<QWidget*>(obj)->window() == box_) return false;
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        box_->raise();
+        box_->activateWindow();
+    }
+    return true;
+}
+
+void QtServices::answer_box_by_default() {
+    if (box_ && box_->defaultButton()) box_->defaultButton()->click();
+}
+
 // Called by every question the game asks. All buttons share one role so that every desktop
 // keeps them in the game's order; closing the box otherwise answers the default button.
+// The box is not modal to Qt, which would drop the close requests of the windows it blocks
+// (an all-computer game with a box after every turn could then never be closed): the event
+// watcher keeps input from the other windows instead, and a close request of the main window
+// answers the box and reaches the game.
 int QtServices::message_box(int symbol, const std::string& text, int default_button,
                             const std::string& buttons) {
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon,      QMessageBox::Warning,
@@ -231,7 +252,18 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     const int fallback = default_button >= 1 && default_button <= n ? default_button : 1;
     box.setDefaultButton(added[fallback - 1]);
     box.setEscapeButton(added[fallback - 1]);
-    box.exec();
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QMessageBox> outer = box_;
+    box_ = &box;
+    box.show();
+    box.raise();
+    box.activateWindow();
+    if (box.isVisible()) loop.exec();
+    box_ = outer;
+    if (active && active->isVisible()) active->activateWindow();
     for (int k = 0; k < n; ++k)
         if (box.clickedButton() == added[k]) return k + 1;
     return default_button;
