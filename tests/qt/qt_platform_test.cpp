@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/qt/qt_services.h"
@@ -114,6 +115,46 @@ TEST_F(QtPlatform, MessageBoxAnswersTheNumberOfTheClickedButtonInTheGamesOrder) 
 TEST_F(QtPlatform, MessageBoxClosedWithEscapeAnswersTheDefaultButton) {
     when_box_shown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(qt.message_box(1, "Weg?", 2, "Ja|Nein|Vielleicht"), 2);
+}
+
+// Disabled radio buttons and texts stay readable on each of the game's dialog backgrounds:
+// their strongest pixel stands out from the background by a contrast of at least 3.
+TEST_F(QtPlatform, DisabledTextsCanBeReadOnEveryDialogBackground) {
+    auto luminance = [](QRgb c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const Color backgrounds[] = {{192, 192, 192}, {192, 0, 0}, {0, 192, 0},
+                                 {255, 255, 192}, {255, 0, 0}, {255, 255, 255}};
+    for (const Color& bg : backgrounds) {
+        SCOPED_TRACE(testing::Message() << bg.r << "," << bg.g << "," << bg.b);
+        qt.create_dialog(kDialog, "Probe", {50, 50, 300, 120}, "Times New Roman", 13);
+        qt.add_control(kDialog, ui::ControlClass::Button, "Netzwerk - Modus", 351,
+                       ui::kStyleRadio | ui::kStyleGroup, {20, 20, 220, 20});
+        qt.add_control(kDialog, ui::ControlClass::Static, "Panzerführer", 111, 0,
+                       {20, 60, 220, 20});
+        qt.enable_control(kDialog, 351, false);
+        qt.enable_control(kDialog, 111, false);
+        qt.show_dialog(kDialog);
+        qt.set_background(kDialog, bg);
+        const QImage shot = qt.window_widget(kDialog)->grab().toImage();
+        const double lb = luminance(qRgb(bg.r, bg.g, bg.b));
+        for (int id : {351, 111}) {
+            const QRect r = qt.control_widget(kDialog, id)->geometry();
+            const int text_left = id == 351 ? r.left() + 20 : r.left();  // past the indicator
+            double best = 1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = text_left; x <= r.right(); ++x) {
+                    const double l = luminance(shot.pixel(x, y));
+                    best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+                }
+            EXPECT_GE(best, 3.0) << "control " << id;
+        }
+        qt.close_window(kDialog);
+    }
 }
 
 TEST_F(QtPlatform, DialogControlsAreWrittenAndReadById) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt/qt_services.h"
 
@@ -18,6 +20,37 @@ namespace qtplatform {
 namespace {
 QString text_of(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+double luminance(const QColor& c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The style greys disabled texts to almost the light grey of the game's dialogs, where they
+// can hardly be read. A grey with a contrast of at least 3 to the background instead: a dark
+// one where the background allows, a light one on the dark and red backgrounds.
+void readable_disabled_text(QWidget* frame) {
+    QPalette pal = frame->palette();
+    const QColor background = pal.color(QPalette::Window);
+    QColor grey, best;
+    for (int g : {96, 80, 64, 48, 176, 192, 208, 224, 240, 255}) {
+        grey = QColor(g, g, g);
+        if (contrast(grey, background) >= 3) break;
+        if (!best.isValid() || contrast(grey, background) > contrast(best, background)) best = grey;
+    }
+    if (contrast(grey, background) < 3) grey = best;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, grey);
+    frame->setPalette(pal);
 }
 }  // namespace
 
@@ -30,6 +63,7 @@ void QtServices::create_dialog(int win, const std::string& title, ui::Rect r,
     frame->setFixedSize(r.w, r.h);
     frame->move(r.x, r.y);
     frame->setFont(game_font(text_of(font_name), font_height));
+    readable_disabled_text(frame);
     GameWindow gw;
     gw.style = ui::WindowStyle::Dialog;
     gw.frame = frame;
@@ -155,6 +189,7 @@ void QtServices::set_background(int win, ui::Color c) {
     pal.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
     w->frame->setPalette(pal);
     w->frame->setAutoFillBackground(true);
+    readable_disabled_text(w->frame);
 }
 
 void QtServices::set_control_text(int win, int id, const std::string& text) {
