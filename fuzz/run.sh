@@ -4,9 +4,10 @@
 # files. Exits non-zero when a target finds a crash, a leak or a broken invariant; the input is
 # then kept in build/fuzz/artifacts.
 #
-#   fuzz/run.sh [-t SECONDS | -n RUNS] [-j JOBS] [TARGET...]
+#   fuzz/run.sh [-t SECONDS | -n RUNS] [-j JOBS] [-p PARALLEL] [TARGET...]
 #
-# -t runs each target for SECONDS (default 3), -n for RUNS executions instead. The seeds come
+# -t runs each target for SECONDS (default 3), -n for RUNS executions instead; -j sets the build
+# jobs, -p how many targets run at the same time (default 1). The seeds come
 # from fuzz/seeds, from the game folder of the main build (build/test/game, when it is there),
 # and from the files the game writes itself. The corpus each target grows is kept in
 # build/fuzz/corpus between runs.
@@ -15,11 +16,13 @@ cd "$(dirname "$0")/.."
 root=$PWD
 limit=(-max_total_time=3)
 jobs=$(nproc)
-while getopts "t:n:j:" opt; do
+parallel=1
+while getopts "t:n:j:p:" opt; do
     case $opt in
         t) limit=(-max_total_time="$OPTARG") ;;
         n) limit=(-runs="$OPTARG") ;;
         j) jobs=$OPTARG ;;
+        p) parallel=$OPTARG ;;
         *) exit 2 ;;
     esac
 done
@@ -95,15 +98,29 @@ max_len() {
     esac
 }
 mkdir -p "$build/artifacts"
-for t in "${targets[@]}"; do
-    log=$build/fuzz_$t.log
+run_target() {
+    local t=$1 log=$build/fuzz_$1.log
     if ! "$build/fuzz/fuzz_$t" "${limit[@]}" -max_len="$(max_len "$t")" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
         "$build/corpus/$t" "$seeds/$t" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "fuzz_$t: FAILED (log in $log, input in $build/artifacts)"
-        exit 1
+        return 1
     fi
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "fuzz_$t: ${runs:-?} executions, no finding"
+    echo "fuzz_$t: $(sed -n 's/^stat::number_of_executed_units: *//p' "$log") executions, no finding"
+}
+failed=0
+running=0
+for t in "${targets[@]}"; do
+    if [ "$running" -ge "$parallel" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    run_target "$t" &
+    running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+exit $failed

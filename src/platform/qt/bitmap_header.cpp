@@ -41,7 +41,8 @@ bool sane_bitmap(const std::string& file) {
     ht = ht < 0 ? -ht : ht;
     if (w < 1 || w > 4096 || ht < 1 || ht > 4096) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-    if (offset < 14 + header || offset >= file_size) return false;
+    // Both headers lie before the pixels; a huge header size must not wrap round.
+    if (int64_t(offset) < 14 + int64_t(header) || offset >= file_size) return false;
     if (compression == 0 || compression == 3) {  // uncompressed rows must all be there
         const int64_t row = (w * bpp + 31) / 32 * 4;
         if (int64_t(offset) + row * ht > int64_t(file_size)) return false;
