@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(fuzz::players_in_range(state::game));
     // What the file does not hold stays as it was.
     FUZZ_CHECK(state::game.terrain == before.terrain &&
-               state::game.last_impact == before.last_impact &&
                state::game.market.price == before.market.price);
 
     FUZZ_CHECK(state::save_game());

@@ -1,5 +1,4 @@
-// The header check before a picture is decoded, on hand-made files and on headers the fuzz
-// target of the picture loader produced.
+// The header check before a picture is decoded, on hand-made files.
 #include "platform/qt/bitmap_header.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +57,7 @@ TEST_F(BitmapHeader, InfoHeaderMustEndBeforeThePixels) {
         {"the usual 40", 40, true},
         {"up to the pixels", 14 + 40 + 1024 - 14, true},
         {"one byte into the pixels", 14 + 40 + 1024 - 13, false},
-        {"size that wraps round past 4 GB", 0xFFFFFFF6u, false},  // found by fuzzing
+        {"size that wraps round past 4 GB", 0xFFFFFFF6u, false},
         {"largest size", 0xFFFFFFFFu, false},
     };
     for (const auto& c : cases) {
