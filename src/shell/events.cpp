@@ -7,10 +7,22 @@ namespace shell {
 
 ui::EventRecord event;
 
+namespace {
+bool held = false;
+}  // namespace
+
+EventsHeld::EventsHeld() : was_held_(held) {
+    held = true;
+}
+
+EventsHeld::~EventsHeld() {
+    held = was_held_;
+}
+
 bool handle_next_event() {
     ui::EventRecord e;
     if (!ui::services().next_event(e)) return false;
-    if (e.kind == 0 && e.message == 0) return true;
+    if (held || (e.kind == 0 && e.message == 0)) return true;
     event = e;
     dialogs::HandleDialogEvent();
     return true;

@@ -41,19 +41,25 @@ std::string TextReader::read_line() {
     return line;
 }
 
+// A comma inside double quotes never ends a field. Only a field that begins with a quote loses
+// it and its partner: "Anna, die Erste" reads as Anna, die Erste, while Bernd "B" keeps its
+// quotes. A quote left open runs to the line end.
 std::string TextReader::read_field() {
     std::string field;
     bool quoted = false;
     while (pos_ < data_.size()) {
-        char c = data_[pos_];
+        const char c = data_[pos_];
         if (c == '\n') break;
         if (c == ',' && !quoted) break;
         if (c == '"') quoted = !quoted;
-        else if (c != '\r') field += c;
+        if (c != '\r') field += c;
         ++pos_;
     }
     if (pos_ < data_.size()) ++pos_;  // the comma or the line end
-    return field;
+    if (field.empty() || field[0] != '"') return field;
+    const size_t partner = field.find('"', 1);
+    if (partner == std::string::npos) return field.substr(1);
+    return field.substr(1, partner - 1) + field.substr(partner + 1);
 }
 
 double TextReader::read_number() { return text_to_number(read_field()); }

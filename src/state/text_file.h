@@ -18,7 +18,8 @@ public:
     bool eof() const { return pos_ >= data_.size(); }
     // The rest of the current line; moves to the next line.
     std::string read_line();
-    // Up to the line end or a comma outside double quotes; enclosing quotes dropped.
+    // Up to the line end or a comma outside double quotes; the quotes that enclose the field
+    // are dropped, quotes within it stay.
     std::string read_field();
     double read_number();
     // How many lines the file holds (a last line without line end counts).

@@ -62,6 +62,9 @@ public:
     std::vector<MessageBoxCall> boxes;
     std::deque<int> box_answers;  // next answers; the default button when empty
     std::deque<ui::EventRecord> events;
+    // Showing the main window maximised queues its size change and its first paint, as a
+    // desktop does.
+    bool queue_show_events = false;
     std::vector<std::string> media;  // media commands sent
     bool audio = false;              // answer to the capability question
     ui::MouseState mouse;            // main-window client coordinates
@@ -129,7 +132,7 @@ public:
 
     bool next_event(ui::EventRecord& e) override;
     void idle(int ms) override { now += ms > 0 ? ms : 1; }
-    void validate_window(int) override {}
+    void validate_window(int win) override;
 
     void create_offscreen(int w, int h) override;
     void delete_offscreen() override { offscreen = false; }
