@@ -145,6 +145,7 @@ struct Game {
     // --- Wind, shell flight, impact and the end of a game ---
 
     // --- Rounds, orders, summits, home base, depots and status ---
+    double order_total = 0;  // the order being composed: goods plus the delivery fee
 
     // --- Title screen, setup, options, saved game and settings ---
 

@@ -171,13 +171,20 @@ TEST_F(Movement, BlockedAndAllowedTargets) {
     };
     for (const auto& c : cases) {
         SetUp();
+        platform.boxes.clear();
         place_tank(1, c.tx, c.ty);
         c.setup();
         click(c.x, c.y2);
         const bool moved = tank_x() != c.tx || tank_y() != c.ty;
         EXPECT_EQ(moved, c.moves) << c.what;
         EXPECT_EQ(game.moves_this_turn, c.moves ? 1 : 0) << c.what;
-        EXPECT_TRUE(platform.boxes.empty()) << c.what;
+        // A blocked move says nothing; only the own home greets the tank that arrives.
+        if (std::string(c.what) == "own home") {
+            ASSERT_EQ(platform.boxes.size(), 1u);
+            EXPECT_EQ(platform.boxes[0].text, "Willkommen Daheim.");
+        } else {
+            EXPECT_TRUE(platform.boxes.empty()) << c.what;
+        }
     }
 }
 
