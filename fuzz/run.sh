@@ -36,9 +36,9 @@ if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets <"$build/fuzz_targ
 
 # --- Seeds ---
 seeds=$build/seeds
-rm -rf "$seeds"
 game=$root/build/test/game
 for t in "${targets[@]}"; do
+    rm -rf "${seeds:?}/$t"
     mkdir -p "$seeds/$t" "$build/corpus/$t"
     # Text seeds as committed (LF) and with the game's CR LF line ends.
     for f in fuzz/seeds/"$t"/*; do
