@@ -2,6 +2,7 @@
 // is or deleted; a list the game writes itself after a new result is accepted at the next load.
 #include "fuzz_support.h"
 #include "state/game.h"
+#include "dialogs/high_score_dialog.h"
 #include "state/high_scores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string kept = fuzz::read_file("high.dat");
     FUZZ_CHECK(kept.empty() || kept == input);
 
-    state::offer_result("Fuzz", 1e9);
+    dialogs::offer_result("Fuzz", 1e9);
     const std::string written = fuzz::read_file("high.dat");
     if (written == kept) return 0;  // the result did not rank
     fuzz::sample_game();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fuzz_support.h"
+#include "dialogs/high_score_dialog.h"
 #include "state/high_scores.h"
 #include "state/saved_game.h"
 #include "state/settings.h"
@@ -33,11 +34,11 @@ int main(int argc, char** argv) {
     state::save_game();
     keep("sp_stand.dat", out / "saved_game", "running.dat");
 
-    state::offer_result("Anna", 25);
+    dialogs::offer_result("Anna", 25);
     keep("high.dat", out / "high_scores", "one.dat");
-    state::offer_result("Computer Bernd", 140);
-    state::offer_result("Anna", 25);
-    state::offer_result("Gruß, Carla", 3);
+    dialogs::offer_result("Computer Bernd", 140);
+    dialogs::offer_result("Anna", 25);
+    dialogs::offer_result("Gruß, Carla", 3);
     keep("high.dat", out / "high_scores", "four.dat");
 
     state::write_settings_file();

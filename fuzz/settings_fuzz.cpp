@@ -1,4 +1,4 @@
-// The settings file "panzer.log": any file gives a player table in range and settings lines
+// The settings file "panzer.log": any file gives a player count in range and settings lines
 // that write back to a file which reads and writes again to the same bytes.
 #include "fuzz_support.h"
 #include "state/game.h"
@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const state::Game& before = fuzz::sample();
     fuzz::write_file("panzer.log", data, size);
     state::read_settings_file();
-    FUZZ_CHECK(fuzz::players_in_range(state::game));
+    // The count is only the start-up default (the turn's player is set by setup or loading).
+    FUZZ_CHECK(state::game.players.count >= 0 && state::game.players.count <= state::kMaxPlayers);
     // Beside the settings lines, at most the default player count changes.
     state::Game compare = state::game;
     compare.settings = before.settings;
