@@ -18,6 +18,7 @@
 #include "platform/qt/qt_widgets.h"
 #include "shell/ui_services.h"
 
+class QMessageBox;
 class QSoundEffect;
 class QPainter;
 
@@ -140,6 +141,11 @@ class QtServices : public ui::Services {
     static int control_id(const QWidget* w);
     StepScrollBar* new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent);
     void radio_clicked(int win, int id);
+    // While a message box is up, input meant for any other window goes nowhere; a press there
+    // brings the box back to the front.
+    bool blocked_by_box(QObject* obj, QEvent* ev);
+    // A close request of the main window answers the box with its default button.
+    void answer_box_by_default();
     // Handles window events for `ms` milliseconds without spinning; stops early once a game
     // event is waiting when stop_on_event is set.
     void pump_events(int ms, bool stop_on_event);
@@ -155,7 +161,8 @@ class QtServices : public ui::Services {
     int latched_buttons_ = 0;
     QPoint latched_at_;
     std::unique_ptr<EventWatcher> watcher_;
-    bool own_repaint_ = false;  // set while copy_to_window repaints
+    bool own_repaint_ = false;   // set while copy_to_window repaints
+    QPointer<QMessageBox> box_;  // the message box on screen, if any
 
     QImage main_picture_;   // the main window's off-screen picture
     QImage title_picture_;  // the title window's picture
