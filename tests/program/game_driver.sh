@@ -170,17 +170,42 @@ client_picture() {
     X=$MAIN_X Y=$MAIN_Y area_of 46 0 $((MAIN_W - 46)) "$MAIN_H" "$work/client.png"
     X=$MAIN_X Y=$MAIN_Y area_of 0 0 "$MAIN_W" 21 "$work/client.png"
 }
-# Options (button 9 of the command bar), "Spiel speichern": the saved game is written.
+# The id of the dialog named $2 of size $3 that a click on the command bar at client y $1
+# opens. A click that comes while the game is still busy (a shell in flight, an animation)
+# finds no main loop to take it, so a click that opens nothing within 3 s is given again.
+open_dialog() {
+    local dialog
+    for _ in 1 2 3; do
+        X=$MAIN_X Y=$MAIN_Y click_at 22 "$1" 0.05
+        for _ in $(seq 30); do
+            dialog=$(window_now "$2")
+            if [ -n "$dialog" ] && [ "$(xdotool getwindowgeometry "$dialog" 2>/dev/null |
+                sed -n 's/.*Geometry: //p')" = "$3" ]; then
+                sleep 0.2  # drawn and filled
+                echo "$dialog"
+                return 0
+            fi
+            sleep 0.1
+        done
+    done
+    return 1
+}
+# Options (button 9 of the command bar), "Spiel speichern": the saved game is written. The
+# old file is removed first, so the file found afterwards is the new one.
 save_game() {
     local options
+    rm -f "$work/game/sp_stand.dat"
     back_to_main
-    click_at 20 350 0.6
-    options=$(find_window Optionen is 178x245) || fail "no options dialog"
+    options=$(open_dialog 350 Optionen 178x245) || fail "no options dialog"
     geometry_of "$options"
-    click_at 85 145 0.6
+    click_at 85 145 0.05
     gone "$options" || fail "the options dialog stays after \"Spiel speichern\""
     back_to_main
-    [ -f "$work/game/sp_stand.dat" ] || fail "\"Spiel speichern\" wrote no sp_stand.dat"
+    for _ in $(seq 50); do
+        [ -f "$work/game/sp_stand.dat" ] && return 0
+        sleep 0.1
+    done
+    fail "\"Spiel speichern\" wrote no sp_stand.dat"
 }
 
 # Starts the game again: "Altes Spiel" resumes the saved game, whose main window must look as
@@ -203,7 +228,6 @@ resume_saved_game() {
         cp "$work/client.png" "$3_resumed.png"
         fail "the resumed game looks different from the saved one ($3_saved.png, _resumed.png)"
     }
-    rm "$work/game/sp_stand.dat"
     save_game
     cmp -s "$work/game/sp_stand.dat" "$2" || fail "the resumed game saves differently"
     close_game "$wid"
@@ -332,7 +356,7 @@ new_game() {
         fail "the title window does not show the title picture"
     [ "$(pixel_of 82 367)" = "srgb(192,192,192)" ] ||
         fail "no raised panel for \"Neustart\": $(pixel_of 82 367)"
-    click_at 130 380
+    click_at 130 380 0.05
     functions=$(find_window Programmfunktionseinstellung is 356x251) ||
         fail "no program-function dialog after \"Neustart\""
     geometry_of "$functions"
@@ -340,11 +364,11 @@ new_game() {
         fail "the program-function dialog is at $X,$Y, not centred on the screen"
     [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
         fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
-    click_at 25 30
-    click_at 240 30 0.2
+    click_at 25 30 0.1
+    click_at 240 30 0.1
     xdotool key ctrl+a
     xdotool type --delay 50 "$count"
-    click_at 232 196
+    click_at 232 196 0.05
     gone "$functions" || fail "the program-function dialog stays after \" OK \""
     for entry in "$@"; do
         name=${entry%:[1-4]}
@@ -363,7 +387,7 @@ new_game() {
             fail "the names dialog of $name is not light grey: $(pixel_of 5 5)"
         xdotool type --delay 30 "$name"
         [ -n "$group" ] && click_at 40 $((80 + 30 * group)) 0.2
-        click_at 80 231
+        click_at 80 231 0.05
         gone "$names" || fail "the names dialog of $name stays after \"Weiter\""
         previous=$names
     done

@@ -68,13 +68,13 @@ shows_picture panzer2.bmp 46 24 || fail "Anna's tank is not on her home"
 # The overview map (button 7) marks each tank with a 5 x 5 square in its group's colour:
 # yellow for Anna, who kept the preselected group, and white for Jörg, as for every group but
 # yellow and blue.
-click_at 22 283 0.6
+click_at 22 283 0.4
 snap
 for colour in "rgb(255,255,0)" "rgb(255,255,255)"; do
     marks=$(count_colour $((CLIENT_W - 300)) $((CLIENT_H - 200)) 300 200 "$colour")
     [ "$marks" -eq 25 ] || fail "the overview shows $marks pixels of $colour, not one tank's mark"
 done
-click_at 22 283 0.6
+click_at 22 283 0.4
 
 # The direction pad: right, down, down; the tank faces where it drove.
 click_at 33 80
@@ -92,8 +92,7 @@ shows_picture panzer3.bmp 68 63 14x16+0+0 ||
 click_at 300 200 0.4 3
 
 # The fire dialog, centred on the client area, dark red.
-click_at 22 40 0.6
-fire=$(find_window 'Geschütz abfeuern' is 457x195) || fail "no fire dialog"
+fire=$(open_dialog 40 'Geschütz abfeuern' 457x195) || fail "no fire dialog"
 geometry_of "$fire"
 [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - 228)),$((MAIN_Y + CLIENT_H / 2 - 99))" ] ||
     fail "the fire dialog is at $X,$Y, not centred on the main window"
@@ -124,7 +123,7 @@ geometry_of "$fire"
 click_at 395 140 0.1
 gone "$fire" || fail "the fire dialog stays after \"Feuer\""
 back_to_main
-sleep 2
+sleep 1.5
 rm "$work/flying"
 wait "$strip_pid"
 settle
@@ -140,8 +139,7 @@ echo "the shell's flight shows in $flight of $frames screenshots of the status s
 
 # The order dialog, centred, light grey: one press in the powder bar's trough (5 kg), one on
 # the fuel bar's right arrow (1 l); "Bestellen" and the delivery time's message box.
-click_at 22 120 0.6
-order=$(find_window 'Materialestellung aufgeben' is 465x341) || fail "no order dialog"
+order=$(open_dialog 120 'Materialestellung aufgeben' 465x341) || fail "no order dialog"
 geometry_of "$order"
 [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - 233)),$((MAIN_Y + CLIENT_H / 2 - 171))" ] ||
     fail "the order dialog is at $X,$Y, not centred on the main window"
@@ -151,15 +149,14 @@ snap
 keep "$order" order_dialog
 [ "$(pixel_of 455 330)" = "srgb(192,192,192)" ] ||
     fail "the order dialog is not light grey: $(pixel_of 455 330)"
-click_at 165 281 0.3
+click_at 165 281 0.05
 answer_box "with the delivery time"
 gone "$order" || fail "the order dialog stays after \"Bestellen\""
 back_to_main
 
 # The high-score dialog, centred, light yellow, with the running game's players in the left
 # list and the 50 ranks in the right one.
-click_at 22 240 0.6
-scores=$(find_window 'Die Highscoreliste' is 551x374) || fail "no high-score dialog"
+scores=$(open_dialog 240 'Die Highscoreliste' 551x374) || fail "no high-score dialog"
 geometry_of "$scores"
 [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - 275)),$((MAIN_Y + CLIENT_H / 2 - 187))" ] ||
     fail "the high-score dialog is at $X,$Y, not centred on the main window"
@@ -170,7 +167,7 @@ keep "$scores" high_scores
 for left in 10 280; do
     [ "$(colours_in $((left + 4)) 64 230 212)" -gt 2 ] || fail "the list at x $left shows no text"
 done
-click_at 502 316 0.6
+click_at 502 316 0.05
 gone "$scores" || fail "the high-score dialog stays after \"Ok\""
 back_to_main
 
@@ -231,10 +228,9 @@ keep "$wid" jorgs_turn
 shows_picture panzer2.bmp 326 204 || fail "Jörg's turn does not show his tank on his home"
 [ "$(pixel_of 325 210)" = "$dark_red" ] || fail "Jörg's home is not outlined: $(pixel_of 325 210)"
 # "Mine" in the fire dialog buries a mine under his tank.
-click_at 22 40 0.6
-fire=$(find_window 'Geschütz abfeuern' is 457x195) || fail "no fire dialog in Jörg's turn"
+fire=$(open_dialog 40 'Geschütz abfeuern' 457x195) || fail "no fire dialog in Jörg's turn"
 geometry_of "$fire"
-click_at 285 140 0.6
+click_at 285 140 0.05
 gone "$fire" || fail "the fire dialog stays after \"Mine\""
 back_to_main
 
