@@ -103,7 +103,7 @@ void set_up_game() {
     game = state::Game{};
     state::fill_fixed_positions();
     state::seed_random(1);
-    state::build_palette("karte1.bmp", ui::kMainWindow);
+    artillery::build_palette("karte1.bmp", ui::kMainWindow);
     state::Pictures& pics = game.pictures;
     for (int n = 1; n <= 20; ++n) {
         pics.symbols[n] = load_if_present("symb" + std::to_string(n) + ".bmp");

@@ -6,6 +6,7 @@
 
 #include "artillery/battle_display.h"
 #include "artillery/flight.h"
+#include "dialogs/high_score_dialog.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
 #include "state/game.h"
@@ -89,7 +90,7 @@ void kill(int victim) {
     write_number(me, kKills, read_number(me, kKills) + 1);
     const double bonus = std::max(25.0, std::trunc(std::floor(read_number(victim, kPoints)) / 10));
     write_number(me, kPoints, read_number(me, kPoints) + bonus);
-    offer_result(read_text(me, kName), read_number(me, kPoints));
+    dialogs::offer_result(read_text(me, kName), read_number(me, kPoints));
     turns::fate_of_destroyed_tank(victim);
     const ui::Size c = main_client();
     RedrawRegion(0, 0, c.w, c.h);

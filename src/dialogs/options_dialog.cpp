@@ -3,7 +3,7 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "shell/events.h"
-#include "shell/startup.h"
+#include "shell/program_end.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "artillery/battle_display.h"
-#include "artillery/sound.h"
 #include "artillery/wind.h"
 #include "dialogs/market.h"
 #include "shell/events.h"
+#include "shell/program_end.h"
 #include "shell/title_screen.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
@@ -107,7 +107,7 @@ void open_main_window() {
     ui.set_main_scroll_range(false, 0, 3);
     ui.set_main_scroll_pos(false, 0);
     // 16. Palette.
-    state::build_palette("karte1.bmp", ui::kMainWindow);
+    artillery::build_palette("karte1.bmp", ui::kMainWindow);
     // 17. Map tiles and overview.
     for (int n = 1; n <= 16; ++n) {
         game.pictures.tiles[n] = load_if_present("karte" + std::to_string(n) + ".bmp");
@@ -216,24 +216,6 @@ bool main_loop_pass() {
     // A held button repeats its command on every pass; the platform keeps passes coming while
     // it is held, so the loop may still idle when no event is pending.
     return handled;
-}
-
-void end_program() {
-    ui::Services& ui = ui::services();
-    ui.set_font("", 0);
-    ui.close_window(ui::kMainWindow);
-    ui.delete_palette(ui::kMainWindow);
-    state::Pictures& pics = game.pictures;
-    for (int n = 1; n <= pics.tiles_found; ++n) ui.delete_picture(pics.tiles[n]);
-    ui.delete_picture(pics.overview);
-    ui.delete_picture(pics.depot);
-    for (int n = 1; n <= pics.symbols_found; ++n) ui.delete_picture(pics.symbols[n]);
-    for (int n = 1; n <= 20; ++n) ui.delete_picture(pics.tanks[n]);
-    ui.delete_picture(pics.overview_cache);
-    pics = {};
-    ui.delete_offscreen();
-    artillery::close_sound();
-    throw ui::ProgramEnd{};
 }
 
 }  // namespace shell

@@ -88,7 +88,7 @@ void title_screen() {
 void draw_title_screen() {
     ui::Services& ui = ui::services();
     ui.set_draw_target(ui::kTitleWindow);
-    state::build_palette("titel.bmp", ui::kTitleWindow);
+    artillery::build_palette("titel.bmp", ui::kTitleWindow);
     ui.set_font("times new roman", 22);
     const int picture = state::file_exists("titel.bmp") ? ui.load_picture("titel.bmp") : 0;
     if (picture) ui.draw_picture(picture, 0, 0);

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "artillery/battle_display.h"
+#include "dialogs/high_score_dialog.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
-#include "shell/startup.h"
+#include "shell/program_end.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/player_table.h"
@@ -37,7 +38,7 @@ void win() {
     write_number(w, kPoints,
                  read_number(w, kPoints) + 400 - std::min(300.0, read_number(w, kRoundsPlayed)));
     shell::picture_message(read_text(w, kName) + ", Du hast gewonnen!!!", "alert5.bmp");
-    offer_result(read_text(w, kName), read_number(w, kPoints));
+    dialogs::offer_result(read_text(w, kName), read_number(w, kPoints));
     const int answer =
         shell::message_box(0, "Wie soll es weitergehen?", 1, "Weiterspielen|Neuanfang|Spielende");
     if (answer == 1) play_on(w);

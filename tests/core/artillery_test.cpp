@@ -598,7 +598,6 @@ TEST_F(Artillery, OneSoundAtATime) {
     ui.media.clear();
     game.sound_available = false;
     artillery::PlaySound("treffer.wav");
-    artillery::close_sound();
     EXPECT_TRUE(ui.media.empty());
 }
 

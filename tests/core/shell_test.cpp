@@ -8,6 +8,7 @@
 #include "platform/headless/headless_services.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
+#include "shell/program_end.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
 #include "state/game.h"
