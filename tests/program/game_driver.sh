@@ -190,16 +190,23 @@ open_dialog() {
     done
     return 1
 }
+# Opens the command dialog named $2 of size $3 with a click on the command bar at client y $1
+# and checks that it is centred on the main window's client area, at (W / 2 - $4, H / 2 - $5).
+# Leaves its id in $dialog and makes it the target of the clicks.
+open_command_dialog() {
+    dialog=$(open_dialog "$1" "$2" "$3") || fail "no dialog \"$2\""
+    geometry_of "$dialog"
+    [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - $4)),$((MAIN_Y + CLIENT_H / 2 - $5))" ] ||
+        fail "the dialog \"$2\" is at $X,$Y, not centred on the main window"
+}
 # Options (button 9 of the command bar), "Spiel speichern": the saved game is written. The
 # old file is removed first, so the file found afterwards is the new one.
 save_game() {
-    local options
     rm -f "$work/game/sp_stand.dat"
     back_to_main
-    options=$(open_dialog 350 Optionen 178x245) || fail "no options dialog"
-    geometry_of "$options"
+    open_command_dialog 350 Optionen 178x245 88 122
     click_at 85 145 0.05
-    gone "$options" || fail "the options dialog stays after \"Spiel speichern\""
+    gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
     back_to_main
     for _ in $(seq 50); do
         [ -f "$work/game/sp_stand.dat" ] && return 0

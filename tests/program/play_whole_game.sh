@@ -92,10 +92,8 @@ shows_picture panzer3.bmp 68 63 14x16+0+0 ||
 click_at 300 200 0.4 3
 
 # The fire dialog, centred on the client area, dark red.
-fire=$(open_dialog 40 'Geschütz abfeuern' 457x195) || fail "no fire dialog"
-geometry_of "$fire"
-[ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - 228)),$((MAIN_Y + CLIENT_H / 2 - 99))" ] ||
-    fail "the fire dialog is at $X,$Y, not centred on the main window"
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+fire=$dialog
 # One press in the elevation bar's trough left of the thumb (45 to 40 degrees), one on the
 # charge bar's right arrow (15 to 16 kg).
 click_at 250 20 0.3
@@ -139,10 +137,8 @@ echo "the shell's flight shows in $flight of $frames screenshots of the status s
 
 # The order dialog, centred, light grey: one press in the powder bar's trough (5 kg), one on
 # the fuel bar's right arrow (1 l); "Bestellen" and the delivery time's message box.
-order=$(open_dialog 120 'Materialestellung aufgeben' 465x341) || fail "no order dialog"
-geometry_of "$order"
-[ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - 233)),$((MAIN_Y + CLIENT_H / 2 - 171))" ] ||
-    fail "the order dialog is at $X,$Y, not centred on the main window"
+open_command_dialog 120 'Materialestellung aufgeben' 465x341 233 171
+order=$dialog
 click_at 295 60 0.3
 click_at 312 210 0.3
 snap
@@ -156,10 +152,8 @@ back_to_main
 
 # The high-score dialog, centred, light yellow, with the running game's players in the left
 # list and the 50 ranks in the right one.
-scores=$(open_dialog 240 'Die Highscoreliste' 551x374) || fail "no high-score dialog"
-geometry_of "$scores"
-[ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - 275)),$((MAIN_Y + CLIENT_H / 2 - 187))" ] ||
-    fail "the high-score dialog is at $X,$Y, not centred on the main window"
+open_command_dialog 240 'Die Highscoreliste' 551x374 275 187
+scores=$dialog
 snap
 keep "$scores" high_scores
 [ "$(pixel_of 5 5)" = "srgb(255,255,192)" ] ||
@@ -228,8 +222,8 @@ keep "$wid" jorgs_turn
 shows_picture panzer2.bmp 326 204 || fail "Jörg's turn does not show his tank on his home"
 [ "$(pixel_of 325 210)" = "$dark_red" ] || fail "Jörg's home is not outlined: $(pixel_of 325 210)"
 # "Mine" in the fire dialog buries a mine under his tank.
-fire=$(open_dialog 40 'Geschütz abfeuern' 457x195) || fail "no fire dialog in Jörg's turn"
-geometry_of "$fire"
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+fire=$dialog
 click_at 285 140 0.05
 gone "$fire" || fail "the fire dialog stays after \"Mine\""
 back_to_main
