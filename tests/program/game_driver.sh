@@ -1,0 +1,412 @@
+# Shared helpers of the program tests: a private Xvfb display, a fresh game folder, the game
+# started and closed, windows found by title, real mouse clicks and typing, screenshots and
+# pixel reads. Sourced by the test scripts, which run in the game folder the build fills.
+#
+# Globals: work (scratch folder), game_pid, close_request (the send_close_request program),
+# and X, Y, WIDTH, HEIGHT of the window that the clicks go to (set by geometry_of).
+# MAIN_X, MAIN_Y, MAIN_W and MAIN_H keep the main window's geometry while a dialog is driven.
+
+# Skips the test (status 77) when a tool is missing; fails when there is no program to test.
+require_tools() {
+    local tool
+    for tool in Xvfb xdotool import convert compare; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+    [ -x ./brontal ] || { echo "FAIL: no ./brontal in $(pwd)"; exit 1; }
+}
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/game.log" ] && { echo "--- game output"; tail -n 20 "$work/game.log"; }
+    [ -n "${keep_shots:-}" ] && [ -f "$work/now.png" ] && cp "$work/now.png" "$keep_shots" &&
+        echo "last screenshot: $keep_shots"
+    exit 1
+}
+
+# Starts Xvfb on a display number it picks itself (written to descriptor 3) and exports DISPLAY.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    local display
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+        sleep 0.1
+    done
+    display=$(head -n 1 "$work/display")
+    [ -n "$display" ] || fail "Xvfb gave no display number"
+    export DISPLAY=":$display"
+    echo "Xvfb on $DISPLAY"
+}
+SCREEN_W=1280 SCREEN_H=1024
+
+# A clean game folder $work/game: the program, its pictures, sounds and terrain, and none of
+# the files it writes.
+fresh_game_folder() {
+    mkdir "$work/game"
+    cp -r ./. "$work/game/"
+    rm -f "$work/game/sp_stand.dat" "$work/game/panzer.log" "$work/game/high.dat" \
+        "$work/game"/*.tmp
+}
+
+start_game() {
+    (cd "$work/game" && QT_QPA_PLATFORM=xcb exec ./brontal >>"$work/game.log" 2>&1) &
+    game_pid=$!
+}
+
+# The id of a visible window named exactly $1 (a regular expression) whose size is (or, with
+# "not", is not) $3; waits up to 20 s.
+find_window() {
+    local name=$1 want=$2 size=${3:-} id geometry
+    for _ in $(seq 200); do
+        for id in $(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null); do
+            geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
+            if { [ "$want" = is ] && [ "$geometry" = "$size" ]; } ||
+                { [ "$want" = not ] && [ -n "$geometry" ] && [ "$geometry" != "$size" ]; }; then
+                echo "$id"
+                return 0
+            fi
+        done
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+# The id of a visible window named exactly $1 right now, or nothing.
+window_now() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+# Sets X, Y, WIDTH and HEIGHT of a window.
+geometry_of() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+# Makes the main window $1 the target of the clicks and remembers its geometry. Its client
+# area, where the game draws, leaves 14 pixels at the right and at the bottom to the scroll bars.
+main_window_is() {
+    geometry_of "$1"
+    MAIN_X=$X MAIN_Y=$Y MAIN_W=$WIDTH MAIN_H=$HEIGHT
+    CLIENT_W=$((WIDTH - 14)) CLIENT_H=$((HEIGHT - 14))
+}
+# The clicks go to the main window again.
+back_to_main() {
+    X=$MAIN_X Y=$MAIN_Y WIDTH=$MAIN_W HEIGHT=$MAIN_H
+}
+# A click with button $4 (1 left, 3 right; 1 unless given) at point ($1, $2) of the window whose
+# origin is (X, Y): press, a moment, release; then waits $3 seconds (0.4 unless given).
+click_at() {
+    xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
+    sleep 0.05
+    xdotool mouseup "${4:-1}"
+    sleep "${3:-0.4}"
+}
+# Waits until the window $1 is gone.
+gone() {
+    for _ in $(seq 100); do
+        xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Closes the main window $1 as a user would (a WM_DELETE_WINDOW request, since Xvfb has no
+# window manager to send one) and checks that the program ends with status 0.
+close_game() {
+    "$close_request" "$1" || fail "the close request could not be sent"
+    for _ in $(seq 50); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after the close request"
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+
+# A screenshot of the whole screen in $work/now.png.
+snap() {
+    import -window root "$work/now.png" || fail "no screenshot"
+}
+# The colour of point ($1, $2) of the window at (X, Y) on the last screenshot.
+pixel_of() {
+    convert "$work/now.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info:
+}
+# The same on a fresh screenshot.
+pixel() {
+    snap
+    pixel_of "$1" "$2"
+}
+# A text that stands for all pixels of the rectangle $1, $2, $3 × $4 of the window at (X, Y) on
+# the last screenshot (or on the picture $5).
+area_of() {
+    convert "${5:-$work/now.png}" -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage -format %# info:
+}
+# The number of pixels of the exact colour $5 in the rectangle $1, $2, $3 × $4 of the window at
+# (X, Y) on the last screenshot.
+count_colour() {
+    convert "$work/now.png" -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage \
+        -fill black +opaque "$5" -fill white -opaque "$5" -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+# The number of distinct colours in the rectangle $1, $2, $3 × $4 of the window at (X, Y).
+colours_in() {
+    convert "$work/now.png" -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage -format %k info:
+}
+
+# The main window's client area, as one text of all its pixels, on a fresh screenshot (kept in
+# $work/client.png): the command bar and the battlefield with the status strip above, without
+# the column between them (x 45), which keeps whatever an earlier view page left there.
+client_picture() {
+    import -window root "$work/client.png" || fail "no screenshot"
+    X=$MAIN_X Y=$MAIN_Y area_of 0 0 45 "$MAIN_H" "$work/client.png"
+    X=$MAIN_X Y=$MAIN_Y area_of 46 0 $((MAIN_W - 46)) "$MAIN_H" "$work/client.png"
+    X=$MAIN_X Y=$MAIN_Y area_of 0 0 "$MAIN_W" 21 "$work/client.png"
+}
+# The id of the dialog named $2 of size $3 that a click on the command bar at client y $1
+# opens. A click that comes while the game is still busy (a shell in flight, an animation)
+# finds no main loop to take it, so a click that opens nothing within 3 s is given again.
+open_dialog() {
+    local dialog
+    for _ in 1 2 3; do
+        X=$MAIN_X Y=$MAIN_Y click_at 22 "$1" 0.05
+        for _ in $(seq 30); do
+            dialog=$(window_now "$2")
+            if [ -n "$dialog" ] && [ "$(xdotool getwindowgeometry "$dialog" 2>/dev/null |
+                sed -n 's/.*Geometry: //p')" = "$3" ]; then
+                sleep 0.2  # drawn and filled
+                echo "$dialog"
+                return 0
+            fi
+            sleep 0.1
+        done
+    done
+    return 1
+}
+# Opens the command dialog named $2 of size $3 with a click on the command bar at client y $1
+# and checks that it is centred on the main window's client area, at (W / 2 - $4, H / 2 - $5).
+# Leaves its id in $dialog and makes it the target of the clicks.
+open_command_dialog() {
+    dialog=$(open_dialog "$1" "$2" "$3") || fail "no dialog \"$2\""
+    geometry_of "$dialog"
+    [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - $4)),$((MAIN_Y + CLIENT_H / 2 - $5))" ] ||
+        fail "the dialog \"$2\" is at $X,$Y, not centred on the main window"
+}
+# Options (button 9 of the command bar), "Spiel speichern": the saved game is written. The
+# old file is removed first, so the file found afterwards is the new one.
+save_game() {
+    rm -f "$work/game/sp_stand.dat"
+    back_to_main
+    open_command_dialog 350 Optionen 178x245 88 122
+    click_at 85 145 0.05
+    gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
+    back_to_main
+    for _ in $(seq 50); do
+        [ -f "$work/game/sp_stand.dat" ] && return 0
+        sleep 0.1
+    done
+    fail "\"Spiel speichern\" wrote no sp_stand.dat"
+}
+
+# Starts the game again: "Altes Spiel" resumes the saved game, whose main window must look as
+# the client_picture $1 did when it was saved; saving it again must write the file $2 once
+# more. Then the window is closed. On a difference the pictures are kept as $3_saved.png and
+# $3_resumed.png ($work/saved.png holds the picture at the save).
+resume_saved_game() {
+    local title
+    start_game
+    title=$(find_window 'Brontal Version 1\.02' is 565x475) ||
+        fail "no title window at the second start"
+    geometry_of "$title"
+    click_at 70 320 0.05
+    wid=$(find_window 'Brontal Version 1\.02' not 565x475) ||
+        fail "\"Altes Spiel\" opened no main window"
+    main_window_is "$wid"
+    sleep 1
+    [ "$(client_picture)" = "$1" ] || {
+        cp "$work/saved.png" "$3_saved.png"
+        cp "$work/client.png" "$3_resumed.png"
+        fail "the resumed game looks different from the saved one ($3_saved.png, _resumed.png)"
+    }
+    save_game
+    cmp -s "$work/game/sp_stand.dat" "$2" || fail "the resumed game saves differently"
+    close_game "$wid"
+}
+
+# A text that stands for all pixels of the picture file $1, or of the part $2 (WxH+X+Y) of it;
+# equal to area_of the same pixels on a screenshot.
+picture_area() {
+    if [ -n "${2:-}" ]; then
+        convert "$work/game/$1" -crop "$2" +repage -format %# info:
+    else
+        convert "$work/game/$1" -format %# info:
+    fi
+}
+# Whether the last screenshot shows the picture file $1 (or the part $4, WxH+X+Y, of it) with
+# its top left corner at point ($2, $3) of the window at (X, Y).
+shows_picture() {
+    local size=${4:-}
+    [ -n "$size" ] || size=$(identify -format %wx%h "$work/game/$1")
+    size=${size%%+*}
+    [ "$(area_of "$2" "$3" "${size%x*}" "${size#*x}")" = "$(picture_area "$1" "${4:-}")" ]
+}
+
+# A notice of the game is a picture over the middle of the main window's client area with a
+# caption in its top 40 pixels. notice_on_screen names the picture (1 to 6 for alert1.bmp to
+# alert6.bmp) that the last screenshot shows there, judged by the part below the caption; it
+# names none when no notice is shown.
+# load_notice_areas reads the six pictures once.
+declare -a notice_size=() notice_area=()
+load_notice_areas() {
+    local n size
+    [ "${#notice_area[@]}" -eq 6 ] && return
+    for n in 1 2 3 4 5 6; do
+        size=$(identify -format %wx%h "$work/game/alert$n.bmp")
+        notice_size[n]=$size
+        notice_area[n]=$(picture_area "alert$n.bmp" "${size%x*}x$((${size#*x} - 40))+0+40")
+    done
+}
+notice_on_screen() {
+    local n w h left top
+    for n in 1 2 3 4 5 6; do
+        w=${notice_size[n]%x*} h=${notice_size[n]#*x}
+        left=$((CLIENT_W / 2 - w / 2)) top=$((CLIENT_H / 2 - h / 2))
+        if [ "$(X=$MAIN_X Y=$MAIN_Y area_of "$left" $((top + 40)) "$w" $((h - 40)))" = \
+            "${notice_area[$n]}" ]; then
+            echo "$n"
+            return 0
+        fi
+    done
+}
+# Dismisses a notice as a player does who has looked at it, with a left click on the status
+# strip (client y below 20), where a click does nothing else. A notice takes clicks only after
+# it has been shown for 20 ticks (1.1 s); an earlier press hides it, but a delivery then waits
+# for a further press before it unloads the goods. So the click comes 1.2 s after the notice
+# was seen, and the button stays down a moment: the goods are unloaded while it is down.
+dismiss_notice() {
+    sleep 1.2
+    xdotool mousemove $((MAIN_X + 300)) $((MAIN_Y + 10)) sleep 0.05 mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.3
+}
+# Answers a message box of the game ("Brontal", centred on the screen) with its default button;
+# waits up to 10 s for one. Fails without one.
+# Return typed into the window $1 as a player types it: the window gets the keyboard focus and
+# the key goes through the X server's input (a key sent to a window directly leaves the game's
+# keyboard out of step, and a later dialog takes it for a press of its default button).
+press_return_in() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key Return 2>/dev/null
+}
+answer_box() {
+    local box
+    for _ in $(seq 100); do
+        box=$(window_now Brontal)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box ${1:-}"
+    press_return_in "$box"
+    gone "$box" || fail "the message box ${1:-} stays after Return"
+    sleep 0.3
+}
+# The start of a turn may bring notices that wait for a click (a wage rise now and then, a
+# delivery, a summit held) and message boxes (a repair under way). After an end of turn this
+# answers each of them until two looks in a row, a moment apart, find none. Leaves the numbers
+# of the notice pictures seen in $notices.
+settle() {
+    notices=
+    local calm=0 box n
+    load_notice_areas
+    for _ in $(seq 40); do
+        sleep 0.25
+        box=$(window_now Brontal)
+        if [ -n "$box" ]; then
+            press_return_in "$box"
+            calm=0
+            continue
+        fi
+        snap
+        n=$(notice_on_screen)
+        if [ -n "$n" ]; then
+            echo "notice alert$n.bmp shown, dismissed with a click"
+            notices="$notices $n"
+            dismiss_notice
+            calm=0
+            continue
+        fi
+        calm=$((calm + 1))
+        [ "$calm" -ge 2 ] && return 0
+    done
+    fail "the turn start keeps showing notices"
+}
+# End of turn: button 8 of the command bar; then the new turn's notices are answered.
+end_turn() {
+    X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+    settle
+}
+
+# The title window, "Neustart", the program functions with several players and the count
+# given, and one names dialog per name: "NAME" keeps the preselected group, "NAME:G" picks the
+# radio button of group G (1 yellow ... 4 green). Leaves the main window's id in $wid.
+new_game() {
+    local count=$# title functions names previous= entry name group
+    title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window within 20 s"
+    geometry_of "$title"
+    [ "$X,$Y" = "$(((SCREEN_W - 565) / 2)),$(((SCREEN_H - 475) / 2))" ] ||
+        fail "the title window is at $X,$Y, not centred on the screen"
+    sleep 0.5
+    snap
+    # The title picture above the two panels, and the panel of "Neustart" in light grey.
+    [ "$(area_of 0 0 565 300)" = "$(picture_area titel.bmp 565x300+0+0)" ] ||
+        fail "the title window does not show the title picture"
+    [ "$(pixel_of 82 367)" = "srgb(192,192,192)" ] ||
+        fail "no raised panel for \"Neustart\": $(pixel_of 82 367)"
+    click_at 130 380 0.05
+    functions=$(find_window Programmfunktionseinstellung is 356x251) ||
+        fail "no program-function dialog after \"Neustart\""
+    geometry_of "$functions"
+    [ "$X,$Y" = "$((SCREEN_W / 2 - 178)),$((SCREEN_H / 2 - 125))" ] ||
+        fail "the program-function dialog is at $X,$Y, not centred on the screen"
+    [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
+        fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
+    click_at 25 30 0.1
+    click_at 240 30 0.1
+    xdotool key ctrl+a
+    xdotool type --delay 50 "$count"
+    click_at 232 196 0.05
+    gone "$functions" || fail "the program-function dialog stays after \" OK \""
+    for entry in "$@"; do
+        name=${entry%:[1-4]}
+        group=${entry#"$name"}
+        group=${group#:}
+        names=
+        for _ in $(seq 100); do
+            names=$(find_window Spielernamen is 166x280) && [ "$names" != "$previous" ] && break
+            names=
+            sleep 0.1
+        done
+        [ -n "$names" ] || fail "no names dialog for $name"
+        geometry_of "$names"
+        sleep 0.3
+        [ "$(pixel 5 5)" = "srgb(192,192,192)" ] ||
+            fail "the names dialog of $name is not light grey: $(pixel_of 5 5)"
+        xdotool type --delay 30 "$name"
+        [ -n "$group" ] && click_at 40 $((80 + 30 * group)) 0.2
+        click_at 80 231 0.05
+        gone "$names" || fail "the names dialog of $name stays after \"Weiter\""
+        previous=$names
+    done
+    wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the names"
+    main_window_is "$wid"
+    echo "main window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
+    sleep 1  # the first picture is drawn
+}

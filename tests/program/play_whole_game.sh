@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# A game of two players as they meet it, from a fresh copy of the game folder (the current
+# directory) on a private Xvfb display, with real mouse clicks and typing:
+# - the title, "Neustart", two players named in the names dialogs, the second one choosing the
+#   green group; the main window shows the map, Anna's tank on her home and, on the overview,
+#   a yellow and a white mark;
+# - Anna drives three cells on the direction pad and lays a mine with a right click; she fires
+#   a shell through the fire dialog after one step each on the elevation and the charge bar,
+#   orders powder and fuel, looks at the high scores and saves the game in the middle of her
+#   turn: the saved game holds her stocks after the shot and the order, the gun settings, the
+#   mine with her greeting and the crater, which the screen shows too;
+# - Jörg lays a mine through the fire dialog; at Anna's next turn the supplies arrive with
+#   their notice; saved again, the stocks hold the delivery;
+# - the window is closed and the program ends with status 0; started again, "Altes Spiel"
+#   resumes the same picture, and saving it writes the same file.
+# The notices that turn starts may bring at random (a wage rise) are answered as a player
+# answers them. Xvfb and the game are ended whatever happens.
+# Usage: play_whole_game.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
+set -u
+close_request=$1
+shots=$2
+. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
+require_tools
+mkdir -p "$shots"
+keep_shots="$shots/failed.png"
+rm -f "$keep_shots"
+
+start_xvfb
+fresh_game_folder
+saved="$work/game/sp_stand.dat"
+# Line $1 of the saved game, without its line end.
+line() {
+    sed -n "$1{s/\r\$//;p;q}" "$saved"
+}
+# Cell $2 of player $1's row in the saved game.
+cell() {
+    line $((50 * ($1 - 1) + $2))
+}
+# Fails unless line $1 of the saved game is $2; $3 says what the line holds.
+expect_line() {
+    [ "$(line "$1")" = "$2" ] || fail "the saved game holds $3 \"$(line "$1")\", not \"$2\""
+}
+# Fails unless cell $2 of player $1 is $3; $4 says what the cell holds.
+expect_cell() {
+    expect_line $((50 * ($1 - 1) + $2)) "$3" "$4"
+}
+# Keeps the last screenshot's part of the screen that holds window $1 as $shots/$2.png.
+keep() {
+    (
+        geometry_of "$1"
+        convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/$2.png"
+    )
+}
+dark_red="srgb(192,0,0)"
+
+start_game
+new_game Anna "Jörg:4"
+[ "${WIDTH}x$HEIGHT" = 630x400 ] || fail "the main window is ${WIDTH}x$HEIGHT, not 630x400"
+snap
+keep "$wid" battlefield
+# The map fills the battlefield; Anna's own tank faces right on her home (0, 0), shown from
+# client (46, 21), which is outlined dark red in her turn.
+colours=$(colours_in 46 21 $((CLIENT_W - 46)) $((CLIENT_H - 21)))
+[ "$colours" -gt 200 ] || fail "the battlefield shows only $colours colours"
+shows_picture panzer2.bmp 46 24 || fail "Anna's tank is not on her home"
+[ "$(pixel_of 45 30)" = "$dark_red" ] || fail "Anna's home is not outlined: $(pixel_of 45 30)"
+
+# The overview map (button 7) marks each tank with a 5 x 5 square in its group's colour:
+# yellow for Anna, who kept the preselected group, and white for Jörg, as for every group but
+# yellow and blue.
+click_at 22 283 0.4
+snap
+for colour in "rgb(255,255,0)" "rgb(255,255,255)"; do
+    marks=$(count_colour $((CLIENT_W - 300)) $((CLIENT_H - 200)) 300 200 "$colour")
+    [ "$marks" -eq 25 ] || fail "the overview shows $marks pixels of $colour, not one tank's mark"
+done
+click_at 22 283 0.4
+
+# The direction pad: right, down, down; the tank faces where it drove.
+click_at 33 80
+snap
+shows_picture panzer2.bmp 66 24 || fail "the pad's right arrow did not drive the tank right"
+shows_picture panzer2.bmp 46 24 && fail "the tank is still on its home"
+# A move repaints the cell it leaves at each of its ten steps, so after a move down the last
+# two rows of the picture show only at the next repaint of the cell.
+click_at 22 95
+click_at 22 95
+snap
+shows_picture panzer3.bmp 68 63 14x16+0+0 ||
+    fail "the pad's down arrow did not drive the tank two cells down"
+# A right click on the map buries a mine under the tank at (20, 40).
+click_at 300 200 0.4 3
+
+# The fire dialog, centred on the client area, dark red.
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+fire=$dialog
+# One press in the elevation bar's trough left of the thumb (45 to 40 degrees), one on the
+# charge bar's right arrow (15 to 16 kg).
+click_at 250 20 0.3
+click_at 382 80 0.3
+snap
+keep "$fire" fire_dialog
+[ "$(pixel_of 445 185)" = "$dark_red" ] || fail "the fire dialog is not dark red: $(pixel_of 445 185)"
+back_to_main
+snap
+shows_picture panzer3.bmp 68 63 || fail "the tank is not drawn whole after the fire dialog opened"
+strip_before=$(area_of 0 0 "$CLIENT_W" 20)
+# While the shell flies the status strip shows its height above the ground. Screenshots of the
+# strip are taken all along the shot; whether one falls into the flight depends on the
+# machine's pace, so it is reported, not required.
+: >"$work/flying"
+(
+    i=0
+    while [ -e "$work/flying" ]; do
+        i=$((i + 1))
+        import -window root -crop "${CLIENT_W}x20+$MAIN_X+$MAIN_Y" "$work/strip_$i.png" 2>/dev/null
+    done
+) &
+strip_pid=$!
+geometry_of "$fire"
+click_at 395 140 0.1
+gone "$fire" || fail "the fire dialog stays after \"Feuer\""
+back_to_main
+sleep 1.5
+rm "$work/flying"
+wait "$strip_pid"
+settle
+snap
+strip_after=$(area_of 0 0 "$CLIENT_W" 20)
+flight=0 frames=0
+for frame in "$work"/strip_*.png; do
+    frames=$((frames + 1))
+    area=$(convert "$frame" -format %# info:)
+    [ "$area" != "$strip_before" ] && [ "$area" != "$strip_after" ] && flight=$((flight + 1))
+done
+echo "the shell's flight shows in $flight of $frames screenshots of the status strip"
+
+# The order dialog, centred, light grey: one press in the powder bar's trough (5 kg), one on
+# the fuel bar's right arrow (1 l); "Bestellen" and the delivery time's message box.
+open_command_dialog 120 'Materialestellung aufgeben' 465x341 233 171
+order=$dialog
+click_at 295 60 0.3
+click_at 312 210 0.3
+snap
+keep "$order" order_dialog
+[ "$(pixel_of 455 330)" = "srgb(192,192,192)" ] ||
+    fail "the order dialog is not light grey: $(pixel_of 455 330)"
+click_at 165 281 0.05
+answer_box "with the delivery time"
+gone "$order" || fail "the order dialog stays after \"Bestellen\""
+back_to_main
+
+# The high-score dialog, centred, light yellow, with the running game's players in the left
+# list and the 50 ranks in the right one.
+open_command_dialog 240 'Die Highscoreliste' 551x374 275 187
+scores=$dialog
+snap
+keep "$scores" high_scores
+[ "$(pixel_of 5 5)" = "srgb(255,255,192)" ] ||
+    fail "the high-score dialog is not light yellow: $(pixel_of 5 5)"
+for left in 10 280; do
+    [ "$(colours_in $((left + 4)) 64 230 212)" -gt 2 ] || fail "the list at x $left shows no text"
+done
+click_at 502 316 0.05
+gone "$scores" || fail "the high-score dialog stays after \"Ok\""
+back_to_main
+
+# Saved in the middle of Anna's turn: two players, 50 lines each, then the tables.
+save_game
+lines=$(wc -l <"$saved")
+[ "$lines" -eq $((50 * 2 + 4416)) ] || fail "the saved game of two players has $lines lines"
+[ "$(grep -c $'\r$' "$saved")" -eq "$lines" ] || fail "not every line of the saved game ends in CR LF"
+expect_cell 1 1 Anna "the first name"
+expect_cell 1 2 1 "Anna's group"
+expect_cell 2 1 Jörg "the second name"
+expect_cell 2 2 4 "Jörg's group"
+expect_line 101 -1 "at the end of the players"
+# The shot took one shell and 16 kg of powder; the gun keeps its settings.
+expect_cell 1 10 484 "Anna's powder after the shot"
+expect_cell 1 11 9 "Anna's shells after the shot"
+expect_cell 1 31 40 "the elevation"
+expect_cell 1 32 180 "the direction"
+expect_cell 1 33 16 "the charge"
+expect_line 4466 1 "as the shots of the turn"
+# The mine cost one of five; it lies in the first slot with Anna's greeting.
+expect_cell 1 13 4 "Anna's mines"
+expect_line 422 20 "as the mine's x"
+expect_line 423 "Ein Gruß von Anna" "as the mine's greeting"
+expect_line 424 40 "as the mine's y"
+# The order: 5 kg of powder at 10 to 19 DM, 1 l of fuel at 4 to 6 DM and the fee of 1000 DM,
+# delivered in one round since the tank is near home.
+expect_cell 1 20 5 "as the powder ordered"
+expect_cell 1 25 1 "as the fuel ordered"
+expect_cell 1 29 1 "as the delivery days"
+capital=$(cell 1 5)
+[ "$capital" -ge 3899 ] && [ "$capital" -le 3946 ] || fail "Anna's capital after the order is $capital"
+fuel=$(cell 1 15)
+expect_cell 1 41 20 "as the tank's x"
+expect_cell 1 42 40 "as the tank's y"
+expect_line 4462 1 "as the current player"
+# The crater of the shell (the first impact mark) is a brown disc at its map point; on the
+# first view page unless the shell flew far.
+snap
+crater_x=$(line 4422) crater_y=$(line 4423)
+cx=${crater_x%.*} cy=${crater_y%.*}
+echo "the shell landed at $crater_x, $crater_y"
+[ "$crater_x" != 0 ] || fail "the saved game holds no crater"
+if [ "$cx" -gt 0 ] && [ "$cx" -lt 300 ] && [ "$cy" -gt 0 ] && [ "$cy" -lt 200 ] &&
+    { [ "$cx" -lt 17 ] || [ "$cx" -gt 40 ] || [ "$cy" -lt 37 ] || [ "$cy" -gt 60 ]; } &&
+    { [ "$cx" -gt 22 ] || [ "$cy" -gt 22 ]; }; then
+    [ "$(pixel_of $((cx + 46)) $((cy + 21)))" = "srgb(70,70,20)" ] ||
+        fail "no crater at client $((cx + 46)),$((cy + 21)): $(pixel_of $((cx + 46)) $((cy + 21)))"
+else
+    echo "the crater lies off the first view page or under a tank or home; not looked for"
+fi
+
+# Jörg's turn: the view follows his tank to the last pages (4, 4), where his home at
+# (1180, 780) is outlined and his own tank faces right on it.
+end_turn
+snap
+keep "$wid" jorgs_turn
+shows_picture panzer2.bmp 326 204 || fail "Jörg's turn does not show his tank on his home"
+[ "$(pixel_of 325 210)" = "$dark_red" ] || fail "Jörg's home is not outlined: $(pixel_of 325 210)"
+# "Mine" in the fire dialog buries a mine under his tank.
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+fire=$dialog
+click_at 285 140 0.05
+gone "$fire" || fail "the fire dialog stays after \"Mine\""
+back_to_main
+
+# Anna's next turn brings the supplies with their notice, dismissed by a click.
+end_turn
+case " $notices " in
+*" 1 "*) ;;
+*) fail "no delivery notice at the start of Anna's turn" ;;
+esac
+snap
+shows_picture panzer3.bmp 68 63 || fail "Anna's turn does not show her tank again"
+[ "$(pixel_of 45 30)" = "$dark_red" ] || fail "Anna's home is not outlined again"
+
+before_save=$(client_picture)
+cp "$work/client.png" "$work/saved.png"
+save_game
+expect_cell 1 10 489 "Anna's powder after the delivery"
+expect_cell 1 11 9 "Anna's shells after the delivery"
+expect_cell 1 15 $((fuel + 1)) "Anna's fuel after the delivery"
+expect_cell 1 29 0 "as the delivery days after the delivery"
+expect_cell 1 9 1 "as Anna's rounds played"
+expect_cell 2 9 1 "as Jörg's rounds played"
+[ "$(cell 1 5)" -ge $((capital + 300)) ] || fail "Anna's capital $(cell 1 5) holds no wage"
+expect_cell 2 13 4 "Jörg's mines"
+expect_line 426 1180 "as the second mine's x"
+expect_line 427 "Ein Gruß von Jörg" "as the second mine's greeting"
+expect_line 428 780 "as the second mine's y"
+expect_line 4466 0 "as the shots of the new turn"
+cp "$saved" "$work/first_save.dat"
+close_game "$wid"
+echo "the game ended with status 0 on the close request"
+
+# Started again, "Altes Spiel" resumes Anna's turn as it was saved.
+resume_saved_game "$before_save" "$work/first_save.dat" "$shots/whole_game"
+echo "PASS: two players moved, fired, ordered, laid mines, saved, resumed the same game"
