@@ -140,9 +140,12 @@ class QtServices : public ui::Services {
     static int control_id(const QWidget* w);
     StepScrollBar* new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent);
     void radio_clicked(int win, int id);
-    // Handles window events for `ms` milliseconds without spinning; stops early once a game
-    // event is waiting when stop_on_event is set.
-    void pump_events(int ms, bool stop_on_event);
+    // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
+    // spinning; stops early once a game event is waiting or a mouse button went down or up
+    // when stop_on_input is set.
+    void pump_events(int ms, bool stop_on_input);
+    // The buttons mouse_state would report for window `win` now.
+    int held_buttons(int win) const;
 
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();
@@ -154,6 +157,9 @@ class QtServices : public ui::Services {
     int latched_window_ = ui::kNoWindow;  // the window of this step's press, and its button
     int latched_buttons_ = 0;
     QPoint latched_at_;
+    int read_window_ = ui::kMainWindow;  // the window and buttons of the last mouse_state
+    int read_buttons_ = 0;
+    bool input_arrived_ = false;  // a mouse button went down or up during this wait
     std::unique_ptr<EventWatcher> watcher_;
     bool own_repaint_ = false;  // set while copy_to_window repaints
 

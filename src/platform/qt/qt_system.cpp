@@ -67,11 +67,18 @@ ui::MouseState QtServices::mouse_state(int win) {
     // A press already released is read where it happened.
     QPoint at = win == latched_window_ && b0 == Qt::NoButton ? latched_at_ : QCursor::pos();
     if (QWidget* c = client_widget(win)) at = c->mapFromGlobal(at);
+    const int held = held_buttons(win);
+    read_window_ = win;
+    read_buttons_ = held;
+    return {at.x(), at.y(), held};
+}
+
+int QtServices::held_buttons(int win) const {
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     int held = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
                (b & Qt::MiddleButton ? 4 : 0);
     if (win == latched_window_) held |= latched_buttons_;
-    return {at.x(), at.y(), held};
+    return held;
 }
 
 void QtServices::set_cursor(ui::Cursor c) {
