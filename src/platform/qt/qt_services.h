@@ -3,7 +3,8 @@
 // One thread. Qt event handlers only queue event records; the game takes them with
 // next_event and runs its own code outside Qt's handlers. Drawing for the main window goes to
 // an RGB32 off-screen picture that the window's canvas shows; copies to the window are
-// synchronous repaints. Needs a QApplication.
+// synchronous repaints. Sound goes through a module of its own (sound/sound_module.h), loaded
+// at the first sound. Needs a QApplication.
 #pragma once
 
 #include <QElapsedTimer>
@@ -18,12 +19,20 @@
 #include "platform/qt/qt_widgets.h"
 #include "shell/ui_services.h"
 
-class QSoundEffect;
 class QPainter;
 
 namespace qtplatform {
 
 class EventWatcher;
+
+// The sound back end's functions, found in its module when the first sound is opened.
+struct SoundModule {
+    bool tried = false;  // loading was tried; the functions are set when it worked
+    int (*outputs)() = nullptr;
+    void* (*open)(const char* file) = nullptr;
+    void (*play)(void* sound) = nullptr;
+    void (*close)(void* sound) = nullptr;
+};
 
 // What the platform keeps for one of the game's windows.
 struct GameWindow {
@@ -173,7 +182,11 @@ class QtServices : public ui::Services {
     int next_picture_ = 1;
     int64_t last_copy_ms_ = -1000;
 
-    std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+    // Loads the sound back end once; false when it is missing.
+    bool load_sound_module();
+    void close_sounds();
+    SoundModule sound_;
+    std::map<std::string, void*> sounds_;  // open sounds by alias
     QElapsedTimer clock_;
     bool hourglass_ = false;
 };

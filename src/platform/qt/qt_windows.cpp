@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QTimer>
 #include <algorithm>
 
@@ -112,7 +111,7 @@ QtServices::~QtServices() {
     qApp->removeEventFilter(watcher_.get());
     for (auto& [win, w] : windows_) delete w.frame.data();
     windows_.clear();
-    sounds_.clear();
+    close_sounds();
     if (hourglass_) QGuiApplication::restoreOverrideCursor();
 }
 
