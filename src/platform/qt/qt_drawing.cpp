@@ -266,12 +266,23 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
 }
 
 // Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.
+// Pictures of 256 colours (the map tiles) keep one byte a pixel and are drawn through their
+// colour table; the others are held as RGB32.
 int QtServices::load_picture(const std::string& file) {
     if (!sane_bitmap(file)) return 0;
     QImage img(QString::fromStdString(file), "BMP");
     if (img.isNull()) return 0;
     const int pic = next_picture_++;
-    pictures_[pic] = img.convertToFormat(QImage::Format_RGB32);
+    if (img.format() == QImage::Format_Indexed8) {
+        // Every index gets an opaque colour, black beyond the table, as a conversion gives.
+        QList<QRgb> table = img.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        for (QRgb& c : table) c |= 0xff000000u;
+        img.setColorTable(table);
+        pictures_[pic] = std::move(img);
+    } else {
+        pictures_[pic] = img.convertToFormat(QImage::Format_RGB32);
+    }
     return pic;
 }
 
@@ -283,14 +294,30 @@ ui::Size QtServices::picture_size(int pic) {
 void QtServices::draw_picture(int pic, int x, int y) {
     auto it = pictures_.find(pic);
     if (it == pictures_.end()) return;
-    paint([&](QPainter& p) { p.drawImage(x, y, it->second); });
+    const QImage& src = it->second;
+    QImage* img = target();
+    if (src.format() != QImage::Format_Indexed8 || !img) {
+        paint([&](QPainter& p) { p.drawImage(x, y, src); });
+        return;
+    }
+    // A painter would convert the whole picture on every draw: each pixel's colour is looked
+    // up straight into the target instead.
+    QRect area = img->rect() & QRect(x, y, src.width(), src.height());
+    if (clipped_) area &= clip_;
+    if (area.isEmpty()) return;
+    const QList<QRgb> table = src.colorTable();
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        const uchar* from = src.constScanLine(row - y) + (area.left() - x);
+        QRgb* to = reinterpret_cast<QRgb*>(img->scanLine(row)) + area.left();
+        for (int n = 0; n < area.width(); ++n) to[n] = table[from[n]];
+    }
 }
 
 // The command bar's symbols: each pixel is the picture's AND the brush colour.
 void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
     auto it = pictures_.find(pic);
     if (it == pictures_.end()) return;
-    QImage masked = it->second.copy();
+    QImage masked = it->second.convertToFormat(QImage::Format_RGB32);
     {
         QPainter m(&masked);
         m.setCompositionMode(QPainter::RasterOp_SourceAndDestination);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
@@ -103,6 +104,11 @@ class EventWatcher : public QObject {
 
 QtServices::QtServices() : watcher_(std::make_unique<EventWatcher>(this)) {
     clock_.start();
+    // Qt splits large fills (a scroll bar's gradient) among pooled threads, one per core,
+    // which then wait about for half a minute. The game's pictures are small: one helper
+    // thread is enough, and it goes soon after the last fill.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
     font_ = QApplication::font();
     qApp->installEventFilter(watcher_.get());
 }
