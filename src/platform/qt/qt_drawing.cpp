@@ -24,13 +24,6 @@ QRect corners(int x1, int y1, int x2, int y2) {
                  QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
-void outline(QPainter& p, const QRect& r, const QColor& c) {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
-}
-
 QPen pen_of(ui::Color c, int width) {
     return QPen(qcolor(c), std::max(1, width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
@@ -130,16 +123,37 @@ void QtServices::clear_clip() {
     clipped_ = false;
 }
 
+// Fills rectangle r of the target, inside the clip, with one colour, row by row.
+void QtServices::fill_area(QRect r, ui::Color c) {
+    QImage* img = target();
+    if (!img) return;
+    r &= img->rect();
+    if (clipped_) r &= clip_;
+    if (r.isEmpty()) return;
+    const QRgb colour = qRgb(c.r, c.g, c.b);
+    uchar* bits = img->bits();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
+        std::fill(row + r.left(), row + r.right() + 1, colour);
+    }
+}
+
+void QtServices::frame_area(const QRect& r, ui::Color c) {
+    fill_area(QRect(r.left(), r.top(), r.width(), 1), c);
+    fill_area(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    fill_area(QRect(r.left(), r.top(), 1, r.height()), c);
+    fill_area(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+// Rectangles are the most of what the battle display draws: they go straight into the picture.
 void QtServices::fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color line) {
-    paint([&](QPainter& p) {
-        const QRect r = corners(x1, y1, x2, y2);
-        p.fillRect(r, qcolor(fill));
-        outline(p, r, qcolor(line));
-    });
+    const QRect r = corners(x1, y1, x2, y2);
+    fill_area(r, fill);
+    frame_area(r, line);
 }
 
 void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
-    paint([&](QPainter& p) { outline(p, corners(x1, y1, x2, y2), qcolor(line)); });
+    frame_area(corners(x1, y1, x2, y2), line);
 }
 
 // A disc in one colour is filled row by row straight into the picture: the battlefield's fog
@@ -153,13 +167,14 @@ void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color
         const int top = std::max(cy - radius, area.top());
         const int bottom = std::min(cy + radius, area.bottom());
         const double reach = (radius + 0.5) * (radius + 0.5);
+        uchar* bits = img->bits();
         for (int y = top; y <= bottom; ++y) {
             const int dy = y - cy;
             const int half = static_cast<int>(std::sqrt(reach - double(dy) * dy));
             const int x1 = std::max(cx - half, area.left());
             const int x2 = std::min(cx + half, area.right());
             if (x1 > x2) continue;
-            QRgb* row = reinterpret_cast<QRgb*>(img->scanLine(y));
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
             std::fill(row + x1, row + x2 + 1, colour);
         }
         return;
@@ -305,11 +320,14 @@ void QtServices::draw_picture(int pic, int x, int y) {
     QRect area = img->rect() & QRect(x, y, src.width(), src.height());
     if (clipped_) area &= clip_;
     if (area.isEmpty()) return;
-    const QList<QRgb> table = src.colorTable();
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        const uchar* from = src.constScanLine(row - y) + (area.left() - x);
-        QRgb* to = reinterpret_cast<QRgb*>(img->scanLine(row)) + area.left();
-        for (int n = 0; n < area.width(); ++n) to[n] = table[from[n]];
+    const QList<QRgb> colours = src.colorTable();
+    const QRgb* table = colours.constData();
+    const uchar* from = src.constBits() + (area.top() - y) * src.bytesPerLine() + (area.left() - x);
+    uchar* to = img->bits() + area.top() * img->bytesPerLine() + area.left() * sizeof(QRgb);
+    for (int row = 0; row < area.height(); ++row) {
+        QRgb* out = reinterpret_cast<QRgb*>(to + row * img->bytesPerLine());
+        const uchar* in = from + row * src.bytesPerLine();
+        for (int n = 0; n < area.width(); ++n) out[n] = table[in[n]];
     }
 }
 

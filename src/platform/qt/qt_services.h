@@ -158,6 +158,9 @@ class QtServices : public ui::Services {
 
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();
+    // One-colour rectangles straight into the target, inside the clip.
+    void fill_area(QRect r, ui::Color c);
+    void frame_area(const QRect& r, ui::Color c);
     template <class Draw>
     void paint(Draw draw);
 
