@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/qt/qt_services.h"
 
@@ -69,6 +71,53 @@ bool sane_bitmap(const std::string& file) {
         if (int64_t(offset) + row * ht > int64_t(file_size)) return false;
     }
     return true;
+}
+
+// The game's pictures are plain bitmaps of 256 colours or 24 bits, stored without compression:
+// they are read here, since Qt's reader first loads every image format plugin it knows. Any
+// other bitmap gives a null picture and is left to Qt. The header has been checked already.
+QImage read_plain_bitmap(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+    if (b.size() < 54) return {};
+    const uint32_t offset = le32(&b[10]), header = le32(&b[14]);
+    const int64_t w = int32_t(le32(&b[18])), stored_h = int32_t(le32(&b[22]));
+    const unsigned planes = le16(&b[26]), bpp = le16(&b[28]);
+    if (header < 40 || planes != 1 || le32(&b[30]) != 0 || (bpp != 8 && bpp != 24)) return {};
+    const int64_t h = stored_h < 0 ? -stored_h : stored_h;
+    if (w < 1 || w > 4096 || h < 1 || h > 4096 || offset > b.size()) return {};
+    const int64_t row = (w * bpp + 31) / 32 * 4;
+    if (int64_t(b.size() - offset) < row * h) return {};
+    QImage img;
+    if (bpp == 8) {
+        const uint32_t used = le32(&b[46]);
+        const uint32_t colours = used == 0 ? 256 : used;
+        const uint64_t table_at = 14 + uint64_t(header);
+        if (colours > 256 || table_at + 4 * colours > offset) return {};
+        QList<QRgb> table(colours);
+        for (uint32_t i = 0; i < colours; ++i) {
+            const unsigned char* c = &b[table_at + 4 * i];
+            table[i] = qRgb(c[2], c[1], c[0]);
+        }
+        img = QImage(int(w), int(h), QImage::Format_Indexed8);
+        img.setColorTable(table);
+    } else {
+        img = QImage(int(w), int(h), QImage::Format_RGB32);
+    }
+    if (img.isNull()) return {};
+    for (int64_t y = 0; y < h; ++y) {
+        const unsigned char* from = &b[offset + row * (stored_h < 0 ? y : h - 1 - y)];
+        uchar* to = img.scanLine(int(y));
+        if (bpp == 8) {
+            std::copy(from, from + w, to);
+        } else {
+            QRgb* px = reinterpret_cast<QRgb*>(to);
+            for (int64_t x = 0; x < w; ++x)
+                px[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
+        }
+    }
+    return img;
 }
 }  // namespace
 
@@ -285,7 +334,8 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
 // colour table; the others are held as RGB32.
 int QtServices::load_picture(const std::string& file) {
     if (!sane_bitmap(file)) return 0;
-    QImage img(QString::fromStdString(file), "BMP");
+    QImage img = read_plain_bitmap(file);
+    if (img.isNull()) img = QImage(QString::fromStdString(file), "BMP");
     if (img.isNull()) return 0;
     const int pic = next_picture_++;
     if (img.format() == QImage::Format_Indexed8) {

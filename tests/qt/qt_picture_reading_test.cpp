@@ -1,6 +1,7 @@
-// Pictures of 256 colours (the map tiles, the overview) are kept at one byte a pixel and drawn
-// through their colour table: every pixel must come out as a painter draws the picture
-// converted to true colour, at the edges of the target and inside a clip too.
+// The platform reads the game's plain bitmaps itself and keeps pictures of 256 colours (the map
+// tiles, the overview) at one byte a pixel, drawn through their colour table: every pixel must
+// come out as a painter draws the picture Qt reads, converted to true colour, at the edges of
+// the target and inside a clip too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ namespace {
 
 // An 8-bit picture with a table of `colours` entries whose pixels run through all 256 indexes,
 // so indexes beyond a short table are drawn too.
-std::string write_indexed_bmp(const std::string& name, int w, int h, int colours) {
+// Stored top row first when top_down is set, as a negative height says.
+std::string write_indexed_bmp(const std::string& name, int w, int h, int colours,
+                              bool top_down = false) {
     const int row = (w + 3) / 4 * 4, offset = 54 + 4 * colours;
     std::vector<unsigned char> b(offset + row * h, 0);
     auto le32 = [&](int at, uint32_t v) {
@@ -29,7 +32,7 @@ std::string write_indexed_bmp(const std::string& name, int w, int h, int colours
     le32(10, offset);
     le32(14, 40);
     le32(18, w);
-    le32(22, h);
+    le32(22, top_down ? uint32_t(-h) : h);
     b[26] = 1;
     b[28] = 8;
     le32(46, colours);
@@ -40,6 +43,34 @@ std::string write_indexed_bmp(const std::string& name, int w, int h, int colours
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) b[offset + y * row + x] = static_cast<unsigned char>(x + 3 * y);
+    const std::string path = "/tmp/brontal-indexed-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(b.data()), b.size());
+    return path;
+}
+
+// A 24-bit picture whose every pixel has its own colour.
+std::string write_true_colour_bmp(const std::string& name, int w, int h, bool top_down) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> b(54 + row * h, 0);
+    auto le32 = [&](int at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = (v >> (8 * k)) & 0xFF;
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    le32(2, uint32_t(b.size()));
+    le32(10, 54);
+    le32(14, 40);
+    le32(18, w);
+    le32(22, top_down ? uint32_t(-h) : h);
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &b[54 + y * row + 3 * x];
+            p[0] = static_cast<unsigned char>(x * 5);
+            p[1] = static_cast<unsigned char>(y * 9);
+            p[2] = static_cast<unsigned char>(x + y);
+        }
     const std::string path = "/tmp/brontal-indexed-" + std::to_string(getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(b.data()), b.size());
     return path;
@@ -109,6 +140,23 @@ TEST_F(IndexedPicture, ShortColourTablesDrawLikeTheirConversion) {
         expect_same_pixels(file, W - 20, -10, QRect(W - 30, 0, 25, 8));
         unlink(file.c_str());
     }
+}
+
+TEST_F(IndexedPicture, BitmapsStoredTopDownOrOfOddWidthReadAsQtReadsThem) {
+    for (bool top_down : {false, true})
+        for (int w : {1, 13, 14, 16}) {
+            const std::string tag = std::to_string(w) + (top_down ? "t" : "b");
+            const std::string indexed = write_indexed_bmp(tag + "-8.bmp", w, 9, 256, top_down);
+            const std::string true_colour = write_true_colour_bmp(tag + "-24.bmp", w, 9, top_down);
+            expect_same_pixels(indexed, 2, 3);
+            expect_same_pixels(true_colour, 2, 3);
+            expect_same_pixels(true_colour, -1, H - 5, QRect(0, H - 4, 6, 4));
+            unlink(indexed.c_str());
+            unlink(true_colour.c_str());
+        }
+    // The game's own tanks, symbols and depot.
+    for (const char* file : {"panzer1.bmp", "symb1.bmp", "depot.bmp"})
+        if (access(file, R_OK) == 0) expect_same_pixels(file, 7, 8);
 }
 
 TEST_F(IndexedPicture, AndDrawingOfAnIndexedPictureMasksItsColours) {
