@@ -10,6 +10,7 @@ jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
+scripts/check-install.sh build/test
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBRONTAL_SANITIZE=ON -DBRONTAL_CORE_ONLY=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"

@@ -1,11 +1,29 @@
 // The program's entry point: the only file that knows both the game and its Qt platform.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 
 #include "platform/qt/qt_services.h"
 #include "shell/startup.h"
 
+// The game reads its data from the current folder. An installed game keeps that data in its
+// own folder (BRONTAL_DATA_DIR, relative to the program's folder) and goes there, wherever it
+// was started; a game in the build's game folder stays where it was started.
+static void enter_data_folder() {
+#ifdef BRONTAL_DATA_DIR
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(BRONTAL_DATA_DIR));
+    if (QFileInfo::exists(folder + QStringLiteral("/felder.dat"))) QDir::setCurrent(folder);
+#endif
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The desktop's menu entry and icon go by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brontal"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brontal")));
+    enter_data_folder();
     qtplatform::QtServices platform;
     ui::set_services(&platform);
     try {

@@ -1,10 +1,56 @@
 #include "dialogs/high_score_dialog.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <string>
+
+#include "dialogs/dialog_events.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/numbers.h"
+#include "state/player_table.h"
+
 namespace dialogs {
 
-void OpenHighScoreDialog() {}
-void AddHighScoreControls() {}
-void FillHighScoreDialog() {}
+using state::game;
+
+namespace {
+constexpr int kGameList = 100, kBestList = 101;
+}  // namespace
+
+// Called by the command bar. The dialog only shows; "Ok" closes it.
+void OpenHighScoreDialog() {
+    OpenCommandDialog(Dialog::HighScore);
+}
+
+void AddHighScoreControls() {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::HighScore);
+    using ui::ControlClass;
+    ui.add_control(win, ControlClass::Static, "Spieler des laufenden Spiels", 102, ui::kStyleCentre,
+                   {10, 20, 250, 30});
+    ui.add_control(win, ControlClass::Static, "Die absolut besten Panzerführer aller Zeiten", 103,
+                   ui::kStyleCentre, {280, 20, 250, 30});
+    // Editable like any field; what a player types there is never read.
+    const int list = ui::kStyleTabStop | ui::kStyleBorder | ui::kStyleMultiLine;
+    ui.add_control(win, ControlClass::Edit, "", kGameList, list, {10, 60, 250, 220});
+    ui.add_control(win, ControlClass::Edit, "", kBestList, list, {280, 60, 250, 220});
+    ui.add_control(win, ControlClass::Button, "Ok", 301, ui::kStyleTabStop, {470, 300, 64, 32});
+}
+
+void FillHighScoreDialog() {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::HighScore);
+    // All 50 ranks, also those not earned yet.
+    std::string best;
+    for (int i = 1; i <= 50; ++i)
+        best += std::to_string(i) + ".  " + state::number_to_text(game.high_scores[i].points) +
+                " Punkte - " + game.high_scores[i].name + "\r\n";
+    ui.set_control_text(win, kBestList, best);
+    // The players in table order, as their cells hold them.
+    std::string players;
+    for (int p = 1; p <= game.players.count; ++p)
+        players +=
+            state::read_text(p, state::kName) + "  " + state::read_text(p, state::kPoints) + "\r\n";
+    ui.set_control_text(win, kGameList, players);
+}
 
 }  // namespace dialogs

@@ -10,6 +10,8 @@ void AddOrderControls();
 void RefreshOrderDialog();
 // A press on order scroll bar 400 + k (k = 1..6) with the scroll kind and thumb position.
 void StepOrderQuantity(int k, int kind, int thumb);
+// Turns until an order placed from the tank position arrives, from its distance to home.
+int delivery_days(double tank_x, double tank_y, double home_x, double home_y);
 // "Bestellen" and "Abbruch".
 void PlaceOrder();
 void CancelOrder();

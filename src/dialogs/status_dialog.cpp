@@ -1,11 +1,74 @@
 #include "dialogs/status_dialog.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include "dialogs/dialog_events.h"
+#include "shell/events.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/player_table.h"
+
 namespace dialogs {
 
-void OpenStatusDialog() {}
-void AddStatusControls() {}
-void FillStatusDialog() {}
-void StatusRepair() {}
+namespace {
+
+constexpr int kWindow = dialog_window(Dialog::Status);
+
+// The lines of the dialog; the widest run past its right edge and are cut there.
+constexpr ui::Rect kLines[] = {
+    {10, 10, 420, 20},  {10, 40, 230, 20},  {10, 70, 230, 20},  {10, 100, 230, 20},
+    {10, 130, 230, 20}, {10, 160, 420, 20}, {10, 190, 410, 20}, {10, 220, 260, 20},
+};
+
+std::string cell(int c) {
+    return state::read_text(state::game.players.current, c);
+}
+
+}  // namespace
+
+// Called by the command bar's button 5.
+void OpenStatusDialog() {
+    OpenCommandDialog(Dialog::Status);
+}
+
+// Called by OpenCommandDialog for the status dialog.
+void AddStatusControls() {
+    ui::Services& ui = ui::services();
+    for (int i = 0; i < 8; ++i)
+        ui.add_control(kWindow, ui::ControlClass::Static, "", 100 + i, 0, kLines[i]);
+    ui.add_control(kWindow, ui::ControlClass::Button, "Ok", 301, ui::kStyleTabStop,
+                   {230, 260, 64, 32});
+    ui.add_control(kWindow, ui::ControlClass::Button, "Abbruch", 302, ui::kStyleTabStop,
+                   {10, 260, 90, 30});
+    ui.add_control(kWindow, ui::ControlClass::Button, "Reparieren", 303, ui::kStyleTabStop,
+                   {120, 260, 90, 30});
+}
+
+// The current player's career and tank, each text built from the cell as it is stored.
+void FillStatusDialog() {
+    using namespace state;
+    ui::Services& ui = ui::services();
+    ui.set_control_text(kWindow, 100, cell(kName));
+    ui.set_control_text(kWindow, 101, " -  Panzabschüsse: " + cell(kKills));
+    ui.set_control_text(kWindow, 102, " -  Eroberte Höhen: " + cell(kSummitMarks));
+    ui.set_control_text(kWindow, 103, " -  Gespielte Runden: " + cell(kRoundsPlayed));
+    ui.set_control_text(kWindow, 104, " -  Lohn: " + cell(kWage) + " DM");
+    ui.set_control_text(kWindow, 105, " -  Panzerzustand: " + cell(kCondition) + "%");
+    ui.set_control_text(kWindow, 106, " -  Maximal reparierbar: " + cell(kRepairLimit) + "%");
+    ui.set_control_text(kWindow, 107,
+                        cur(kDismantled) == 0 ? " -  Panzer ist einsatzbereit"
+                                              : "- Panzer ist auseinandergenommen");
+}
+
+// "Reparieren", once the dialog has gone and the map is repainted: start or stop the repair.
+void StatusRepair() {
+    const int p = state::game.players.current;
+    if (state::cur(state::kDismantled) == 0) {
+        if (shell::message_box(0, "Ok, wir nehmen das Ding auseinander!", 1, " Ok |Nein") == 1)
+            state::write_text(p, state::kDismantled, "1");
+        return;
+    }
+    if (shell::message_box(0, "Wir sind doch schon dabei!|Sollen wir aufhören?", 1, " Ja |Nein") ==
+        1)
+        state::write_text(p, state::kDismantled, "0");
+}
 
 }  // namespace dialogs

@@ -8,6 +8,8 @@ namespace shell {
 ui::EventRecord event;
 
 namespace {
+bool held = false;
+
 // Waits for input, or until clock time `due_ms` at the latest (at least 1 ms).
 void idle_until(int64_t due_ms) {
     const int64_t left = due_ms - ui::services().clock_ms();
@@ -15,10 +17,18 @@ void idle_until(int64_t due_ms) {
 }
 }  // namespace
 
+EventsHeld::EventsHeld() : was_held_(held) {
+    held = true;
+}
+
+EventsHeld::~EventsHeld() {
+    held = was_held_;
+}
+
 bool handle_next_event() {
     ui::EventRecord e;
     if (!ui::services().next_event(e)) return false;
-    if (e.kind == 0 && e.message == 0) return true;
+    if (held || (e.kind == 0 && e.message == 0)) return true;
     event = e;
     dialogs::HandleDialogEvent();
     return true;

@@ -13,6 +13,19 @@ extern ui::EventRecord event;
 bool handle_next_event();
 // Handles every pending event, then returns.
 void handle_pending_events();
+
+// While one of these lives, the events taken from the window system go no further: the main
+// window gets its memory check and its first picture before HandleDialogEvent sees anything.
+class EventsHeld {
+  public:
+    EventsHeld();
+    ~EventsHeld();
+    EventsHeld(const EventsHeld&) = delete;
+    EventsHeld& operator=(const EventsHeld&) = delete;
+
+  private:
+    bool was_held_;
+};
 // One pass of a waiting loop: an event if one is pending, otherwise a wait for the next input
 // (a held mouse button keeps passes coming).
 void wait_pass();

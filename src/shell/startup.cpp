@@ -70,15 +70,17 @@ void start_game_tables() {
     // 9. HandleDialogEvent receives every event from here on (shell::handle_next_event).
 }
 
-// Start-up steps 13 to 23.
+// Start-up steps 13 to 23. The window's first events (its size, its first paint) wait for
+// the main loop: the memory check is printed on a blank window, and the first picture is the
+// full repaint below, after which the window counts as painted.
 void open_main_window() {
     ui::Services& ui = ui::services();
+    const EventsHeld held;
     // 13. The main window.
     ui.open_window(ui::kMainWindow, ui::WindowStyle::Main, "Brontal Version 1.02",
                    {0, 0, 630, 400});
     ui.set_window_title(ui::kMainWindow, "Brontal Version 1.02");
     ui.show_maximised(ui::kMainWindow);
-    handle_pending_events();
 
     // 14. Memory check.
     ui::Size client = ui.client_size(ui::kMainWindow);

@@ -145,10 +145,19 @@ struct Game {
     // --- Wind, shell flight, impact and the end of a game ---
 
     // --- Rounds, orders, summits, home base, depots and status ---
+    double order_total = 0;  // the order being composed: goods plus the delivery fee
 
     // --- Title screen, setup, options, saved game and settings ---
 
     // --- Mines, fog, high scores and the computer player ---
+    struct HighScore {
+        std::string name;
+        double points = 0;
+    };
+    // The 50 best results in rank order; slot 0 is scratch while two entries change places.
+    std::array<HighScore, 51> high_scores{};
+    // Per player-table row: the summit (1..5) a computer player heads for, 0 while it has none.
+    std::array<int, kMaxPlayers + 4> computer_targets{};
 
     // --- (end of the game state) ---
 };

@@ -1,9 +1,102 @@
 #include "state/high_scores.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <cstdint>
+
+#include "shell/events.h"
+#include "state/numbers.h"
+#include "state/text_file.h"
+
 namespace state {
 
-void load_high_scores() {}
-void offer_result(const std::string&, double) {}
+namespace {
+
+constexpr const char* kFile = "high.dat";
+// Name and points lines of the 50 entries, then the check value.
+constexpr size_t kLines = 101;
+// A genuine list is a few kilobytes; a foreign huge file reads as its beginning.
+constexpr size_t kMaxBytes = 1u << 20;
+
+// A number line counts as readable when it is written exactly as the game writes numbers.
+bool readable(const std::string& field, double& value) {
+    value = text_to_number(field);
+    return number_to_text(value) == field;
+}
+
+// A name is one line of the file: line breaks inside it would shift every later line.
+std::string one_line(std::string name) {
+    for (char& c : name)
+        if (c == '\r' || c == '\n') c = ' ';
+    return name;
+}
+
+}  // namespace
+
+// Written and read back with the last entry: each byte of the name, a line feed, then each
+// byte of the points as the file writes them, folded in as h = (h * 31 + byte) mod 65536,
+// starting from 4711.
+int high_score_check_value(const Game::HighScore& entry) {
+    uint32_t h = 4711;
+    for (unsigned char c : entry.name + "\n" + number_to_text(entry.points))
+        h = (h * 31 + c) & 0xFFFF;
+    return static_cast<int>(h);
+}
+
+// Called by start-up. A list changed outside the game, cut short or with an unreadable number
+// keeps its names, loses its points and is deleted.
+void load_high_scores() {
+    auto& list = game.high_scores;
+    list = {};
+    if (!file_exists(kFile)) return;
+    TextReader in(kFile, kMaxBytes);
+    if (!in.opened()) return;
+    bool sound = in.line_count() >= kLines;
+    for (int i = 1; i <= 50; ++i) {
+        list[i].name = in.read_line();
+        sound = readable(in.read_field(), list[i].points) && sound;
+    }
+    double check = -1;
+    sound = readable(in.read_field(), check) && sound;
+    sound = sound && check == high_score_check_value(list[50]);
+    if (sound) return;
+    for (auto& entry : list) entry.points = 0;
+    delete_file(kFile);
+}
+
+int enter_high_score(const std::string& name, double points) {
+    auto& list = game.high_scores;
+    if (!(points > 0) || !(list[50].points <= points)) return 0;
+    list[50] = {one_line(name), points};
+    int position = 50;
+    while (position > 1 && list[position - 1].points <= list[position].points) {
+        list[0] = list[position - 1];
+        list[position - 1] = list[position];
+        list[position] = list[0];
+        position -= 1;
+    }
+    return position;
+}
+
+bool write_high_scores() {
+    TextWriter out;
+    for (int i = 1; i <= 50; ++i) {
+        out.write_line(game.high_scores[i].name);
+        out.write_number(game.high_scores[i].points);
+    }
+    out.write_number(high_score_check_value(game.high_scores[50]));
+    return out.commit(kFile);
+}
+
+// Called for a kill (shell or mine) and at the end of a game.
+void offer_result(const std::string& name, double points) {
+    const int position = enter_high_score(name, points);
+    if (position == 0) return;
+    shell::message_box(0,
+                       "    Deine Spitzenleistung wird in die Ehrenliste mit aufgenommen!|"
+                       "    Du hast mit " +
+                           number_to_text(points) + " Punkten den " + number_to_text(position) +
+                           ". Platz erreicht.",
+                       1, " Danke ");
+    write_high_scores();
+}
 
 }  // namespace state

@@ -1,27 +1,79 @@
 #include "state/text_file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "state/numbers.h"
 
 namespace state {
 
-bool file_exists(const std::string& name) {
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+namespace {
+
+// The saved game, the high scores and the settings: the only files the game writes.
+bool written_by_the_game(const std::string& name) {
+    return name == "sp_stand.dat" || name == "high.dat" || name == "panzer.log";
 }
 
-bool delete_file(const std::string& name) { return std::remove(name.c_str()) == 0; }
+// A folder from the environment; the desktop's rules ignore relative ones.
+std::string absolute_folder(const char* variable) {
+    const char* value = std::getenv(variable);
+    std::string folder = value && value[0] == '/' ? value : "";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// Creates the missing folders of `folder` for the player alone, as the desktop's rules ask.
+bool make_folders(const std::string& folder) {
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        struct stat st;
+        if (::stat(part.c_str(), &st) != 0 && ::mkdir(part.c_str(), 0700) != 0) return false;
+        if (end == std::string::npos) return true;
+    }
+}
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string user_data_folder() {
+    std::string base = absolute_folder("XDG_DATA_HOME");
+    if (base.empty()) {
+        std::string home = absolute_folder("HOME");
+        if (home.empty()) {
+            const passwd* user = ::getpwuid(::getuid());
+            if (user && user->pw_dir && user->pw_dir[0] == '/') home = user->pw_dir;
+        }
+        if (home.empty()) return "";
+        base = home + "/.local/share";
+    }
+    return base + "/brontal";
+}
+
+std::string file_path(const std::string& name) {
+    if (!written_by_the_game(name) || ::access(".", W_OK) == 0) return name;
+    const std::string folder = user_data_folder();
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+bool file_exists(const std::string& name) { return is_file(file_path(name)); }
+
+bool delete_file(const std::string& name) { return std::remove(file_path(name).c_str()) == 0; }
 
 TextReader::TextReader(const std::string& name, size_t max_bytes) {
-    if (!file_exists(name)) return;
-    std::ifstream in(name, std::ios::binary);
+    const std::string path = file_path(name);
+    if (!is_file(path)) return;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return;
     opened_ = true;
     // Sized by the file, so a small file needs no more memory than it holds.
@@ -41,19 +93,25 @@ std::string TextReader::read_line() {
     return line;
 }
 
+// A comma inside double quotes never ends a field. Only a field that begins with a quote loses
+// it and its partner: "Anna, die Erste" reads as Anna, die Erste, while Bernd "B" keeps its
+// quotes. A quote left open runs to the line end.
 std::string TextReader::read_field() {
     std::string field;
     bool quoted = false;
     while (pos_ < data_.size()) {
-        char c = data_[pos_];
+        const char c = data_[pos_];
         if (c == '\n') break;
         if (c == ',' && !quoted) break;
         if (c == '"') quoted = !quoted;
-        else if (c != '\r') field += c;
+        if (c != '\r') field += c;
         ++pos_;
     }
     if (pos_ < data_.size()) ++pos_;  // the comma or the line end
-    return field;
+    if (field.empty() || field[0] != '"') return field;
+    const size_t partner = field.find('"', 1);
+    if (partner == std::string::npos) return field.substr(1);
+    return field.substr(1, partner - 1) + field.substr(partner + 1);
 }
 
 double TextReader::read_number() { return text_to_number(read_field()); }
@@ -70,7 +128,9 @@ void TextWriter::write_line(const std::string& s) { text_ += s + "\r\n"; }
 void TextWriter::write_number(double v) { write_line(number_to_text(v)); }
 
 bool TextWriter::commit(const std::string& name) const {
-    const std::string temp = name + ".tmp";
+    const std::string path = file_path(name);
+    if (path != name && !make_folders(path.substr(0, path.rfind('/')))) return false;
+    const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
@@ -81,7 +141,7 @@ bool TextWriter::commit(const std::string& name) const {
     }
     bool ok = done == text_.size() && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), name.c_str()) == 0;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;
 }

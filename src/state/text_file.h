@@ -6,6 +6,15 @@
 
 namespace state {
 
+// The player's own folder for the files the game writes: $XDG_DATA_HOME/brontal, or
+// ~/.local/share/brontal when that is not set; empty when no home folder is known.
+std::string user_data_folder();
+// Where a file of the game really lies. The saved game, the high scores and the settings
+// move to the player's own folder when the current folder (the game's data) cannot be
+// written, as in an installed game; every other name stays in the current folder. Every
+// reader and writer below goes through it, so callers use the fixed names alone.
+std::string file_path(const std::string& name);
+
 bool file_exists(const std::string& name);
 bool delete_file(const std::string& name);
 
@@ -18,7 +27,8 @@ public:
     bool eof() const { return pos_ >= data_.size(); }
     // The rest of the current line; moves to the next line.
     std::string read_line();
-    // Up to the line end or a comma outside double quotes; enclosing quotes dropped.
+    // Up to the line end or a comma outside double quotes; the quotes that enclose the field
+    // are dropped, quotes within it stay.
     std::string read_field();
     double read_number();
     // How many lines the file holds (a last line without line end counts).

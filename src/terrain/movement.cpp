@@ -146,9 +146,11 @@ void keep_in_view(double x, double y) {
     auto sy = [&] { return y + 21 - 200.0 * (view.vp - 1); };
     // A page beyond 0..5 ends as 1 or 4 in the clamp below anyway, so the search stops there:
     // a point far off the map then scrolls at once instead of page by page without end.
-    while (sx() > c.w && view.hp < 5) view.hp += 1, view.scrolled = true;
+    // The whole 20 x 20 cell at the point must fit: a tank near the right or bottom edge is
+    // scrolled to, not left showing a few pixels.
+    while (sx() + 20 > c.w && view.hp < 5) view.hp += 1, view.scrolled = true;
     while (sx() < 46 && view.hp > 0) view.hp -= 1, view.scrolled = true;
-    while (sy() > c.h && view.vp < 5) view.vp += 1, view.scrolled = true;
+    while (sy() + 20 > c.h && view.vp < 5) view.vp += 1, view.scrolled = true;
     while (sy() < 21 && view.vp > 0) view.vp -= 1, view.scrolled = true;
     if (!view.scrolled) return;
     view.hp = std::clamp(view.hp, 1, 4);

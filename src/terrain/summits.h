@@ -13,4 +13,7 @@ void depot_arrival(const std::string& point_class);
 // Start of the player's turn with five summit rounds.
 void summit_conquest();
 
+// What the home base asks for mending a tank of the given condition (below 90 when offered).
+double home_repair_price(double condition);
+
 }  // namespace terrain

@@ -1,9 +1,90 @@
 #include "turns/computer_player.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <cmath>
+
+#include "shell/events.h"
+#include "state/game.h"
+#include "state/player_table.h"
+#include "state/random.h"
+#include "turns/turn_driver.h"
+
 namespace turns {
 
-void create_computer_targets() {}
-void computer_turn() {}
+using state::game;
+
+namespace {
+
+// Where the computer clicks on the direction pad, and where the move would take the tank:
+// up, right, down, left.
+struct PadArrow {
+    int x, y;
+    double dx, dy;
+};
+constexpr PadArrow kArrows[] = {
+    {20, 70, 0, -20},
+    {35, 80, 20, 0},
+    {20, 95, 0, 20},
+    {10, 80, -20, 0},
+};
+constexpr int kEndTurnX = 20, kEndTurnY = 340;
+
+bool conquered(const std::string& marks, int j) {
+    return static_cast<int>(marks.size()) >= j && marks[j - 1] == 'X';
+}
+
+// A summit within 30 is always taken; a farther one with the chance 30 / distance.
+void choose_target(int p) {
+    int& target = game.computer_targets[p];
+    if (target != 0) return;
+    const std::string marks = state::read_text(p, state::kSummitMarks);
+    bool open = false;
+    for (int j = 1; j <= 5; ++j) open = open || !conquered(marks, j);
+    // A player who holds all five has nothing left to head for.
+    if (!open) return;
+    const double rx = state::read_number(p, state::kTankX) + 8;
+    const double ry = state::read_number(p, state::kTankY) + 8;
+    for (int j = 1; target == 0; j = j % 5 + 1) {
+        if (conquered(marks, j)) continue;
+        if (state::Random(summit_distance(rx, ry, j)) < 30) target = j;
+    }
+}
+
+}  // namespace
+
+// Called by start-up.
+void create_computer_targets() {
+    game.computer_targets = {};
+}
+
+int summit_distance(double x, double y, int j) {
+    const double dx = game.summits[j].x - x, dy = game.summits[j].y - y;
+    const double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    // Far beyond the map (a tank position no game produces) counts as a long way off.
+    return d < 100000 ? static_cast<int>(d) : 100000;
+}
+
+// Called by the end of turn for a player whose name begins with "Computer": the tank heads
+// for its summit by clicking the direction pad, then the turn ends with button 8.
+void computer_turn() {
+    const int p = game.players.current;
+    if (p >= 1 && p <= game.players.count && p < static_cast<int>(game.computer_targets.size())) {
+        choose_target(p);
+        const int target = game.computer_targets[p];
+        const int players = game.players.count;
+        // A tank holding a summit stays, so the holding can reach its fifth round.
+        if (target != 0 && state::cur(state::kSummitRounds) == 0) {
+            for (int attempt = 1; attempt <= 10; ++attempt) {
+                // A player whose tank left the game in a mine moves no other tank.
+                if (game.players.count != players) break;
+                const double rx = state::cur(state::kTankX) + 8, ry = state::cur(state::kTankY) + 8;
+                const int d = summit_distance(rx, ry, target);
+                const PadArrow& a = kArrows[state::Random(4)];
+                if (summit_distance(rx + a.dx, ry + a.dy, target) < d) command_bar_click(a.x, a.y);
+            }
+        }
+    }
+    shell::handle_next_event();
+    command_bar_click(kEndTurnX, kEndTurnY);
+}
 
 }  // namespace turns

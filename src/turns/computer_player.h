@@ -11,4 +11,7 @@ void create_computer_targets();
 // Plays the current player's whole turn.
 void computer_turn();
 
+// The distance, whole metres rounded down, from a reference point to summit j (1..5).
+int summit_distance(double x, double y, int j);
+
 }  // namespace turns

@@ -146,14 +146,39 @@ TEST_F(DialogEvents, OrderScrollBarsStayWithinTheRoundsLargestQuantity) {
     }
 }
 
+// Each price and quantity takes its own draw, in the order of the goods: distinct draws show
+// which field took which; the lowest and highest draws give the ends of every range.
 TEST(Market, DrawsPricesFeeAndLargestQuantitiesInOrder) {
-    state::game = state::Game{};
-    state::script_random({0, 0, 0, 0, 0, 0, 499, 39, 39, 5, 3, 1199});
-    dialogs::RollMarket();
-    const state::Market& m = state::game.market;
-    EXPECT_EQ(m.price, (std::array<double, 7>{0, 10, 30, 50, 150, 400, 4}));
-    EXPECT_EQ(m.fee, 1000);
-    EXPECT_EQ(m.largest, (std::array<double, 7>{0, 599, 40, 40, 6, 4, 1239}));
+    using Values = std::array<double, 7>;
+    const struct {
+        std::vector<int> draws;
+        Values price, largest;
+    } cases[] = {
+        {{7, 21, 33, 104, 256, 2, 311, 17, 29, 5, 3, 1000},
+         {0, 17, 51, 83, 254, 656, 6},
+         {0, 411, 18, 30, 6, 4, 1040}},
+        {{1, 2, 3, 4, 5, 0, 6, 7, 8, 1, 2, 9},
+         {0, 11, 32, 53, 154, 405, 4},
+         {0, 106, 8, 9, 2, 3, 49}},
+        {{0, 0, 0, 0, 0, 0, 499, 39, 39, 5, 3, 1199},
+         {0, 10, 30, 50, 150, 400, 4},
+         {0, 599, 40, 40, 6, 4, 1239}},
+        {{9, 49, 49, 199, 499, 2, 0, 0, 0, 0, 0, 0},
+         {0, 19, 79, 99, 349, 899, 6},
+         {0, 100, 1, 1, 1, 1, 40}},
+    };
+    for (const auto& c : cases) {
+        state::game = state::Game{};
+        state::clear_random_script();
+        state::script_random(c.draws);
+        dialogs::RollMarket();
+        const state::Market& m = state::game.market;
+        EXPECT_EQ(m.price, c.price) << "draws from " << c.draws[0];
+        EXPECT_EQ(m.fee, 1000);
+        EXPECT_EQ(m.largest, c.largest) << "draws from " << c.draws[0];
+        state::script_random({12345});
+        EXPECT_EQ(state::Random(100000), 12345) << "twelve draws, no more";
+    }
     state::clear_random_script();
 }
 
@@ -242,28 +267,58 @@ TEST_F(DialogEvents, WeiterOnlyClearsTheFlagOfTheNamesDialog) {
     EXPECT_FALSE(platform.window_enabled(ui::kMainWindow));
 }
 
+// The map is repainted beneath the fire dialog, which comes back to the front; every other
+// open dialog holds the repaint off.
 TEST_F(DialogEvents, MainWindowRepaintWaitsForEveryDialogButTheFire) {
     ui::EventRecord paint = main_event(21);
     paint.rect = {100, 50, 200, 120};
-    game.open.status = true;
-    platform.clear_ops();
-    handle(paint);
-    EXPECT_TRUE(platform.copies.empty());
-    game.open.status = false;
-
-    platform.clear_ops();
-    handle(paint);
-    EXPECT_TRUE(copied({100, 50, 200, 120}));
-    EXPECT_TRUE(platform.validated.empty());
-
-    open_fire_dialog();
-    platform.clear_ops();
-    platform.fronts.clear();
-    handle(paint);
-    EXPECT_TRUE(copied({100, 50, 200, 120}));
-    ASSERT_FALSE(platform.fronts.empty());
-    EXPECT_EQ(platform.fronts.back(), dialogs::dialog_window(Dialog::Fire));
-    EXPECT_EQ(platform.validated, std::vector<int>{ui::kMainWindow});
+    const struct {
+        const char* what;
+        std::vector<Dialog> open;
+        bool repaints;
+    } cases[] = {
+        {"none", {}, true},
+        {"order", {Dialog::Order}, false},
+        {"fire", {Dialog::Fire}, true},
+        {"status", {Dialog::Status}, false},
+        {"high scores", {Dialog::HighScore}, false},
+        {"program functions", {Dialog::ProgramFunction}, false},
+        {"player names", {Dialog::PlayerNames}, false},
+        {"options", {Dialog::Options}, false},
+        {"fire and options", {Dialog::Fire, Dialog::Options}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.open = {};
+        bool fire = false;
+        for (Dialog d : c.open) {
+            dialogs::open_flag(d) = true;
+            fire |= d == Dialog::Fire;
+        }
+        platform.clear_ops();
+        platform.fronts.clear();
+        platform.validated.clear();
+        handle(paint);
+        if (!c.repaints) {
+            EXPECT_TRUE(platform.copies.empty());
+            EXPECT_TRUE(platform.fronts.empty());
+            EXPECT_TRUE(platform.validated.empty());
+            continue;
+        }
+        ASSERT_EQ(platform.copies.size(), 1u);
+        EXPECT_TRUE(copied({100, 50, 200, 120}));
+        if (fire) {
+            ASSERT_FALSE(platform.fronts.empty());
+            EXPECT_EQ(platform.fronts.back(), dialogs::dialog_window(Dialog::Fire));
+            EXPECT_EQ(platform.validated, std::vector<int>{ui::kMainWindow});
+        } else {
+            EXPECT_EQ(std::count(platform.fronts.begin(), platform.fronts.end(),
+                                 dialogs::dialog_window(Dialog::Fire)),
+                      0);
+            EXPECT_TRUE(platform.validated.empty());
+        }
+    }
+    game.open = {};
 }
 
 TEST_F(DialogEvents, ASizeChangeLaysOutTheView) {

@@ -171,13 +171,20 @@ TEST_F(Movement, BlockedAndAllowedTargets) {
     };
     for (const auto& c : cases) {
         SetUp();
+        platform.boxes.clear();
         place_tank(1, c.tx, c.ty);
         c.setup();
         click(c.x, c.y2);
         const bool moved = tank_x() != c.tx || tank_y() != c.ty;
         EXPECT_EQ(moved, c.moves) << c.what;
         EXPECT_EQ(game.moves_this_turn, c.moves ? 1 : 0) << c.what;
-        EXPECT_TRUE(platform.boxes.empty()) << c.what;
+        // A blocked move says nothing; only the own home greets the tank that arrives.
+        if (std::string(c.what) == "own home") {
+            ASSERT_EQ(platform.boxes.size(), 1u);
+            EXPECT_EQ(platform.boxes[0].text, "Willkommen Daheim.");
+        } else {
+            EXPECT_TRUE(platform.boxes.empty()) << c.what;
+        }
     }
 }
 
@@ -196,6 +203,49 @@ TEST_F(Movement, TheTankRollsInTenStepsRepaintingTheCellItLeft) {
     // The status strip ends the move, the view stays.
     EXPECT_EQ(platform.copies.back().h, 20);
     EXPECT_FALSE(game.view.scrolled);
+}
+
+// After a move the tank's picture for its new direction is drawn in the cell it entered:
+// facing right or left at (X, Y + 3), up or down at (X + 2, Y + 2).
+TEST_F(Movement, TheTankIsDrawnFacingItsWayInTheCellItEntered) {
+    for (int n = 1; n <= 20; ++n) {
+        const std::string file = "panzer" + std::to_string(n) + ".bmp";
+        platform.picture_files[file] = n == 2 || n == 4 ? ui::Size{20, 14} : ui::Size{16, 16};
+        game.pictures.tanks[n] = platform.load_picture(file);
+    }
+    platform.record_ops = true;
+    const struct {
+        const char* what;
+        int x, y2;
+        int picture;
+        double tx, ty;
+        int left, top;
+    } cases[] = {
+        {"up", 20, 10, 1, 400, 380, 448, 403},
+        {"right", 35, 20, 2, 420, 400, 466, 424},
+        {"down", 20, 35, 3, 400, 420, 448, 443},
+        {"left", 10, 20, 4, 380, 400, 426, 424},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        place_tank(1, 400, 400);
+        game.moves_this_turn = 0;
+        platform.clear_ops();
+        click(c.x, c.y2);
+        ASSERT_EQ(tank_x(), c.tx);
+        ASSERT_EQ(tank_y(), c.ty);
+        EXPECT_EQ(state::cur(state::kTankPicture), c.picture);
+        // Only Anna's cell is repainted: the last tank drawn is hers.
+        const headless::DrawOp* last = nullptr;
+        for (const headless::DrawOp& op : platform.ops)
+            if (op.what == "picture" && op.pic >= game.pictures.tanks[1] &&
+                op.pic <= game.pictures.tanks[20])
+                last = &op;
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->pic, game.pictures.tanks[c.picture]);
+        EXPECT_EQ(last->x, c.left);
+        EXPECT_EQ(last->y, c.top);
+    }
 }
 
 TEST_F(Movement, TenMovesATurn) {
@@ -249,7 +299,16 @@ TEST_F(Movement, KeepInViewScrollsByWholePages) {
     } cases[] = {
         {1000, 700, 1, 1, 400, 400, 1, 1, false},
         {1000, 700, 1, 1, 1180, 400, 2, 1, true},
-        {644, 420, 1, 1, 1180, 780, 3, 3, true},  // 626 <= 644 and 401 <= 420
+        // The whole cell at the point counts: 626 + 20 > 644 and 401 + 20 > 420.
+        {644, 420, 1, 1, 1180, 780, 4, 4, true},
+        {644, 420, 1, 1, 560, 360, 1, 1, false},  // 606 + 20 <= 644 and 381 + 20 <= 420
+        // A tank near the bottom of a 630 x 400 window is scrolled to, not left showing its
+        // top rows.
+        {614, 384, 1, 1, 100, 360, 1, 2, true},
+        // The cell's last column and row on the client's edge stay; one pixel more scrolls.
+        {1000, 700, 1, 1, 934, 659, 1, 1, false},
+        {1000, 700, 1, 1, 935, 400, 2, 1, true},
+        {1000, 700, 1, 1, 400, 660, 1, 2, true},
         {644, 420, 3, 3, 0, 0, 1, 1, true},
         // A minimised window has no client area: the view still settles.
         {0, 0, 1, 1, 400, 400, 2, 3, true},

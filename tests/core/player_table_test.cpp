@@ -91,6 +91,26 @@ TEST_F(PlayerTableTest, RemoveRowMovesTheLaterRowsUp) {
     EXPECT_EQ(read_number(4, kHomeX), 1180);
 }
 
+// Every row may go, the first and the last too; every one of the 50 columns moves up, and the
+// row that was last keeps its cells. Rows outside the table change nothing.
+TEST_F(PlayerTableTest, RemovingAnyRowMovesEveryColumnOfTheLaterRows) {
+    auto cell = [](int row, int c) { return "r" + std::to_string(row) + "c" + std::to_string(c); };
+    for (int removed : {1, 2, 3, 4, 0, 5}) {
+        SCOPED_TRACE(removed);
+        game.players.count = 4;
+        for (int row = 1; row <= 5; ++row)
+            for (int c = 1; c <= kColumns; ++c) write_text(row, c, cell(row, c));
+        remove_row(removed);
+        const bool inside = removed >= 1 && removed <= 4;
+        EXPECT_EQ(game.players.count, inside ? 3 : 4);
+        for (int row = 1; row <= 5; ++row) {
+            const int was = inside && row >= removed && row < 4 ? row + 1 : row;
+            for (int c = 1; c <= kColumns; ++c)
+                ASSERT_EQ(read_text(row, c), cell(was, c)) << "row " << row << " column " << c;
+        }
+    }
+}
+
 TEST_F(PlayerTableTest, ComputerPlayersByTheirNamesFirstEightCharacters) {
     const struct {
         const char* name;

@@ -130,6 +130,49 @@ TEST_F(ShellTest, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
     EXPECT_FALSE(platform.window_exists(ui::kMainWindow));
 }
 
+// Showing the main window queues its size change and its first paint. The memory check goes
+// onto a blank window, and the paint is dropped once the first picture is drawn: the main
+// loop's first pass handles the size change and nothing else.
+TEST_F(ShellTest, TheMainWindowsFirstEventsWaitForTheMainLoop) {
+    platform.queue_show_events = true;
+    start();
+    size_t memory_text = platform.ops.size(), first_copy = platform.ops.size();
+    size_t first_drawing = platform.ops.size();
+    for (size_t i = platform.ops.size(); i-- > 0;) {
+        const headless::DrawOp& op = platform.ops[i];
+        if (op.what == "text" && op.text.starts_with("verfügbarer  Speicher: ")) memory_text = i;
+        if (op.what == "copy") first_copy = i;
+        if (op.what != "text" && op.what != "copy") first_drawing = i;
+    }
+    ASSERT_LT(memory_text, platform.ops.size());
+    EXPECT_GT(first_copy, memory_text) << "nothing reaches the window before the memory check";
+    EXPECT_GT(first_drawing, first_copy) << "the memory check is copied from a blank picture";
+    ASSERT_EQ(platform.events.size(), 1u) << "the paint is dropped";
+    EXPECT_EQ(platform.events.front().kind, 6);
+
+    platform.clear_ops();
+    EXPECT_TRUE(shell::main_loop_pass());
+    EXPECT_TRUE(platform.events.empty());
+    ASSERT_EQ(platform.copies.size(), 1u);
+    EXPECT_EQ(platform.copies[0].w, 1920);
+}
+
+// The red warning stays on the blank window for its whole wait: no event of the window is
+// handled meanwhile.
+TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
+    platform.queue_show_events = true;
+    platform.memory = 3999999;
+    shell::start_game_tables();
+    shell::create_players();
+    EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
+    EXPECT_GE(platform.now, 200 * 55);
+    for (const headless::DrawOp& op : platform.ops)
+        EXPECT_TRUE(op.what == "text" || op.what == "copy") << op.what;
+    EXPECT_FALSE(
+        platform.texts("Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!")
+            .empty());
+}
+
 TEST_F(ShellTest, ColourCheckAsksOnFewColours) {
     platform.depth = 4;
     platform.box_answers = {1};
@@ -155,16 +198,39 @@ TEST_F(ShellTest, SoundIsAvailableOnlyWhenTheMediaSystemSaysTrue) {
     EXPECT_TRUE(game.sound_available);
 }
 
+// A click shows the height of the cell under it, from the cell's first pixel to its last;
+// the neighbouring cells have levels of their own.
 TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
     start();
-    game.terrain[3][5] = 8;  // map x 40..59, y 80..99
-    platform.clear_ops();
-    platform.mouse = {46 + 45, 21 + 85, 1};
-    shell::main_loop_pass();
-    EXPECT_EQ(platform.texts("Höhe: 200m").size(), 1u);
-    EXPECT_EQ(game.status_text, "");
-    ASSERT_FALSE(platform.copies.empty());
-    EXPECT_EQ(platform.copies.back().h, 20);
+    game.terrain[3][5] = 8;    // map x 40..59, y 80..99
+    game.terrain[2][5] = 6;    // left of it
+    game.terrain[4][5] = 3;    // right
+    game.terrain[3][4] = 7;    // above
+    game.terrain[3][6] = 5;    // below
+    game.terrain[18][15] = 9;  // map x 340..359, y 280..299: the same client point on pages 2, 2
+    const struct {
+        int mx, my;  // map point on page 1
+        int pages;
+        const char* height;
+    } cases[] = {
+        {40, 80, 1, "Höhe: 200m"}, {59, 80, 1, "Höhe: 200m"},  {40, 99, 1, "Höhe: 200m"},
+        {59, 99, 1, "Höhe: 200m"}, {39, 90, 1, "Höhe: 150m"},  {60, 99, 1, "Höhe: 75m"},
+        {50, 79, 1, "Höhe: 175m"}, {59, 100, 1, "Höhe: 125m"}, {40, 80, 2, "Höhe: 225m"},
+        {59, 99, 2, "Höhe: 225m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mx) + "," + std::to_string(c.my) + " pages " +
+                     std::to_string(c.pages));
+        game.view.hp = game.view.vp = c.pages;
+        platform.clear_ops();
+        platform.mouse = {46 + c.mx, 21 + c.my, 1};
+        shell::main_loop_pass();
+        EXPECT_EQ(platform.texts("Höhe: ").size(), 1u);
+        EXPECT_EQ(platform.texts(c.height).size(), 1u);
+        EXPECT_EQ(game.status_text, "");
+        ASSERT_FALSE(platform.copies.empty());
+        EXPECT_EQ(platform.copies.back().h, 20);
+    }
 }
 
 TEST_F(ShellTest, EndProgramReleasesEverything) {

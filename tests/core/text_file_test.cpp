@@ -9,6 +9,8 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,12 +51,35 @@ TEST_F(TextFileTest, FieldsEndAtCommasOutsideQuotes) {
     EXPECT_EQ(in.read_field(), "a,b");
     EXPECT_EQ(in.read_number(), -3.5);
     EXPECT_EQ(in.read_field(), "Hallo Welt");
-    EXPECT_EQ(in.read_field(), "xyz");
+    EXPECT_EQ(in.read_field(), "x\"y\"z") << "quotes within a field stay";
     EXPECT_EQ(in.read_number(), 7);
     EXPECT_EQ(in.read_field(), "last");
     EXPECT_TRUE(in.eof());
     EXPECT_EQ(in.read_field(), "");
     EXPECT_EQ(in.read_number(), 0);
+}
+
+// Only the quotes that enclose a field are dropped.
+TEST_F(TextFileTest, FieldsLoseOnlyTheirEnclosingQuotes) {
+    const struct {
+        const char* line;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"\"Anna, die Erste\",7", {"Anna, die Erste", "7"}},
+        {"Bernd \"B\",8", {"Bernd \"B\"", "8"}},
+        {"Bernd \"B, C\",9", {"Bernd \"B, C\"", "9"}},
+        {"\"\",\"x\"", {"", "x"}},
+        {"\"Anna\" B,3", {"Anna B", "3"}},
+        {"\"offen, bis zum Ende", {"offen, bis zum Ende"}},
+        {"Carl \"offen, bis zum Ende", {"Carl \"offen, bis zum Ende"}},
+        {"\"", {""}},
+    };
+    for (const auto& c : cases) {
+        put("f.dat", std::string(c.line) + "\r\nnext\r\n");
+        TextReader in("f.dat");
+        for (const std::string& field : c.fields) EXPECT_EQ(in.read_field(), field) << c.line;
+        EXPECT_EQ(in.read_field(), "next") << c.line << ": the field ended at the line end";
+    }
 }
 
 TEST_F(TextFileTest, WholeLinesKeepCommasAndQuotes) {

@@ -220,6 +220,36 @@ TEST_F(QtPlatform, DoubleClickOnAScrollBarArrowStepsOncePerPress) {
     EXPECT_EQ(qt.scroll_pos(kDialog, 401), 52);
 }
 
+// The style would jump the thumb to a middle click while the game's value stays: only the left
+// button works a scroll bar, and another button pressed meanwhile leaves its press alone.
+TEST_F(QtPlatform, OtherButtonsOnADialogScrollBarDoNothing) {
+    QScrollBar* bar = dialog_scroll_bar();
+    QWindow* window = qt.window_widget(kDialog)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (double where : {0.02, 0.25, 0.5, 0.75, 0.98}) {
+        SCOPED_TRACE(where);
+        const QPoint at = window->mapFromGlobal(
+            bar->mapToGlobal(QPoint(int(bar->width() * where), bar->height() / 2)));
+        for (Qt::MouseButton b : {Qt::MiddleButton, Qt::RightButton}) {
+            QTest::mouseClick(window, b, {}, at);
+            QTest::mouseDClick(window, b, {}, at);
+        }
+        EXPECT_EQ(bar->value(), 50);
+        EXPECT_EQ(bar->sliderPosition(), 50) << "the thumb stays where the value is";
+        EXPECT_FALSE(bar->isSliderDown());
+        EXPECT_TRUE(drain().empty());
+    }
+    const QPoint trough(bar->width() * 3 / 4, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, trough);
+    QTest::mousePress(bar, Qt::MiddleButton, {}, trough, 10);
+    QTest::mouseRelease(bar, Qt::MiddleButton, {}, trough, 10);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, trough, 10);
+    auto records = drain();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].kind, 14);
+    EXPECT_EQ(bar->value(), 51);
+}
+
 TEST_F(QtPlatform, DraggingTheThumbGivesOneRecordWithTheReleasedPosition) {
     QScrollBar* bar = dialog_scroll_bar();
     const QPoint thumb(bar->width() / 2, bar->height() / 2);
@@ -413,6 +443,30 @@ TEST_F(QtMainWindow, MainScrollBarsStepOncePerPress) {
         EXPECT_EQ(records[0].kind, c.kind);
         EXPECT_EQ(records[0].window, ui::kMainWindow);
         EXPECT_EQ(qt.main_scroll_pos(c.o == Qt::Vertical), c.kind == 7 ? 0 : 2);
+    }
+}
+
+// A middle click on the main window's scroll bars neither moves their thumbs nor scrolls the
+// view: no record comes of it.
+TEST_F(QtMainWindow, MiddleClicksOnTheMainScrollBarsDoNothing) {
+    qt.set_main_scroll_range(true, 0, 3);
+    qt.set_main_scroll_range(false, 0, 3);
+    QWindow* window = qt.window_widget(ui::kMainWindow)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (Qt::Orientation o : {Qt::Vertical, Qt::Horizontal}) {
+        QScrollBar* b = bar(o);
+        qt.set_main_scroll_pos(o == Qt::Vertical, 1);
+        for (double where : {0.02, 0.3, 0.9, 0.98}) {
+            SCOPED_TRACE(where);
+            const QPoint on_bar = o == Qt::Vertical
+                                      ? QPoint(b->width() / 2, int(b->height() * where))
+                                      : QPoint(int(b->width() * where), b->height() / 2);
+            const QPoint at = window->mapFromGlobal(b->mapToGlobal(on_bar));
+            QTest::mouseClick(window, Qt::MiddleButton, {}, at);
+            EXPECT_EQ(qt.main_scroll_pos(o == Qt::Vertical), 1);
+            EXPECT_EQ(b->sliderPosition(), 1);
+            EXPECT_TRUE(drain().empty());
+        }
     }
 }
 

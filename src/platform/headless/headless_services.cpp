@@ -50,6 +50,14 @@ void HeadlessServices::show_maximised(int win) {
     if (Window* w = find(win)) {
         w->visible = w->maximised = true;
         w->client = main_client;
+        if (!queue_show_events) return;
+        ui::EventRecord size, paint;
+        size.kind = 6;
+        size.window = paint.window = win;
+        paint.kind = 21;
+        paint.rect = {0, 0, main_client.w, main_client.h};
+        events.push_back(size);
+        events.push_back(paint);
     }
 }
 
@@ -185,6 +193,12 @@ bool HeadlessServices::next_event(ui::EventRecord& e) {
     e = events.front();
     events.pop_front();
     return true;
+}
+
+// Pending repaints of the window are dropped.
+void HeadlessServices::validate_window(int win) {
+    std::erase_if(events,
+                  [&](const ui::EventRecord& e) { return e.window == win && e.kind == 21; });
 }
 
 void HeadlessServices::create_offscreen(int w, int h) {

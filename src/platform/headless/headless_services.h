@@ -62,6 +62,9 @@ public:
     std::vector<MessageBoxCall> boxes;
     std::deque<int> box_answers;  // next answers; the default button when empty
     std::deque<ui::EventRecord> events;
+    // Showing the main window maximised queues its size change and its first paint, as a
+    // desktop does.
+    bool queue_show_events = false;
     std::vector<std::string> media;  // media commands sent
     bool audio = false;              // answer to the capability question
     ui::MouseState mouse;            // main-window client coordinates
@@ -131,7 +134,7 @@ public:
     // A simulated wait lasts at most 10 ms, so a scripted click at a given time is seen
     // within 10 ms of it; a wait for input alone lasts 10 ms.
     void idle(int ms) override { now += ms < 0 || ms > 10 ? 10 : ms > 0 ? ms : 1; }
-    void validate_window(int) override {}
+    void validate_window(int win) override;
 
     void create_offscreen(int w, int h) override;
     void delete_offscreen() override { offscreen = false; }

@@ -28,9 +28,7 @@ void QtServices::create_dialog(int win, const std::string& title, ui::Rect r,
     frame->setWindowTitle(text_of(title));
     frame->setFixedSize(r.w, r.h);
     frame->move(r.x, r.y);
-    QFont f(text_of(font_name));
-    if (font_height > 0) f.setPixelSize(font_height);
-    frame->setFont(f);
+    frame->setFont(game_font(text_of(font_name), font_height));
     GameWindow gw;
     gw.style = ui::WindowStyle::Dialog;
     gw.frame = frame;

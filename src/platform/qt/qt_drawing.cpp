@@ -270,13 +270,7 @@ void QtServices::set_font(const std::string& name, int height) {
         font_ = QApplication::font();
         return;
     }
-    QFont f(QString::fromStdString(name));
-    if (height > 0) {
-        f.setPixelSize(height);
-        const int line = QFontMetrics(f).height();
-        if (line > height) f.setPixelSize(std::max(1, (height * height + line / 2) / line));
-    }
-    font_ = f;
+    font_ = game_font(QString::fromStdString(name), height);
 }
 
 int QtServices::text_width(const std::string& text) {

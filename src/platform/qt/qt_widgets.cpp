@@ -1,5 +1,6 @@
 #include "platform/qt/qt_widgets.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,6 +10,15 @@
 #include <algorithm>
 
 namespace qtplatform {
+
+QFont game_font(const QString& family, int height) {
+    QFont f(family);
+    if (height <= 0) return f;
+    f.setPixelSize(height);
+    const int line = QFontMetrics(f).height();
+    if (line > height) f.setPixelSize(std::max(1, (height * height + line / 2) / line));
+    return f;
+}
 
 bool EventQueue::pop(ui::EventRecord& e) {
     if (records_.empty()) return false;
@@ -88,31 +98,31 @@ int StepScrollBar::kind_of(int action) const {
     }
 }
 
-// Qt would repeat a held arrow or trough press: one press makes exactly one step.
+// Qt would repeat a held arrow or trough press: one press makes exactly one step. The style
+// would jump the thumb to a middle click, which steps nothing the game keeps: only the left
+// button works the bar.
 void StepScrollBar::mousePressEvent(QMouseEvent* e) {
-    if (pressed_) {
-        e->accept();
-        return;
-    }
+    e->accept();
+    if (pressed_ || e->button() != Qt::LeftButton) return;
     pressed_ = true;
     action_ = SliderNoAction;
     press_at_ = e->globalPosition().toPoint();
-    message_ = e->button() == Qt::LeftButton     ? ui::kLeftButtonDown
-               : e->button() == Qt::MiddleButton ? 0x207
-                                                 : 0x204;
     QScrollBar::mousePressEvent(e);
     setRepeatAction(SliderNoAction);
     if (!e->isAccepted()) pressed_ = false;
 }
 
 // The press is reported once its button is up: a thumb drag with where the thumb was let go.
+// Another button going up leaves the press alone.
 void StepScrollBar::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
     const bool thumb = isSliderDown();
     QScrollBar::mouseReleaseEvent(e);
-    if (!pressed_ || e->buttons() != Qt::NoButton) return;
+    if (!pressed_) return;
     pressed_ = false;
     const int kind = thumb ? (orientation() == Qt::Horizontal ? 16 : 15) : kind_of(action_);
-    if (kind) on_step_(kind, message_, press_at_, value());
+    if (kind) on_step_(kind, ui::kLeftButtonDown, press_at_, value());
 }
 
 // Qt delivers the second press of a double click as a double click only: it is a press too.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
@@ -15,6 +16,11 @@ namespace qtplatform {
 
 // The dynamic property that carries a dialog control's id.
 inline constexpr char kControlIdProperty[] = "brontal_control_id";
+
+// The game's font of character height `height` pixels: its line (ascent plus descent) is at
+// most that high, so a text fits a control or a line of that height without cut descenders.
+// A height of 0 or less leaves Qt's size.
+QFont game_font(const QString& family, int height);
 
 // The game events waiting for next_event, oldest first.
 class EventQueue {
@@ -49,9 +55,10 @@ class Canvas : public QWidget {
     EventQueue* queue_;
 };
 
-// A scroll bar that changes once per press of the mouse button, however long it is held, and
-// reports that press when the button is released: the kind of its last scroll action (or the
-// thumb release with its position), the button message and where the press was.
+// A scroll bar that changes once per press of the left mouse button, however long it is held,
+// and reports that press when the button is released: the kind of its last scroll action (or
+// the thumb release with its position), the button message and where the press was. Other
+// buttons do nothing.
 class StepScrollBar : public QScrollBar {
   public:
     using StepHandler = std::function<void(int kind, int message, QPoint press_at, int pos)>;
@@ -70,7 +77,6 @@ class StepScrollBar : public QScrollBar {
     StepHandler on_step_;
     bool pressed_ = false;  // one press in progress: further actions are ignored
     int action_ = SliderNoAction;
-    int message_ = 0;
     QPoint press_at_;
 };
 

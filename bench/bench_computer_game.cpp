@@ -1,0 +1,112 @@
+// A game of sixteen computer players on the real battlefield, played on the headless platform:
+// how many turns a second the game logic manages, and the memory the game needs at its peak.
+// Run from the game folder, which holds the terrain file and the pictures.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/headless/headless_services.h"
+#include "shell/events.h"
+#include "shell/startup.h"
+#include "state/game.h"
+#include "state/player_table.h"
+#include "state/random.h"
+#include "state/text_file.h"
+#include "turns/computer_player.h"
+#include "turns/turn_driver.h"
+
+namespace {
+
+using state::game;
+
+constexpr int kPlayers = 16;
+constexpr long kTurns = 20000;
+
+// The null platform, recording nothing, with a player who clicks every notice away at once.
+class AutoClickServices : public headless::HeadlessServices {
+  public:
+    AutoClickServices() { record_ops = false; }
+    bool next_event(ui::EventRecord& e) override {
+        if (!game.picture_message_shown) return HeadlessServices::next_event(e);
+        e = {};
+        e.kind = 2;
+        e.message = ui::kLeftButtonDown;
+        e.window = ui::kMainWindow;
+        return true;
+    }
+    // What a test would look at is dropped, so memory measures the game alone.
+    void forget() {
+        boxes.clear();
+        copies.clear();
+        media.clear();
+    }
+};
+
+// Start-up as the program runs it, with sixteen computer players instead of the title screen.
+void set_up_game(AutoClickServices& platform, uint64_t seed) {
+    ui::set_services(&platform);
+    state::game = state::Game{};
+    state::clear_random_script();
+    state::seed_random(seed);
+    shell::start_game_tables();
+    for (int k = 1; k <= kPlayers; ++k) {
+        state::add_row();
+        state::write_text(k, state::kName, "Computer " + std::to_string(k));
+        state::write_number(k, state::kGroup, 1 + (k - 1) % 4);
+    }
+    shell::open_main_window();
+}
+
+// Plays kTurns computer turns, then lets the next turn pass without ending, which stops the
+// game's own loop of computer turns.
+long play(AutoClickServices& platform) {
+    long turns = 0;
+    auto& hand_over = turns::hand_over();
+    const auto real_turn = hand_over.computer_turn;
+    hand_over.computer_turn = [&] {
+        platform.forget();
+        if (turns == kTurns) return;
+        turns += 1;
+        real_turn();
+    };
+    game.computer_turn = true;
+    turns::computer_turn();
+    hand_over.computer_turn = real_turn;
+    return turns + 1;
+}
+
+double peak_megabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Each repetition plays a game of its own seed; the median over the repetitions is the figure.
+void BM_AllComputerGame(benchmark::State& st) {
+    static uint64_t seed = 0;
+    if (!state::file_exists("felder.dat")) {
+        st.SkipWithError("felder.dat not found: run from the game folder");
+        return;
+    }
+    long turns = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        AutoClickServices platform;
+        set_up_game(platform, ++seed);
+        st.ResumeTiming();
+        turns += play(platform);
+        st.PauseTiming();
+        ui::set_services(nullptr);
+        st.ResumeTiming();
+    }
+    st.counters["turns_per_second"] =
+        benchmark::Counter(double(turns), benchmark::Counter::kIsRate);
+    st.counters["peak_MB"] = peak_megabytes();
+}
+BENCHMARK(BM_AllComputerGame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
