@@ -96,8 +96,13 @@ Audio sound_server() {
 bool QtServices::load_sound_module() {
     if (sound_.tried) return sound_.outputs != nullptr;
     sound_.tried = true;
+    // Beside the program in the build's game folder; in its own folder once installed.
+    QStringList dirs{QCoreApplication::applicationDirPath()};
+#ifdef BRONTAL_SOUND_MODULE_DIR
+    dirs << QDir(dirs[0]).filePath(QStringLiteral(BRONTAL_SOUND_MODULE_DIR));
+#endif
     const QString name = QString::fromLatin1(kSoundModuleFile);
-    for (const QString& dir : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
+    for (const QString& dir : dirs) {
         QLibrary lib(QDir(dir).filePath(name));
         if (!QFileInfo::exists(lib.fileName()) || !lib.load()) continue;
         auto outputs = reinterpret_cast<int (*)()>(lib.resolve("brontal_sound_outputs"));
