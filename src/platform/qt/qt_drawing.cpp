@@ -1,8 +1,11 @@
 // Drawing into the off-screen picture (or the title picture), copies to the window, and the
 // game's pictures. Shapes are drawn without antialiasing: crisp pixels.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -317,10 +320,25 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
         const int64_t wait = last_copy_ms_ + 10 - clock_ms();
         if (wait > 0) pump_events(static_cast<int>(wait), false);
     }
+    wait_until_exposed(w->frame);
     own_repaint_ = true;
     w->canvas->repaint(rect);
     own_repaint_ = false;
     if (frame) last_copy_ms_ = clock_ms();
+}
+
+// A window just shown reaches the screen once the window system has exposed it; a copy before
+// that would be lost (the start-up's "Bitte warten" would never be seen), so it waits for
+// that, half a second at most. The events meanwhile are queued for the game as always.
+void QtServices::wait_until_exposed(QWidget* frame) {
+    QWindow* handle = frame ? frame->windowHandle() : nullptr;
+    if (!handle || !frame->isVisible() || handle->isExposed()) return;
+    QDeadlineTimer deadline(500);
+    QTimer wake;  // its timeout ends the wait for more events
+    wake.setSingleShot(true);
+    wake.start(500);
+    while (!handle->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.

@@ -156,6 +156,9 @@ class QtServices : public ui::Services {
     // The buttons mouse_state would report for window `win` now.
     int held_buttons(int win) const;
 
+    // Handles window events until a shown top-level window is on screen.
+    void wait_until_exposed(QWidget* frame);
+
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();
     // One-colour rectangles straight into the target, inside the clip.
