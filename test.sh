@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then runs the core tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target of the file
+# readers for a few seconds. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
-scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+    "${FUZZ_PACKAGES[@]}"
 jobs=$(nproc)
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -16,4 +18,6 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBRONTAL_SANITIZE=ON -DBR
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+# Short runs only; fuzz/run.sh -n 1000000 gives each target a million executions.
+fuzz/run.sh -t 2 -j "$jobs" -p "$jobs"
 echo "All tests passed."

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "artillery/battle_display.h"
+#include "artillery/flight.h"
 #include "platform/qt/qt_services.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
@@ -102,7 +103,7 @@ void set_up_game() {
     game = state::Game{};
     state::fill_fixed_positions();
     state::seed_random(1);
-    state::build_palette("karte1.bmp", ui::kMainWindow);
+    artillery::build_palette("karte1.bmp", ui::kMainWindow);
     state::Pictures& pics = game.pictures;
     for (int n = 1; n <= 20; ++n) {
         pics.symbols[n] = load_if_present("symb" + std::to_string(n) + ".bmp");
@@ -168,6 +169,21 @@ void BM_FlightStepRegion(benchmark::State& st) {
     game.shot = {};
 }
 BENCHMARK(BM_FlightStepRegion)->Unit(benchmark::kMicrosecond);
+
+// One whole step of a real flight: the pending event, gravity and wind, the 60 x 60 region with
+// the in-flight status strip, both copies and keep in view. A 50 kg shot at 45 degrees from
+// player 1's tank, launched again whenever it lands.
+void BM_FlightStep(benchmark::State& st) {
+    game.players.current = 1;
+    state::set_cur(state::kElevation, 45);
+    state::set_cur(state::kDirection, 100);
+    state::set_cur(state::kCharge, 50);
+    artillery::launch_shell();
+    for (auto _ : st)
+        if (!artillery::flight_step()) artillery::launch_shell();
+    game.shot = {};
+}
+BENCHMARK(BM_FlightStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

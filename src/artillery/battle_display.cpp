@@ -7,6 +7,7 @@
 #include "shell/picture_message.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
+#include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "terrain/movement.h"
@@ -263,6 +264,14 @@ void RedrawRegion(double dx, double dy, double dw, double dh) {
     else
         ui.copy_to_window(ui::kMainWindow, region);
     ui.set_cursor(ui::Cursor::Arrow);
+}
+
+// Called for the map (main window) and the title picture (title window).
+void build_palette(const std::string& file, int window) {
+    ui::Palette palette{};
+    if (!state::read_palette(file, palette)) return;
+    ui::services().delete_palette(window);
+    ui::services().set_palette(window, palette);
 }
 
 // Called for the command-bar buttons, the title screen's panels and the picture message.

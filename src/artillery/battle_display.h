@@ -9,6 +9,9 @@ namespace artillery {
 // to the window. Called by every part of the game that changes what is visible.
 void RedrawRegion(double x, double y, double w, double h);
 
+// Builds the palette from a picture file's colour table and realises it in a window.
+void build_palette(const std::string& file, int window);
+
 // A raised light-grey panel in the current drawing target.
 void DrawRaisedPanel(int x, int y, int w, int h);
 

@@ -1,8 +1,158 @@
 #include "artillery/impact.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "artillery/battle_display.h"
+#include "artillery/flight.h"
+#include "dialogs/high_score_dialog.h"
+#include "shell/events.h"
+#include "shell/picture_message.h"
+#include "state/game.h"
+#include "state/high_scores.h"
+#include "state/numbers.h"
+#include "state/player_table.h"
+#include "state/random.h"
+#include "turns/game_end.h"
+
 namespace artillery {
 
-void ResolveImpact() {}
+using state::game;
+
+namespace {
+
+ui::Size main_client() {
+    return ui::services().client_size(ui::kMainWindow);
+}
+
+// A distance in whole map units, never beyond what an int holds.
+int whole_distance(double dx, double dy) {
+    const double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    return d < 1e9 ? static_cast<int>(d) : 1000000000;
+}
+
+// The impact's client position, for the regions of the explosion and the crater.
+struct Region {
+    double sx, sy;
+    void redraw(double l, double t, double w, double h) const {
+        RedrawRegion(std::max(45.0, sx + l), std::max(21.0, sy + t), w, h);
+    }
+};
+
+void explode(const Region& at, int shell_type) {
+    state::Shot& s = game.shot;
+    s.exploding = true;
+    const bool scatter = shell_type == 2;
+    const int frames = scatter ? 24 : 12;  // radius 0, 0.6, ... up to 13.8 or 6.6
+    for (int k = 0; k < frames; ++k) {
+        s.radius = 0.6 * k;
+        shell::handle_pending_events();
+        if (scatter)
+            at.redraw(-32, -42, 80, 80);
+        else
+            at.redraw(-7, -7, 30, 30);
+        shell::wait_ticks(1);
+    }
+    s.exploding = false;
+    s.in_flight = false;
+}
+
+void leave_impact_mark(const Region& at, double x, double y) {
+    int n = game.last_impact + 1;
+    if (n < 1 || n > 20) n = 1;
+    game.last_impact = n;
+    game.impacts[n] = {x, y};
+    at.redraw(-32, -32, 80, 80);
+}
+
+void destroy_depots(double x, double y) {
+    for (int i = 1; i <= 10; ++i) {
+        state::Point& depot = game.depots[i];
+        if (whole_distance(x - (depot.x + 10), y - (depot.y + 10)) >= 10) continue;
+        depot.x = 0;
+        const ui::Size c = main_client();
+        RedrawRegion(46, 21, c.w, c.h);
+    }
+}
+
+// The shooter takes the destroyed tank's capital, a kill and points; then the destroyed
+// player decides how to go on.
+void kill(int victim) {
+    using namespace state;
+    const int me = game.players.current;
+    const double capital = read_number(victim, kCapital);
+    shell::message_box(1,
+                       "Spitze, Ein Panzer weniger!|Sein Kapital von " + number_to_text(capital) +
+                           "DM gehört jetzt Dir",
+                       1, "ok");
+    write_number(me, kCapital, read_number(me, kCapital) + capital);
+    write_number(me, kKills, read_number(me, kKills) + 1);
+    const double bonus = std::max(25.0, std::trunc(std::floor(read_number(victim, kPoints)) / 10));
+    write_number(me, kPoints, read_number(me, kPoints) + bonus);
+    dialogs::offer_result(read_text(me, kName), read_number(me, kPoints));
+    turns::fate_of_destroyed_tank(victim);
+    const ui::Size c = main_client();
+    RedrawRegion(0, 0, c.w, c.h);
+}
+
+// A hit on the tank of row i at distance d: the damage, its notice or the kill.
+void hit_tank(int i, int shell_type, int d) {
+    using namespace state;
+    double damage = shell_damage(shell_type, d);
+    if (damage == 1) damage = shell_type == 2 ? Random(2) + 1 : Random(5) + 1;
+    const double condition = read_number(i, kCondition) - damage;
+    write_number(i, kCondition, condition);
+    if (damage > 10) {
+        const int worn = Random(static_cast<int>(std::floor(damage)) / 4);
+        write_number(i, kRepairLimit, std::max(20.0, read_number(i, kRepairLimit) - worn));
+    }
+    if (condition >= 1) {
+        shell::picture_message("Panzerschaden von " + number_to_text(damage) +
+                                   "%.   Panzerzustand " + number_to_text(condition),
+                               "alert2.bmp");
+        set_cur(kPoints, cur(kPoints) + std::trunc(std::floor(damage) / 2));
+        return;
+    }
+    kill(i);
+}
+
+}  // namespace
+
+double shell_damage(int shell_type, int d) {
+    if (shell_type == 2) return std::floor(std::max(1.0, 12 - double(d) * d / 85));
+    return std::max(1.0, 40 - double(d / 3) * d);
+}
+
+void ResolveImpact(double x, double y, int shell_type) {
+    state::Shot& s = game.shot;
+    s.impact_x = x;
+    s.impact_y = y;
+    const Region at{client_x(x), client_y(y)};
+
+    explode(at, shell_type);
+    leave_impact_mark(at, x, y);
+    destroy_depots(x, y);
+
+    if (x > 0 && x < 1200 && y > 0 && y < 800) {
+        const int reach = shell_type == 2 ? 50 : 25;
+        // The rows as they are at each moment: a destroyed player who leaves hands his row to
+        // the one behind, who is tested next; a tank is never tested twice.
+        for (int i = 1; i <= game.players.count;) {
+            const int count = game.players.count;
+            const int d = whole_distance(x - (state::read_number(i, state::kTankX) + 8),
+                                         y - (state::read_number(i, state::kTankY) + 8));
+            if (d < reach) hit_tank(i, shell_type, d);
+            if (game.players.count == count) ++i;
+        }
+    }
+
+    s.x = s.y = 0;
+    state::Pictures& pics = game.pictures;
+    if (pics.overview_cache) ui::services().delete_picture(pics.overview_cache);
+    pics.overview_cache = 0;
+    const ui::Size c = main_client();
+    RedrawRegion(0, 0, c.w, 20);
+}
 
 }  // namespace artillery

@@ -24,9 +24,4 @@ void PlaySound(const std::string& file) {
     game.sound_open = true;
 }
 
-void close_sound() {
-    if (game.sound_open) ui::services().media_command("close bong");
-    game.sound_open = false;
-}
-
 }  // namespace artillery

@@ -7,7 +7,4 @@ namespace artillery {
 
 void PlaySound(const std::string& file);
 
-// At the program end.
-void close_sound();
-
 }  // namespace artillery

@@ -6,7 +6,7 @@
 #include "dialogs/command_dialogs.h"
 #include "dialogs/dialog_table.h"
 #include "shell/events.h"
-#include "shell/startup.h"
+#include "shell/program_end.h"
 #include "shell/title_screen.h"
 #include "state/game.h"
 #include "state/player_table.h"

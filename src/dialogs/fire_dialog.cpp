@@ -1,13 +1,111 @@
 #include "dialogs/fire_dialog.h"
 
 #include "artillery/battle_display.h"
+#include "artillery/flight.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
+#include "shell/events.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "terrain/fog.h"
+#include "terrain/mines.h"
 
 namespace dialogs {
+
+using state::game;
+
+namespace {
+
+constexpr int kWindow = dialog_window(Dialog::Fire);
+
+ui::Size main_client() {
+    return ui::services().client_size(ui::kMainWindow);
+}
+
+// The left panel below the command bar's buttons, where the wind rose is drawn.
+void redraw_wind_rose() {
+    artillery::RedrawRegion(0, 200, 44, main_client().h);
+}
+
+// A refusal of "Feuer": the dialog stays open and nothing is taken.
+void refuse(const std::string& text, const std::string& button) {
+    shell::message_box(1, text, 1, button);
+}
+
+}  // namespace
+
+// Button 1 of the command bar. A tank under repair cannot aim: the player may stop the repair
+// and give the command again.
+void OpenFireDialog() {
+    if (state::cur(state::kDismantled) > 0) {
+        if (shell::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1,
+                               " Ja |Nein") == 1)
+            state::set_cur(state::kDismantled, 0);
+        return;
+    }
+    game.open.fire = true;
+    redraw_wind_rose();
+    OpenCommandDialog(Dialog::Fire);
+}
+
+// Called by OpenCommandDialog for the fire dialog just created.
+void AddFireControls() {
+    ui::Services& ui = ui::services();
+    using ui::ControlClass;
+    struct Item {
+        ControlClass cls;
+        const char* text;
+        int id, style;
+        ui::Rect r;
+    };
+    static const Item kControls[] = {
+        {ControlClass::Static, "Höhenwinkel 0 - 80°", 103, 0, {10, 10, 200, 20}},
+        {ControlClass::Static, "Richtung 0-360°", 104, 0, {10, 40, 180, 20}},
+        {ControlClass::Static, "Pulvermenge kg", 105, 0, {10, 70, 180, 20}},
+        {ControlClass::Button,
+         "Normalgeschoss",
+         351,
+         ui::kStyleRadio | ui::kStyleGroup | ui::kStyleTabStop,
+         {10, 90, 200, 30}},
+        {ControlClass::Button, "Streugeschoss", 352, ui::kStyleRadio, {230, 90, 200, 30}},
+        {ControlClass::ScrollBar, "", 401, ui::kStyleTabStop, {230, 10, 160, 20}},
+        {ControlClass::ScrollBar, "", 402, ui::kStyleTabStop, {230, 40, 160, 20}},
+        {ControlClass::ScrollBar, "", 403, ui::kStyleTabStop, {230, 70, 160, 20}},
+        {ControlClass::Static, "45", 112, ui::kStyleRight, {410, 10, 30, 20}},
+        {ControlClass::Static, "45", 113, ui::kStyleRight, {410, 40, 30, 20}},
+        {ControlClass::Static, "45", 114, ui::kStyleRight, {410, 70, 30, 20}},
+        {ControlClass::Button, "Feuer", 301, ui::kStyleTabStop, {350, 125, 90, 30}},
+        {ControlClass::Button, "Abbruch", 302, ui::kStyleTabStop, {10, 125, 90, 30}},
+        {ControlClass::Button, "Mine", 303, ui::kStyleTabStop, {240, 125, 90, 30}},
+        {ControlClass::Button, "Nebel", 304, ui::kStyleTabStop, {130, 125, 90, 30}},
+    };
+    for (const Item& c : kControls) ui.add_control(kWindow, c.cls, c.text, c.id, c.style, c.r);
+}
+
+// Called on opening: the current player's powder, gun settings and shells.
+void RefreshFireDialog() {
+    using state::read_text;
+    ui::Services& ui = ui::services();
+    const int p = game.players.current;
+    ui.set_control_text(kWindow, 105, "Pulver " + read_text(p, state::kPowder) + " kg");
+    for (const GunSetting& s : kGunSettings)
+        ui.set_control_text(kWindow, 112 + (s.id - 401), read_text(p, s.cell));
+    SetDialogScrollBars(Dialog::Fire);
+    ui.set_control_text(kWindow, 351, "Normalgeschoss " + read_text(p, state::kNormalShells));
+    ui.set_control_text(kWindow, 352, "Streugeschoss " + read_text(p, state::kScatterShells));
+    const bool scatter = read_text(p, state::kShellChoice) == "2";
+    ui.set_check(kWindow, 351, scatter ? 0 : 1);
+    ui.set_check(kWindow, 352, scatter ? 1 : 0);
+}
+
+// Called by a change of direction and by "Feuer".
+void ReadShellChoice() {
+    ui::Services& ui = ui::services();
+    if (ui.check(kWindow, 351)) game.shot.type = 1;
+    if (ui.check(kWindow, 352)) game.shot.type = 2;
+    state::set_cur(state::kShellChoice, game.shot.type);
+}
 
 // Called by the dialog event handler for a press on elevation (401), direction (402) or
 // charge (403): one step per press, kept inside the gun's range.
@@ -18,25 +116,49 @@ void StepFireSetting(int id, int kind, int thumb) {
                                               s.low, s.high));
     SetDialogScrollBars(Dialog::Fire);
     ui::Services& ui = ui::services();
-    const int win = dialog_window(Dialog::Fire);
-    ui.set_control_text(win, 112 + (id - 401),
+    ui.set_control_text(kWindow, 112 + (id - 401),
                         state::read_text(state::game.players.current, s.cell));
     if (id == 402) {
         // The aiming line of the wind rose follows the new direction.
         ReadShellChoice();
-        artillery::RedrawRegion(0, 200, 44, ui.client_size(ui::kMainWindow).h);
-        ui.bring_to_front(win);
+        redraw_wind_rose();
+        ui.bring_to_front(kWindow);
         ui.validate_window(ui::kMainWindow);
     }
 }
 
-// Not built yet: each call below keeps its place and does nothing.
-void OpenFireDialog() {}
-void AddFireControls() {}
-void RefreshFireDialog() {}
-void ReadShellChoice() {}
-void FireDialogFire() {}
-void FireDialogMine() {}
-void FireDialogFog() {}
+// "Feuer": the shot limit first, then the stocks; a shot that passes takes one shell and the
+// charge and flies.
+void FireDialogFire() {
+    using state::cur;
+    if (game.shots_this_turn >= 2) return refuse("Du hast schon zweimal abgefeuert!", " Ok ");
+    ReadShellChoice();
+    const int type = game.shot.type;
+    if (type == 1 && cur(state::kNormalShells) < 1)
+        return refuse("Sie haben keine Normalgeschosse mehr!", "OK");
+    if (type == 2 && cur(state::kScatterShells) < 1)
+        return refuse("Sie haben keine Streugeschosse mehr!", "OK");
+    if (cur(state::kCharge) > cur(state::kPowder))
+        return refuse("Sie haben zu wenig Pulver!", "OK");
+    state::set_cur(state::kPowder + type, cur(state::kPowder + type) - 1);
+    state::set_cur(state::kPowder, cur(state::kPowder) - cur(state::kCharge));
+    artillery::FireShell();
+}
+
+// "Mine", once the dialog has closed.
+void FireDialogMine() {
+    terrain::lay_mine();
+}
+
+// "Nebel" closes the dialog itself, throws, and repaints the whole window.
+void FireDialogFog() {
+    ui::Services& ui = ui::services();
+    ui.enable_window(ui::kMainWindow, true);
+    ui.close_window(kWindow);
+    game.open.fire = false;
+    terrain::throw_fog_bomb();
+    const ui::Size c = main_client();
+    artillery::RedrawRegion(0, 0, c.w, c.h);
+}
 
 }  // namespace dialogs

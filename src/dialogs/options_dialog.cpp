@@ -1,20 +1,182 @@
 #include "dialogs/options_dialog.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include "dialogs/dialog_events.h"
+#include "dialogs/dialog_table.h"
+#include "shell/events.h"
+#include "shell/program_end.h"
+#include "state/game.h"
+#include "state/numbers.h"
+#include "state/player_table.h"
+#include "state/saved_game.h"
+#include "state/settings.h"
+
 namespace dialogs {
 
-void OpenOptionsDialog() {}
-void AddOptionsControls() {}
-void AddPlayerNamesControls() {}
-void AddProgramFunctionControls() {}
-void FillProgramFunctionDialog() {}
-void DeletePlayer() {}
-void AddPlayer() {}
-void RestartGame() {}
-void SaveGameOption() {}
-std::string EnterPlayerName(const std::string&) {
-    return "";
+using state::game;
+
+namespace {
+
+constexpr int kNameField = 201;
+constexpr int kPlayerCountField = 202;
+
+void add_button(int win, const char* text, int id, ui::Rect r) {
+    ui::services().add_control(win, ui::ControlClass::Button, text, id, ui::kStyleTabStop, r);
 }
-void TakeOverProgramFunctions(bool) {}
+
+void add_radio(int win, const char* text, int id, ui::Rect r, bool first) {
+    ui::services().add_control(win, ui::ControlClass::Button, text, id,
+                               ui::kStyleRadio | ui::kStyleTabStop | (first ? ui::kStyleGroup : 0),
+                               r);
+}
+
+}  // namespace
+
+// Called by the command bar's options button.
+void OpenOptionsDialog() {
+    OpenCommandDialog(Dialog::Options);
+}
+
+void AddOptionsControls() {
+    const int win = dialog_window(Dialog::Options);
+    const char* const texts[] = {"Spieler löschen", "Spieler dazu", "Spiel neu starten",
+                                 "Spiel speichern", "Abbruch"};
+    for (int k = 0; k < 5; ++k) add_button(win, texts[k], 301 + k, {10, 10 + 40 * k, 150, 30});
+}
+
+void AddPlayerNamesControls() {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::PlayerNames);
+    ui.add_control(win, ui::ControlClass::Static, "", 101, ui::kStyleCentre, {10, 20, 130, 30});
+    ui.add_control(win, ui::ControlClass::Edit, "", kNameField,
+                   ui::kStyleTabStop | ui::kStyleBorder, {30, 50, 100, 22});
+    const char* const groups[] = {"Gruppe gelb", "Gruppe blau", "Gruppe weiß", "Gruppe grün"};
+    for (int g = 0; g < 4; ++g)
+        add_radio(win, groups[g], 351 + g, {30, 100 + 30 * g, 130, 20}, g == 0);
+    add_button(win, "Weiter", 301, {50, 220, 60, 22});
+}
+
+void AddProgramFunctionControls() {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::ProgramFunction);
+    // Only the several-players mode can be chosen; the others are announced for later versions.
+    const struct {
+        int id;
+        const char* text;
+        ui::Rect r;
+    } modes[] = {
+        {352, "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}},
+        {351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}},
+        {353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}},
+        {355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}},
+        {354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}},
+    };
+    for (const auto& m : modes) {
+        add_radio(win, m.text, m.id, m.r, m.id == 352);
+        if (m.id != 352) ui.enable_control(win, m.id, false);
+    }
+    ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
+                   ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
+    ui.add_control(win, ui::ControlClass::Static, "Panzerführer", 111, 0, {260, 25, 90, 20});
+    add_button(win, " OK ", 301, {200, 180, 64, 32});
+    add_button(win, "Speichern", 302, {100, 180, 66, 32});
+}
+
+// Called by OpenCommandDialog when game setup shows the program functions.
+void FillProgramFunctionDialog() {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::ProgramFunction);
+    ui.set_control_text(win, kPlayerCountField, game.settings[10]);
+    const double mode = state::text_to_number(game.settings[2]);
+    for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
+}
+
+// "Spieler löschen": the current player leaves; the next row holds the turn from here on.
+void DeletePlayer() {
+    state::PlayerTable& t = game.players;
+    if (t.current < 1 || t.current > t.count) return;
+    state::free_start_position(t.current);
+    state::remove_row(t.current);  // moves the rows below up, or only shortens the table
+    if (t.count == 0) shell::end_program();
+    // The last row went: its turn goes on with player 1.
+    if (t.current > t.count) t.current = 1;
+}
+
+// "Spieler dazu": a new last row with fresh stocks and a start position; no group is set.
+void AddPlayer() {
+    state::PlayerTable& t = game.players;
+    if (t.count > 16) {
+        shell::message_box(0, "Maximale Spieleranzahl erreicht.", 1, "ok");
+        return;
+    }
+    state::add_row();
+    const int row = t.count;
+    state::write_text(row, state::kName, EnterPlayerName("   Spielername "));
+}
+
+// Called by AddPlayer. The group buttons are shown, none of them on, and not read.
+std::string EnterPlayerName(const std::string& caption) {
+    const ui::Size client = ui::services().client_size(ui::kMainWindow);
+    return RunPlayerNamesDialog(ui::kMainWindow, client, caption, 0).name;
+}
+
+// Called by game setup for each player and by EnterPlayerName.
+NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& caption, int group) {
+    ui::Services& ui = ui::services();
+    const DialogLook& look = dialog_look(Dialog::PlayerNames);
+    const int win = dialog_window(Dialog::PlayerNames);
+    ui.enable_window(below, false);
+    ui.create_dialog(win, look.caption, dialog_rect(Dialog::PlayerNames, on.w, on.h), kDialogFont,
+                     look.font_height);
+    AddPlayerNamesControls();
+    ui.set_control_text(win, 101, caption);
+    ui.set_control_text(win, kNameField, "");
+    if (group >= 1 && group <= 4) ui.set_check(win, 350 + group, 1);
+    ui.show_dialog(win);
+    ui.set_background(win, look.background);
+    game.open.player_names = true;
+    // Only "Weiter" clears the flag (the dialog event handler).
+    while (game.open.player_names) shell::wait_pass();
+    NameEntry entry;
+    entry.name = ui.control_text(win, kNameField);
+    for (int g = 1; g <= 4; ++g)
+        if (ui.check(win, 350 + g)) entry.group = g;
+    ui.enable_window(below, true);
+    ui.close_window(win);
+    return entry;
+}
+
+// "Spiel neu starten": every tank afresh on a start position, mines and fog gone. The turn,
+// the wind, the market, the depots and the impact marks stay.
+void RestartGame() {
+    const int count = game.players.count;
+    for (int p = 1; p <= count; ++p) state::free_start_position(p);
+    for (int p = 1; p <= count; ++p) state::initialise_row(p);
+    game.fog = {};
+    game.mines = {};
+}
+
+// "Spiel speichern". The game goes on; only a failed write is reported.
+void SaveGameOption() {
+    if (!state::save_game())
+        shell::message_box(1, "Das Spiel konnte nicht gespeichert werden!", 1, " Ok ");
+}
+
+// " OK " and "Speichern" of the program-function dialog: its values into the settings lines.
+void TakeOverProgramFunctions(bool save) {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::ProgramFunction);
+    auto& lines = game.settings;
+    lines[9] = "";
+    lines[10] = ui.control_text(win, kPlayerCountField);
+    for (int k = 1; k <= 2; ++k)
+        if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
+    lines[11] = "0";
+    ui.enable_window(ui::kTitleWindow, true);
+    ui.close_window(win);
+    game.open.program_function = false;
+    lines[5] = lines[6] = "Start";
+    lines[7] = lines[8] = "";
+    if (save) state::write_settings_file();
+}
 
 }  // namespace dialogs

@@ -31,6 +31,8 @@ bool handle_next_event() {
     if (held || (e.kind == 0 && e.message == 0)) return true;
     event = e;
     dialogs::HandleDialogEvent();
+    // Waits nested in the handler took events of their own; the caller sees the one taken here.
+    event = e;
     return true;
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "artillery/battle_display.h"
-#include "artillery/sound.h"
 #include "artillery/wind.h"
 #include "dialogs/market.h"
 #include "shell/events.h"
+#include "shell/program_end.h"
 #include "shell/title_screen.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
@@ -107,7 +107,7 @@ void open_main_window() {
     ui.set_main_scroll_range(false, 0, 3);
     ui.set_main_scroll_pos(false, 0);
     // 16. Palette.
-    state::build_palette("karte1.bmp", ui::kMainWindow);
+    artillery::build_palette("karte1.bmp", ui::kMainWindow);
     // 17. Map tiles and overview.
     for (int n = 1; n <= 16; ++n) {
         game.pictures.tiles[n] = load_if_present("karte" + std::to_string(n) + ".bmp");
@@ -159,8 +159,39 @@ MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bo
     return MouseRoute::None;
 }
 
+namespace {
+struct Point {
+    int x = 0, y = 0;
+};
+
+// Where an arrow key clicks: inside the direction pad's arrow field, in client coordinates
+// (the pad is the command bar's button 2, from y 61). x 0 for any other key.
+Point arrow_field(int key) {
+    switch (key) {
+        case ui::kKeyUp:
+            return {22, 60 + 10};
+        case ui::kKeyDown:
+            return {22, 60 + 34};
+        case ui::kKeyRight:
+            return {33, 60 + 22};
+        case ui::kKeyLeft:
+            return {10, 60 + 22};
+        default:
+            return {};
+    }
+}
+}  // namespace
+
 bool main_loop_pass() {
+    event = {};
     bool handled = handle_next_event();
+    // An arrow key in the main window is a click on the pad's arrow, with all of its checks.
+    if (handled && event.kind == ui::kKeyPress && event.window == ui::kMainWindow &&
+        !game.open.any() && !game.picture_message_shown) {
+        const Point at = arrow_field(event.key);
+        event = {};
+        if (at.x) turns::command_bar_click(at.x, at.y);
+    }
     read_mouse();
     const state::MouseState& m = game.mouse;
     ui::Size client = ui::services().client_size(ui::kMainWindow);
@@ -185,24 +216,6 @@ bool main_loop_pass() {
     // A held button repeats its command on every pass; the platform keeps passes coming while
     // it is held, so the loop may still idle when no event is pending.
     return handled;
-}
-
-void end_program() {
-    ui::Services& ui = ui::services();
-    ui.set_font("", 0);
-    ui.close_window(ui::kMainWindow);
-    ui.delete_palette(ui::kMainWindow);
-    state::Pictures& pics = game.pictures;
-    for (int n = 1; n <= pics.tiles_found; ++n) ui.delete_picture(pics.tiles[n]);
-    ui.delete_picture(pics.overview);
-    ui.delete_picture(pics.depot);
-    for (int n = 1; n <= pics.symbols_found; ++n) ui.delete_picture(pics.symbols[n]);
-    for (int n = 1; n <= 20; ++n) ui.delete_picture(pics.tanks[n]);
-    ui.delete_picture(pics.overview_cache);
-    pics = {};
-    ui.delete_offscreen();
-    artillery::close_sound();
-    throw ui::ProgramEnd{};
 }
 
 }  // namespace shell

@@ -1,12 +1,10 @@
-// startup.h: the program's spine: start-up, the main loop and the program end.
+// startup.h: the program's spine: start-up and the main loop.
 #pragma once
 
 namespace shell {
 
 // The whole start-up sequence followed by the main loop; leaves only by end_program.
 void run_program();
-// Releases everything and ends the program (throws ui::ProgramEnd to the entry point).
-[[noreturn]] void end_program();
 
 // Where a mouse state sends the main loop.
 enum class MouseRoute { None, CommandBar, MapHeight, LayMine };

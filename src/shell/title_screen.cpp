@@ -1,21 +1,141 @@
 #include "shell/title_screen.h"
 
-#include "state/game.h"
-#include "state/player_table.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
-// The title window and game setup are not built yet: the game starts with two players.
+#include "artillery/battle_display.h"
+#include "artillery/sound.h"
+#include "dialogs/dialog_events.h"
+#include "dialogs/options_dialog.h"
+#include "shell/events.h"
+#include "shell/ui_services.h"
+#include "state/game.h"
+#include "state/map.h"
+#include "state/numbers.h"
+#include "state/player_table.h"
+#include "state/saved_game.h"
+#include "state/text_file.h"
+
 namespace shell {
 
-void title_screen() {}
+using state::game;
 
-void draw_title_screen() {}
+namespace {
 
-void create_players() {
-    for (int k = 1; k <= 2; ++k) {
-        state::add_row();
-        state::write_text(k, state::kName, "Spieler " + std::to_string(k));
-        state::write_number(k, state::kGroup, k);
+constexpr int kTitleW = 565, kTitleH = 475;
+constexpr int64_t kSoundEvery = 5000;
+
+// "Altes Spiel": true when the saved game was loaded; otherwise the player is told why not.
+bool resume_old_game() {
+    switch (state::load_saved_game()) {
+        case state::LoadResult::Loaded:
+            return true;
+        case state::LoadResult::Missing:
+            message_box(1, "Kein altes Spiel gefunden!", 1, " Ok ");
+            return false;
+        case state::LoadResult::Damaged:
+            message_box(1, "Der Spielstand ist beschädigt und wurde nicht geladen.", 1, " Ok ");
+            return false;
     }
+    return false;
+}
+
+// The number a settings line begins with, as a whole number within [low, high].
+int settings_number(int line, int low, int high) {
+    const double v = std::trunc(state::text_to_number(game.settings[line]));
+    return static_cast<int>(std::clamp(v, double(low), double(high)));
+}
+
+}  // namespace
+
+// Start-up step 10.
+void title_screen() {
+    ui::Services& ui = ui::services();
+    const ui::Size screen = ui.screen_size();
+    game.title_screen_w = screen.w;
+    game.title_screen_h = screen.h;
+    ui.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "Brontal Version 1.02",
+                   {(screen.w - kTitleW) / 2, (screen.h - kTitleH) / 2, kTitleW, kTitleH});
+    game.title_done = false;
+    game.next_title_sound = 0;
+    draw_title_screen();
+    while (!game.title_done) {
+        if (game.sound_available && ui.clock_ms() > game.next_title_sound) {
+            artillery::PlaySound("treffer.wav");
+            game.next_title_sound = ui.clock_ms() + kSoundEvery;
+        }
+        // Any mouse button counts.
+        const ui::MouseState m = ui.mouse_state(ui::kTitleWindow);
+        if (m.buttons != 0) {
+            const TitleClick click = title_click(m.x, m.y);
+            if (click == TitleClick::OldGame) {
+                if (resume_old_game()) game.title_done = true;
+            } else if (click == TitleClick::NewStart) {
+                game.title_done = true;
+                dialogs::OpenCommandDialog(dialogs::Dialog::ProgramFunction);
+            }
+        }
+        if (!game.title_done)
+            wait_pass_until(game.sound_available ? game.next_title_sound
+                                                 : ui.clock_ms() + 3600 * 1000);
+    }
+    ui.media_command("close bong");
+    game.sound_open = false;
+}
+
+// Called by the title screen and by the title window's repaint.
+void draw_title_screen() {
+    ui::Services& ui = ui::services();
+    ui.set_draw_target(ui::kTitleWindow);
+    artillery::build_palette("titel.bmp", ui::kTitleWindow);
+    ui.set_font("times new roman", 22);
+    const int picture = state::file_exists("titel.bmp") ? ui.load_picture("titel.bmp") : 0;
+    if (picture) ui.draw_picture(picture, 0, 0);
+    artillery::DrawRaisedPanel(19, 305, 115, 40);
+    artillery::DrawRaisedPanel(78, 363, 115, 40);
+    ui.clear_clip();
+    ui.draw_text_in_rect({19, 315, 115, 25}, "Altes Spiel", ui::kTextCentre, {0, 0, 0});
+    ui.draw_text_in_rect({78, 373, 115, 27}, "Neustart", ui::kTextCentre, {0, 0, 0});
+    ui.set_font("", 0);
+    ui.delete_picture(picture);
+    ui.copy_to_window(ui::kTitleWindow, {0, 0, kTitleW, kTitleH});
+    ui.validate_window(ui::kTitleWindow);
+    ui.set_draw_target(ui::kMainWindow);
+}
+
+TitleClick title_click(int x, int y) {
+    if (18 < x && x < 124 && 307 < y && y < 343) return TitleClick::OldGame;
+    if (77 < x && x < 185 && 365 < y && y < 401) return TitleClick::NewStart;
+    return TitleClick::None;
+}
+
+// Start-up step 11, once the program-function dialog has closed.
+void create_players() {
+    const std::string& mode = game.settings[2];
+    const bool one_player = mode == "1";
+    // Against the computer: the opponents of line 9 (which the dialog always empties).
+    const int count = one_player    ? settings_number(9, 0, state::kMaxPlayers - 1) + 1
+                      : mode == "2" ? settings_number(10, 2, 16)
+                                    : 1;
+    game.players.count = count;
+    int group = 1;  // preselected in the next names dialog: yellow, blue, white, green, ...
+    for (int k = 1; k <= count; ++k) {
+        if (k > 1 && one_player) {
+            state::write_text(k, state::kName, "Computer " + std::to_string(k - 1));
+            state::initialise_row(k);
+            group = 4;
+            continue;
+        }
+        const dialogs::NameEntry entry = dialogs::RunPlayerNamesDialog(
+            ui::kTitleWindow, {game.title_screen_w, game.title_screen_h},
+            "   Namen von Spieler " + std::to_string(k), group);
+        group = group % 4 + 1;
+        if (entry.group) state::write_number(k, state::kGroup, entry.group);
+        state::initialise_row(k);
+        state::write_text(k, state::kName, entry.name);
+    }
+    ui::services().close_window(ui::kTitleWindow);
 }
 
 }  // namespace shell

@@ -6,7 +6,11 @@ namespace {
 Services* current = nullptr;
 }
 
-Services& services() { return *current; }
-void set_services(Services* s) { current = s; }
+Services& services() {
+    return *current;
+}
+void set_services(Services* s) {
+    current = s;
+}
 
 }  // namespace ui

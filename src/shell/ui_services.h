@@ -24,6 +24,14 @@ constexpr int kLeftButtonDown = 0x201;
 // Services::idle without a time limit: until the next input.
 constexpr int kUntilInput = -1;
 
+// Event kind 40: an arrow key pressed in the main window (a held key repeats it), the key in
+// the record's `key`. The platform reports no other key.
+constexpr int kKeyPress = 40;
+constexpr int kKeyUp = 1;
+constexpr int kKeyDown = 2;
+constexpr int kKeyLeft = 3;
+constexpr int kKeyRight = 4;
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -40,14 +48,15 @@ struct Color {
 // One window or dialog event, filled by the platform after it has processed the underlying
 // message (a scroll-bar press is already a scroll action, a button click a notification).
 struct EventRecord {
-    int kind = 0;        // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
-    int message = 0;     // kLeftButtonDown when the step began with a left-button press
-    int point_x = 0;     // screen position of that message
+    int kind = 0;     // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
+    int message = 0;  // kLeftButtonDown when the step began with a left-button press
+    int point_x = 0;  // screen position of that message
     int point_y = 0;
     int window = kNoWindow;
     int control_id = 0;  // kind 30: the control that sent the notification
     int scroll_pos = 0;  // kinds 15 and 16: where the thumb was released
     Rect rect;           // kind 21: the area to repaint, client coordinates
+    int key = 0;         // kind kKeyPress: kKeyUp, kKeyDown, kKeyLeft or kKeyRight
 };
 
 enum class WindowStyle {
@@ -60,15 +69,15 @@ enum class ControlClass { Static, Button, Edit, ScrollBar };
 
 // Control style bits.
 constexpr int kStyleTabStop = 1;
-constexpr int kStyleGroup = 2;          // first control of a radio group
-constexpr int kStyleRadio = 4;          // a Button that is an auto radio button
-constexpr int kStyleCheckBox = 8;       // a Button that is an auto check box
-constexpr int kStyleDefault = 16;       // the default push button
-constexpr int kStyleCentre = 32;        // Static: centred text
-constexpr int kStyleRight = 64;         // Static: right-aligned text
-constexpr int kStyleBorder = 128;       // Static or Edit with a frame
-constexpr int kStyleMultiLine = 256;    // Static or Edit with several lines
-constexpr int kStyleReadOnly = 512;     // Edit that cannot be changed
+constexpr int kStyleGroup = 2;        // first control of a radio group
+constexpr int kStyleRadio = 4;        // a Button that is an auto radio button
+constexpr int kStyleCheckBox = 8;     // a Button that is an auto check box
+constexpr int kStyleDefault = 16;     // the default push button
+constexpr int kStyleCentre = 32;      // Static: centred text
+constexpr int kStyleRight = 64;       // Static: right-aligned text
+constexpr int kStyleBorder = 128;     // Static or Edit with a frame
+constexpr int kStyleMultiLine = 256;  // Static or Edit with several lines
+constexpr int kStyleReadOnly = 512;   // Edit that cannot be changed
 
 enum class Cursor { Arrow, Hourglass };
 
@@ -94,7 +103,7 @@ struct WindowAt {
 using Palette = std::array<Color, 256>;
 
 class Services {
-public:
+  public:
     virtual ~Services() = default;
 
     // --- Windows ---------------------------------------------------------------------------
@@ -123,13 +132,13 @@ public:
     // Positions and sizes of a dialog and its controls are in dialog pixels, client-relative.
     virtual void create_dialog(int win, const std::string& title, Rect r,
                                const std::string& font_name, int font_height) = 0;
-    virtual void add_control(int win, ControlClass cls, const std::string& text, int id,
-                             int style, Rect r) = 0;
+    virtual void add_control(int win, ControlClass cls, const std::string& text, int id, int style,
+                             Rect r) = 0;
     // Shows the dialog and gives the focus to its first tab-stop control.
     virtual void show_dialog(int win) = 0;
     virtual void set_background(int win, Color c) = 0;
     virtual void set_control_text(int win, int id, const std::string& text) = 0;
-    virtual std::string control_text(int win, int id) = 0;  // "" for a missing control
+    virtual std::string control_text(int win, int id) = 0;   // "" for a missing control
     virtual void set_check(int win, int id, int state) = 0;  // 1 on, 0 off
     virtual int check(int win, int id) = 0;
     virtual void set_scroll_range(int win, int id, int low, int high) = 0;

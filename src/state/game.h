@@ -36,17 +36,26 @@ struct Wind {
     double strength = 0;
     double direction = 0;  // degrees, where the wind comes from
     std::string label;     // compass text of the direction
+    double trend = 1;      // +1 or -1, added to every change of strength
 };
 
 // The shell in flight and its explosion, read by the battle display.
 struct Shot {
     bool in_flight = false;
     double x = 0, y = 0;  // draw point, map units
-    double z = 0;         // height above ground
+    double z = 0;         // height above the map's zero level
     double ground_distance = 0;
     bool exploding = false;
     double radius = 0;
     double impact_x = 0, impact_y = 0;
+
+    // The flight: position, total speed, elevation and bearing (tenths of a degree), the
+    // vertical speed of the step, the wind's screen angle for the whole flight, and the steps.
+    double px = 0, py = 0;
+    double v = 0, e = 0, d = 0, vz = 0;
+    double wind_angle = 0;
+    int steps = 0;
+    int type = 1;  // 1 normal shell, 2 scatter shell, as last read from the fire dialog
 };
 
 // The battlefield view: whole pages of 300 x 200 map units.
@@ -136,8 +145,8 @@ struct Game {
 
     Pictures pictures;
 
-    // Settings lines 1..11 of the program-function dialog.
-    std::array<std::string, 12> settings{};
+    // Settings lines 1..20 of the program-function dialog.
+    std::array<std::string, 21> settings{};
 
     // Screen size when the title window opened; the program-function dialog centres on it.
     int title_screen_w = 0, title_screen_h = 0;
@@ -148,6 +157,9 @@ struct Game {
     double order_total = 0;  // the order being composed: goods plus the delivery fee
 
     // --- Title screen, setup, options, saved game and settings ---
+    int settings_count = 0;        // how many settings lines "panzer.log" holds and gets back
+    bool title_done = false;       // the title loop ends
+    int64_t next_title_sound = 0;  // clock time of the next title sound
 
     // --- Mines, fog, high scores and the computer player ---
     struct HighScore {

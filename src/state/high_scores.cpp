@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "shell/events.h"
 #include "state/numbers.h"
 #include "state/text_file.h"
 
@@ -84,19 +83,6 @@ bool write_high_scores() {
     }
     out.write_number(high_score_check_value(game.high_scores[50]));
     return out.commit(kFile);
-}
-
-// Called for a kill (shell or mine) and at the end of a game.
-void offer_result(const std::string& name, double points) {
-    const int position = enter_high_score(name, points);
-    if (position == 0) return;
-    shell::message_box(0,
-                       "    Deine Spitzenleistung wird in die Ehrenliste mit aufgenommen!|"
-                       "    Du hast mit " +
-                           number_to_text(points) + " Punkten den " + number_to_text(position) +
-                           ". Platz erreicht.",
-                       1, " Danke ");
-    write_high_scores();
 }
 
 }  // namespace state

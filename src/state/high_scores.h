@@ -9,9 +9,6 @@ namespace state {
 
 // At start-up.
 void load_high_scores();
-// A result of a kill or a win; enters the list if it ranks, and writes the file.
-void offer_result(const std::string& name, double points);
-
 // The rank a result takes in the list (an equal result ranks above the older one), or 0 when
 // it does not qualify; the list is changed only when it qualifies.
 int enter_high_score(const std::string& name, double points);

@@ -81,14 +81,6 @@ bool read_palette(const std::string& file, ui::Palette& palette) {
     return true;
 }
 
-// Called for the map (main window) and the title picture (title window).
-void build_palette(const std::string& file, int window) {
-    ui::Palette palette{};
-    if (!read_palette(file, palette)) return;
-    ui::services().delete_palette(window);
-    ui::services().set_palette(window, palette);
-}
-
 // Called by the movement, the display, the flight and the height readout.
 std::string classify_point(double x, double y) {
     std::string cls;

@@ -15,8 +15,6 @@ void read_terrain_file();
 void place_first_depots();
 // The 256 colours of a picture file's colour table; false for 24 bits or more, or no file.
 bool read_palette(const std::string& file, ui::Palette& palette);
-// Builds the palette from a picture file and realises it in a window.
-void build_palette(const std::string& file, int window);
 
 // Terrain level of cell (i, j), 1-based; 0 outside the grid.
 int terrain_level(int i, int j);

@@ -11,6 +11,10 @@ namespace state {
 
 std::string number_to_text(double v) {
     if (!std::isfinite(v) || v == 0) return "0";
+    // Fifteen digits would round the very largest doubles up past the largest one, and such a
+    // text reads as 0: they are written as the largest fifteen-digit number below it.
+    constexpr double kLargest = 1.79769313486231e308;
+    if (std::fabs(v) > kLargest) v = std::copysign(kLargest, v);
     // 15 significant digits in scientific form give the digits and the decimal exponent.
     char sci[64];
     std::snprintf(sci, sizeof sci, "%.14e", std::fabs(v));

@@ -51,7 +51,9 @@ enum Column : int {
 };
 
 struct PlayerTable {
-    std::array<std::array<std::string, kColumns + 1>, kMaxPlayers + 4> cells{};  // rows 0..20
+    // Rows 0..20. Left without "{}": clang 14 crashes on value-initialised nested arrays of
+    // strings in a global (the fuzz build uses clang), and the cells start empty either way.
+    std::array<std::array<std::string, kColumns + 1>, kMaxPlayers + 4> cells;
     int count = 0;
     int current = 1;
 };

@@ -1,13 +1,226 @@
 #include "state/saved_game.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "state/game.h"
+#include "state/numbers.h"
+#include "state/player_table.h"
+#include "state/text_file.h"
+
 namespace state {
 
-bool save_game() {
-    return false;
+namespace {
+
+constexpr const char* kSaveFile = "sp_stand.dat";
+constexpr int kLinesPerPlayer = 50;
+// Everything after the players: the end mark, fog, depots, mines, impact marks, current
+// player, wind strength, direction and label, shots this turn, start positions.
+constexpr int kLinesAfterPlayers = 1 + 300 + 20 + 4000 + 40 + 1 + 1 + 1 + 1 + 1 + 50;
+
+// A text as one line of the file: a line break inside would shift every later line.
+std::string one_line(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n') c = ' ';
+    return s;
 }
+
+// The whole text is a number as the game writes them: sign, digits, point, exponent.
+bool is_number_text(const std::string& s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    bool digits = false;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, digits = true;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+        const size_t start = i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == start) return false;
+    }
+    return i == n;
+}
+
+bool on_grid(double v, double high) {
+    return v >= 0 && v <= high && std::fmod(v, 20) == 0;
+}
+
+// The player cells that hold text, or numbers the game never reads back.
+bool is_text_column(int c) {
+    return c == kName || c == kSummitMarks || c == kSpare8;
+}
+
+// Whether a row read from the file is one the game can play on: numbers where numbers belong
+// and the cells used as positions or picture numbers within their ranges.
+bool sound_row(const std::array<std::string, kColumns + 1>& row) {
+    for (int c = 1; c <= kColumns; ++c)
+        if (!is_text_column(c) && !row[c].empty() && !is_number_text(row[c])) return false;
+    const std::string& marks = row[kSummitMarks];
+    if (marks.size() != 5 || marks.find_first_not_of("-X") != std::string::npos) return false;
+    const auto number = [&](int c) { return text_to_number(row[c]); };
+    const double group = number(kGroup);
+    if (!row[kGroup].empty() && !(group >= 1 && group <= 4 && group == std::trunc(group)))
+        return false;
+    const double picture = number(kTankPicture);
+    if (!(picture >= 1 && picture <= 20 && picture == std::trunc(picture))) return false;
+    return on_grid(number(kTankX), 1180) && on_grid(number(kTankY), 780) &&
+           on_grid(number(kHomeX), 1180) && on_grid(number(kHomeY), 780);
+}
+
+// Everything the file holds, read and checked before any of it reaches the game.
+struct SavedGame {
+    PlayerTable players;
+    std::array<FogCloud, 101> fog{};
+    std::array<Point, 11> depots{};
+    std::array<Mine, 1001> mines{};
+    std::array<Point, 21> impacts{};
+    Wind wind;
+    int shots = 0;
+    std::array<double, 51> taken{};
+};
+
+// Reads a saved game value by value as the game wrote it: text lines whole, numbers as fields.
+// A value that should be a number and is not marks the whole file as damaged.
+class ValueReader {
+  public:
+    explicit ValueReader(TextReader& in) : in_(in) {}
+    std::string text() { return in_.read_line(); }
+    std::string field() { return in_.read_field(); }
+    double number() {
+        const std::string s = in_.read_field();
+        const double v = text_to_number(s);
+        if (!is_number_text(s) || !std::isfinite(v)) sound_ = false;
+        return sound_ ? v : 0;
+    }
+    bool sound() const { return sound_; }
+
+  private:
+    TextReader& in_;
+    bool sound_ = true;
+};
+
+bool whole_in(double v, double low, double high) {
+    return v >= low && v <= high && v == std::trunc(v);
+}
+
+// The file's content, or false when it is not a saved game of this game.
+bool read_saved_game(SavedGame& s) {
+    TextReader in(kSaveFile);
+    if (!in.opened()) return false;
+    const long extra = static_cast<long>(in.line_count()) - kLinesAfterPlayers;
+    if (extra < kLinesPerPlayer || extra % kLinesPerPlayer != 0) return false;
+    const int count = static_cast<int>(extra / kLinesPerPlayer);
+    if (count > kMaxPlayers) return false;
+
+    ValueReader file(in);
+    // A player may well be named "-1": the count comes from the length of the file.
+    s.players.count = count;
+    for (int p = 1; p <= count; ++p) {
+        for (int c = 1; c <= kColumns; ++c) s.players.cells[p][c] = file.text();
+        if (!sound_row(s.players.cells[p])) return false;
+    }
+    if (file.text() != "-1") return false;
+    for (int i = 1; i <= 100; ++i) {
+        s.fog[i].x = file.number();
+        s.fog[i].y = file.number();
+        s.fog[i].rounds = file.number();
+    }
+    for (int i = 1; i <= 10; ++i) {
+        s.depots[i].x = file.number();
+        s.depots[i].y = file.number();
+    }
+    for (int i = 1; i <= 1000; ++i) {
+        s.mines[i].x = file.number();
+        s.mines[i].greeting = file.text();
+        s.mines[i].y = file.number();
+        s.mines[i].text2 = file.text();
+    }
+    for (int i = 1; i <= 20; ++i) {
+        s.impacts[i].x = file.number();
+        s.impacts[i].y = file.number();
+    }
+    const double current = file.number();
+    s.wind.strength = file.number();
+    s.wind.direction = file.number();
+    s.wind.label = file.field();
+    const double shots = file.number();
+    for (int i = 1; i <= 50; ++i) s.taken[i] = file.number();
+    // Every value read, and nothing left over.
+    if (!file.sound() || !in.eof() || !whole_in(current, 1, count) || !whole_in(shots, 0, 1e6))
+        return false;
+    s.players.current = static_cast<int>(current);
+    s.shots = static_cast<int>(shots);
+    return true;
+}
+
+}  // namespace
+
+// Called by "Spiel speichern" in the options dialog.
+bool save_game() {
+    TextWriter out;
+    const PlayerTable& t = game.players;
+    for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
+        for (int c = 1; c <= kColumns; ++c) out.write_line(one_line(t.cells[p][c]));
+    out.write_line("-1");
+    for (int i = 1; i <= 100; ++i) {
+        out.write_number(game.fog[i].x);
+        out.write_number(game.fog[i].y);
+        out.write_number(game.fog[i].rounds);
+    }
+    for (int i = 1; i <= 10; ++i) {
+        out.write_number(game.depots[i].x);
+        out.write_number(game.depots[i].y);
+    }
+    for (int i = 1; i <= 1000; ++i) {
+        out.write_number(game.mines[i].x);
+        out.write_line(one_line(game.mines[i].greeting));
+        out.write_number(game.mines[i].y);
+        out.write_line(one_line(game.mines[i].text2));
+    }
+    for (int i = 1; i <= 20; ++i) {
+        out.write_number(game.impacts[i].x);
+        out.write_number(game.impacts[i].y);
+    }
+    out.write_number(t.current);
+    out.write_number(game.wind.strength);
+    out.write_number(game.wind.direction);
+    out.write_line(one_line(game.wind.label));
+    out.write_number(game.shots_this_turn);
+    for (int i = 1; i <= 50; ++i) out.write_number(game.starts[i].taken);
+    return out.commit(kSaveFile);
+}
+
+// Called by "Altes Spiel" on the title screen.
+LoadResult load_saved_game() {
+    if (!file_exists(kSaveFile)) return LoadResult::Missing;
+    static SavedGame s;  // large: kept off the stack
+    s = SavedGame{};
+    if (!read_saved_game(s)) return LoadResult::Damaged;
+    game.old_game = true;
+    for (int p = 1; p <= s.players.count; ++p) game.players.cells[p] = s.players.cells[p];
+    game.players.count = s.players.count;
+    game.players.current = s.players.current;
+    game.fog = s.fog;
+    game.depots = s.depots;
+    game.mines = s.mines;
+    game.impacts = s.impacts;
+    game.wind.strength = s.wind.strength;
+    game.wind.direction = s.wind.direction;
+    game.wind.label = s.wind.label;
+    game.shots_this_turn = s.shots;
+    for (int i = 1; i <= 50; ++i) game.starts[i].taken = s.taken[i];
+    return LoadResult::Loaded;
+}
+
 bool load_game() {
-    return false;
+    return load_saved_game() == LoadResult::Loaded;
 }
 
 }  // namespace state

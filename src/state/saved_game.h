@@ -5,7 +5,12 @@ namespace state {
 
 // "Spiel speichern". False when the file could not be written; the old file then stays.
 bool save_game();
-// "Altes Spiel". True when the game was loaded; otherwise nothing in memory has changed.
+
+enum class LoadResult { Loaded, Missing, Damaged };
+// "Altes Spiel": reads and checks the whole file before anything in memory changes. Shows no
+// message; the title screen tells the player why a file was not loaded.
+LoadResult load_saved_game();
+// True when the game was loaded; otherwise nothing in memory has changed.
 bool load_game();
 
 }  // namespace state

@@ -1,11 +1,40 @@
 #include "state/settings.h"
 
-// Not built yet: each call keeps its place and does nothing.
+#include <algorithm>
+
+#include "state/game.h"
+#include "state/numbers.h"
+#include "state/text_file.h"
+
 namespace state {
 
-void read_settings_file() {}
+namespace {
+constexpr const char* kSettingsFile = "panzer.log";
+constexpr int kSlots = 20;
+}  // namespace
+
+// Called by start-up. Lines beyond the twentieth are ignored.
+void read_settings_file() {
+    if (!file_exists(kSettingsFile)) {
+        game.settings_count = kSlots;
+        game.players.count = 2;
+        return;
+    }
+    TextReader in(kSettingsFile);
+    game.settings_count = 0;
+    while (!in.eof() && game.settings_count < kSlots)
+        game.settings[++game.settings_count] = in.read_line();
+    // Only a default: game setup or the loaded game sets the real count.
+    game.players.count =
+        static_cast<int>(std::clamp(text_to_number(game.settings[10]), 0.0, double(kMaxPlayers)));
+}
+
+// Called by "Speichern" in the program-function dialog.
 bool write_settings_file() {
-    return true;
+    game.settings[1] = "Version 1.02";
+    TextWriter out;
+    for (int i = 1; i <= game.settings_count && i <= kSlots; ++i) out.write_line(game.settings[i]);
+    return out.commit(kSettingsFile);
 }
 
 }  // namespace state

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "artillery/sound.h"
+#include "dialogs/high_score_dialog.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
 #include "state/game.h"
@@ -53,8 +54,8 @@ void explode(int k) {
                            "alert2.bmp");
     if (cur(state::kCondition) < 1) {
         shell::message_box(1, "Dich hat es endgültig erwischt", 1, "Mist");
-        state::offer_result(state::read_text(p, state::kName),
-                            state::read_number(p, state::kPoints));
+        dialogs::offer_result(state::read_text(p, state::kName),
+                              state::read_number(p, state::kPoints));
         turns::fate_of_destroyed_tank(p);
     }
 }

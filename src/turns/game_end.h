@@ -6,7 +6,7 @@ namespace turns {
 // Called by the summit conquest when the current player holds all five summits.
 void win();
 // Called once player p's tank has dropped below condition 1, after the caller's own messages
-// and high-score entry.
+// and high-score entry: play on with a fresh tank, leave the game, start anew or end.
 void fate_of_destroyed_tank(int p);
 
 }  // namespace turns

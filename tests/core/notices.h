@@ -83,6 +83,7 @@ class NoticeGame : public SmallGame {
     ~NoticeGame() override {
         for (int n = 1; n <= 6; ++n)
             std::remove((folder + "/alert" + std::to_string(n) + ".bmp").c_str());
+        std::remove((folder + "/high.dat").c_str());  // a win or a kill enters the list
         if (!folder.empty()) rmdir(folder.c_str());
     }
     // A picture header of 300 x 200.

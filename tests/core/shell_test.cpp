@@ -4,9 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
+#include "shell/program_end.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
 #include "state/game.h"
@@ -61,8 +63,19 @@ class ShellTest : public ::testing::Test {
     // Start-up up to the main loop, with the two players of a fresh game.
     void start() {
         shell::start_game_tables();
-        shell::create_players();
+        create_two_players();
         shell::open_main_window();
+    }
+    // Game setup for two players, each names dialog left with "Weiter".
+    void create_two_players() {
+        game.settings[2] = "2";
+        game.settings[10] = "2";
+        ui::EventRecord weiter;
+        weiter.kind = 30;
+        weiter.window = dialogs::dialog_window(dialogs::Dialog::PlayerNames);
+        weiter.control_id = 301;
+        platform.events = {weiter, weiter};
+        shell::create_players();
     }
     ClickLater platform;
 };
@@ -120,7 +133,7 @@ TEST_F(ShellTest, StartUpOpensTheMainWindowOnAGame) {
 TEST_F(ShellTest, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
     platform.memory = 3999999;
     shell::start_game_tables();
-    shell::create_players();
+    create_two_players();
     EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
     EXPECT_FALSE(
         platform.texts("Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!")
@@ -163,7 +176,7 @@ TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
     platform.queue_show_events = true;
     platform.memory = 3999999;
     shell::start_game_tables();
-    shell::create_players();
+    create_two_players();
     EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
     EXPECT_GE(platform.now, 200 * 55);
     for (const headless::DrawOp& op : platform.ops)

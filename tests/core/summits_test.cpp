@@ -123,8 +123,18 @@ TEST_F(Summits, TheConquestMarksTheSummitUnderTheTank) {
         place_tank(1, c.x, c.y);
         state::write_text(1, state::kSummitMarks, c.before);
         state::set_cur(state::kSummitRounds, 5);
-        terrain::summit_conquest();
+        ui.boxes.clear();
+        const bool wins = std::string(c.after) == "XXXXX";
+        // The fifth summit wins the game; "Spielende" leaves the marks as they were made.
+        if (wins) {
+            ui.box_answers = {1, 3};  // the high-score entry, then "Spielende"
+            EXPECT_THROW(terrain::summit_conquest(), ui::ProgramEnd);
+        } else {
+            terrain::summit_conquest();
+        }
         EXPECT_EQ(read_text(1, state::kSummitMarks), c.after) << c.before;
+        EXPECT_EQ(!boxes().empty() && boxes().back() == "Wie soll es weitergehen?", wins)
+            << c.before;
     }
 }
 

@@ -87,6 +87,8 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
                     b = new QCheckBox(t, parent);
                 } else {
                     auto* push = new QPushButton(t, parent);
+                    // Return presses the default button only, never the one with the focus.
+                    push->setAutoDefault(false);
                     push->setDefault(style & ui::kStyleDefault);
                     b = push;
                 }

@@ -27,6 +27,11 @@ bool EventQueue::pop(ui::EventRecord& e) {
     return true;
 }
 
+bool EventQueue::waiting(int win, int kind) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const ui::EventRecord& r) { return r.window == win && r.kind == kind; });
+}
+
 void EventQueue::drop(int win, int kind) {
     std::erase_if(records_, [&](const ui::EventRecord& r) {
         return r.window == win && (kind == 0 || r.kind == kind);

@@ -28,6 +28,8 @@ class EventQueue {
     void push(const ui::EventRecord& e) { records_.push_back(e); }
     bool pop(ui::EventRecord& e);
     bool empty() const { return records_.empty(); }
+    // True when a record of window `win` and kind `kind` is waiting.
+    bool waiting(int win, int kind) const;
     // Drops the waiting records of window `win`; of one kind only when kind is not 0.
     void drop(int win, int kind = 0);
 
@@ -97,8 +99,8 @@ class MainFrame : public QWidget {
     StepScrollBar* hbar_;
 };
 
-// A dialog window of the game: Enter presses the default button, Escape does nothing (the
-// game alone closes its dialogs).
+// A dialog window of the game: Return and Enter press the push button made the default one
+// (none pressed when there is none), Escape does nothing (the game alone closes its dialogs).
 class DialogFrame : public QDialog {
   public:
     DialogFrame();

@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/qt_services.h"
 
@@ -39,6 +41,8 @@ class EventWatcher : public QObject {
             case QEvent::MouseButtonRelease:
                 s_->input_arrived_ = true;
                 break;
+            case QEvent::KeyPress:
+                return key(obj, static_cast<QKeyEvent*>(ev));
             case QEvent::Close:
                 if (int win = frame_id(obj)) {
                     push(4, win);
@@ -97,6 +101,31 @@ class EventWatcher : public QObject {
         e.window = win;
         e.control_id = QtServices::control_id(w);
         s_->queue_.push(e);
+    }
+
+    // An arrow key on the enabled main window becomes a key record, whatever has the focus
+    // there, and goes no further (the scroll bars do not step). A held key repeats only once
+    // the game has taken the previous press, so the tank stops soon after the key is let go.
+    bool key(QObject* obj, QKeyEvent* ke) {
+        if (!obj->isWidgetType()) return false;
+        QWidget* top = static_cast<QWidget*>(obj)->window();
+        if (s_->window_id(top) != ui::kMainWindow || !top->isEnabled()) return false;
+        if (ke->modifiers() & ~Qt::KeypadModifier) return false;
+        static constexpr std::pair<int, int> kArrows[] = {{Qt::Key_Up, ui::kKeyUp},
+                                                          {Qt::Key_Down, ui::kKeyDown},
+                                                          {Qt::Key_Left, ui::kKeyLeft},
+                                                          {Qt::Key_Right, ui::kKeyRight}};
+        int key = 0;
+        for (auto [qt_key, game_key] : kArrows)
+            if (ke->key() == qt_key) key = game_key;
+        if (!key) return false;
+        if (ke->isAutoRepeat() && s_->queue_.waiting(ui::kMainWindow, ui::kKeyPress)) return true;
+        ui::EventRecord e;
+        e.kind = ui::kKeyPress;
+        e.window = ui::kMainWindow;
+        e.key = key;
+        s_->queue_.push(e);
+        return true;
     }
 
     QtServices* s_;

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_events.h"
+#include "dialogs/options_dialog.h"
+#include "setup_platform.h"
+#include "shell/events.h"
+#include "state/game.h"
+#include "state/map.h"
+#include "state/player_table.h"
+#include "state/text_file.h"
+#include "terrain/movement.h"
+
+namespace {
+
+using dialogs::Dialog;
+using state::game;
+
+// The main window open on a game of named players, each with a tank moved off its home and
+// some of its stocks spent.
+class Options : public FreshGame<> {
+  protected:
+    void SetUp() override {
+        FreshGame<>::SetUp();
+        platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
+        platform.windows[ui::kMainWindow].client = {1000, 700};
+        terrain::compute_view();
+        platform.create_offscreen(1000, 700);
+        platform.record_ops = false;
+    }
+
+    void players(int n) {
+        for (int p = 1; p <= n; ++p) {
+            state::add_row();
+            state::write_text(p, state::kName, "Spieler " + std::to_string(p));
+            state::write_number(p, state::kGroup, (p - 1) % 4 + 1);
+            state::write_number(p, state::kTankX, 400 + 20 * p);
+            state::write_number(p, state::kTankY, 300);
+            state::write_number(p, state::kFuel, 10 * p);
+            state::write_number(p, state::kPoints, 7 * p);
+            state::write_number(p, state::kRoundsPlayed, p);
+        }
+        game.players.current = 1;
+    }
+    // A button of the options dialog, pressed as the player does.
+    void option(int id) {
+        dialogs::OpenOptionsDialog();
+        ASSERT_TRUE(game.open.options);
+        press_control(Dialog::Options, id);
+    }
+};
+
+TEST_F(Options, TheThreeDialogsHoldTheirControls) {
+    const int options = dialogs::dialog_window(Dialog::Options);
+    const int names = dialogs::dialog_window(Dialog::PlayerNames);
+    const int functions = dialogs::dialog_window(Dialog::ProgramFunction);
+    dialogs::OpenOptionsDialog();
+    platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+    platform.create_dialog(names, "", {0, 0, 166, 280}, "", 13);
+    dialogs::AddPlayerNamesControls();
+    const struct {
+        int win, id;
+        const char* text;
+        ui::Rect r;
+        bool enabled;
+    } cases[] = {
+        {options, 301, "Spieler löschen", {10, 10, 150, 30}, true},
+        {options, 302, "Spieler dazu", {10, 50, 150, 30}, true},
+        {options, 303, "Spiel neu starten", {10, 90, 150, 30}, true},
+        {options, 304, "Spiel speichern", {10, 130, 150, 30}, true},
+        {options, 305, "Abbruch", {10, 170, 150, 30}, true},
+        {names, 101, "", {10, 20, 130, 30}, true},
+        {names, 201, "", {30, 50, 100, 22}, true},
+        {names, 351, "Gruppe gelb", {30, 100, 130, 20}, true},
+        {names, 352, "Gruppe blau", {30, 130, 130, 20}, true},
+        {names, 353, "Gruppe weiß", {30, 160, 130, 20}, true},
+        {names, 354, "Gruppe grün", {30, 190, 130, 20}, true},
+        {names, 301, "Weiter", {50, 220, 60, 22}, true},
+        {functions, 352, "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}, true},
+        {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, false},
+        {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, false},
+        {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
+        {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, false},
+        {functions, 202, "", {230, 20, 20, 20}, true},
+        {functions, 111, "Panzerführer", {260, 25, 90, 20}, true},
+        {functions, 301, " OK ", {200, 180, 64, 32}, true},
+        {functions, 302, "Speichern", {100, 180, 66, 32}, true},
+    };
+    for (const auto& c : cases) {
+        const auto& controls = platform.windows.at(c.win).controls;
+        ASSERT_TRUE(controls.count(c.id)) << c.win << " " << c.id;
+        const headless::Control& k = controls.at(c.id);
+        EXPECT_EQ(k.text, c.text) << c.id;
+        EXPECT_EQ(k.rect.x, c.r.x) << c.text;
+        EXPECT_EQ(k.rect.y, c.r.y) << c.text;
+        EXPECT_EQ(k.rect.w, c.r.w) << c.text;
+        EXPECT_EQ(k.rect.h, c.r.h) << c.text;
+        EXPECT_EQ(k.enabled, c.enabled) << c.text;
+    }
+    // The radio buttons of each dialog form one group; the entry fields take the focus first.
+    EXPECT_TRUE(platform.windows.at(names).controls.at(351).style & ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(352).style & ui::kStyleGroup);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(351).style & ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(names).controls.at(201).style & ui::kStyleTabStop);
+    EXPECT_FALSE(platform.windows.at(names).controls.at(101).style & ui::kStyleTabStop);
+}
+
+TEST_F(Options, DeletingAPlayerMovesTheRowsBelowUp) {
+    const struct {
+        int current;
+        int next_current;               // who holds the turn afterwards
+        std::vector<std::string> rows;  // rows 1 to 4 afterwards
+    } cases[] = {
+        {2, 2, {"Spieler 1", "Spieler 3", "Spieler 4", "Spieler 4"}},
+        {1, 1, {"Spieler 2", "Spieler 3", "Spieler 4", "Spieler 4"}},
+        // The last row: its turn goes on with player 1.
+        {4, 1, {"Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"}},
+    };
+    for (const auto& c : cases) {
+        game.players = {};
+        for (auto& s : game.starts) s.taken = 0;
+        players(4);
+        game.players.current = c.current;
+        game.moves_this_turn = 3;
+        game.shots_this_turn = 1;
+        const double home_x = state::read_number(c.current, state::kHomeX);
+        const double home_y = state::read_number(c.current, state::kHomeY);
+        option(301);
+        EXPECT_FALSE(game.open.options);
+        EXPECT_EQ(game.players.count, 3);
+        EXPECT_EQ(game.players.current, c.next_current) << c.current;
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(state::read_text(r, state::kName), c.rows[r - 1]) << c.current << " " << r;
+        // Row 4 keeps all of the former last player's cells.
+        EXPECT_EQ(state::read_number(4, state::kFuel), 40);
+        if (c.current == 2) {
+            EXPECT_EQ(state::read_number(2, state::kFuel), 30);
+        }
+        EXPECT_EQ(game.moves_this_turn, 3);
+        EXPECT_EQ(game.shots_this_turn, 1);
+        for (int k = 1; k <= 50; ++k)
+            if (game.starts[k].x == home_x && game.starts[k].y == home_y) {
+                EXPECT_EQ(game.starts[k].taken, 0) << "the deleted player's start is free again";
+            }
+        int taken = 0;
+        for (int k = 1; k <= 50; ++k) taken += game.starts[k].taken != 0;
+        EXPECT_EQ(taken, 3);
+    }
+    // The last player of all ends the program.
+    game.players = {};
+    players(1);
+    EXPECT_THROW(option(301), ui::ProgramEnd);
+    EXPECT_EQ(game.players.count, 0);
+}
+
+TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
+    players(15);
+    state::write_number(16, state::kGroup, 3);  // left by a former sixteenth player
+    state::write_number(16, state::kRoundsPlayed, 9);
+    platform.entries = {{"Neu", 2}, {"", 0}, {"Zu viel", 0}};
+    option(302);
+    ASSERT_EQ(game.players.count, 16);
+    EXPECT_EQ(state::read_text(16, state::kName), "Neu");
+    EXPECT_EQ(state::read_number(16, state::kGroup), 3) << "the names dialog sets no group";
+    EXPECT_EQ(state::read_number(16, state::kRoundsPlayed), 9);
+    EXPECT_EQ(state::read_number(16, state::kCapital), 5000);
+    EXPECT_EQ(state::read_number(16, state::kHomeX), game.starts[16].x);
+    EXPECT_EQ(state::read_number(16, state::kHomeY), game.starts[16].y);
+    EXPECT_EQ(platform.captions, std::vector<std::string>{"   Spielername "});
+    EXPECT_EQ(platform.preselected, std::vector<int>{0});
+    EXPECT_TRUE(platform.below_disabled[0]);
+    EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
+    EXPECT_FALSE(platform.window_exists(dialogs::dialog_window(Dialog::PlayerNames)));
+
+    // A sixteenth player may still be joined by a seventeenth, with an empty name.
+    option(302);
+    ASSERT_EQ(game.players.count, 17);
+    EXPECT_EQ(state::read_text(17, state::kName), "");
+    EXPECT_EQ(state::read_number(17, state::kHomeX), 0);  // start entry 17 is (0, 0)
+    EXPECT_TRUE(platform.boxes.empty());
+
+    // Not by an eighteenth.
+    option(302);
+    EXPECT_EQ(game.players.count, 17);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Maximale Spieleranzahl erreicht.");
+    EXPECT_EQ(platform.boxes[0].symbol, 0);
+    EXPECT_EQ(platform.boxes[0].buttons, "ok");
+    EXPECT_EQ(platform.boxes[0].default_button, 1);
+    EXPECT_EQ(platform.captions.size(), 2u);
+    EXPECT_FALSE(game.open.options) << "the box comes after the dialog has gone";
+}
+
+TEST_F(Options, ARestartClearsMinesAndFogAndKeepsTheTurn) {
+    players(3);
+    game.players.current = 2;
+    game.moves_this_turn = 4;
+    game.shots_this_turn = 2;
+    game.mines[1] = {420, 300, "Hallo", "zwei"};
+    game.mines[1000] = {20, 40, "Tschüss", ""};
+    game.fog[1] = {440, 300, 3};
+    game.fog[100] = {1, 2, 5};
+    game.wind = {9, 90, "O"};
+    game.depots[3] = {200, 200};
+    game.impacts[5] = {300, 100};
+    game.market.price[2] = 17;
+    state::write_text(1, state::kSummitMarks, "X----");
+    state::write_number(2, state::kDeliveryDays, 4);
+    option(303);
+    EXPECT_FALSE(game.open.options);
+    for (int p = 1; p <= 3; ++p) {
+        EXPECT_EQ(state::read_text(p, state::kName), "Spieler " + std::to_string(p));
+        EXPECT_EQ(state::read_number(p, state::kGroup), p);
+        EXPECT_EQ(state::read_number(p, state::kTankX), game.starts[p].x) << p;
+        EXPECT_EQ(state::read_number(p, state::kTankY), game.starts[p].y) << p;
+        EXPECT_EQ(state::read_number(p, state::kFuel), 1000);
+        EXPECT_EQ(state::read_number(p, state::kPoints), 0);
+        EXPECT_EQ(state::read_number(p, state::kRoundsPlayed), p) << "kept by a new row";
+        EXPECT_EQ(game.starts[p].taken, -1);
+    }
+    EXPECT_EQ(state::read_text(1, state::kSummitMarks), "-----");
+    EXPECT_EQ(game.starts[4].taken, 0);
+    for (int i = 1; i <= 1000; ++i) {
+        const state::Mine& m = game.mines[i];
+        ASSERT_TRUE(m.x == 0 && m.y == 0 && m.greeting.empty() && m.text2.empty()) << i;
+    }
+    for (int i = 1; i <= 100; ++i)
+        ASSERT_TRUE(game.fog[i].x == 0 && game.fog[i].y == 0 && game.fog[i].rounds == 0) << i;
+    EXPECT_EQ(game.players.current, 2);
+    EXPECT_EQ(game.moves_this_turn, 4);
+    EXPECT_EQ(game.shots_this_turn, 2);
+    EXPECT_EQ(game.wind.label, "O");
+    EXPECT_EQ(game.depots[3].x, 200);
+    EXPECT_EQ(game.impacts[5].x, 300);
+    EXPECT_EQ(game.market.price[2], 17);
+}
+
+TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
+    players(2);
+    option(304);
+    EXPECT_FALSE(game.open.options);
+    EXPECT_TRUE(platform.boxes.empty());
+    state::TextReader file("sp_stand.dat");
+    EXPECT_EQ(file.line_count(), 4516u);
+    EXPECT_EQ(file.read_line(), "Spieler 1");
+    // "Abbruch" only closes the dialog.
+    const std::string before = read_file("sp_stand.dat");
+    option(305);
+    EXPECT_FALSE(game.open.options);
+    EXPECT_EQ(game.players.count, 2);
+    EXPECT_EQ(read_file("sp_stand.dat"), before);
+}
+
+}  // namespace

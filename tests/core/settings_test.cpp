@@ -1,0 +1,163 @@
+#include "state/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogs/dialog_events.h"
+#include "setup_platform.h"
+#include "shell/events.h"
+#include "state/game.h"
+#include "state/text_file.h"
+
+namespace {
+
+using dialogs::Dialog;
+using state::game;
+
+class SettingsFile : public FreshGame<> {
+  protected:
+    void SetUp() override {
+        FreshGame<>::SetUp();
+        platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    }
+
+    // The program-function dialog as game setup shows it, then one of its buttons.
+    void open_dialog() { dialogs::OpenCommandDialog(Dialog::ProgramFunction); }
+    void press(int id) { press_control(Dialog::ProgramFunction, id); }
+
+    const int win = dialogs::dialog_window(Dialog::ProgramFunction);
+};
+
+TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShows) {
+    state::read_settings_file();
+    EXPECT_EQ(game.settings_count, 20);
+    EXPECT_EQ(game.players.count, 2);
+    open_dialog();
+    EXPECT_EQ(platform.check(win, 352), 0);
+    EXPECT_EQ(platform.control_text(win, 202), "");
+    platform.set_check(win, 352, 1);
+    platform.set_control_text(win, 202, "4");
+    press(302);
+    EXPECT_FALSE(game.open.program_function);
+    EXPECT_FALSE(platform.window_exists(win));
+    EXPECT_TRUE(platform.window_enabled(ui::kTitleWindow));
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02",
+                                                   "2",
+                                                   "",
+                                                   "",
+                                                   "Start",
+                                                   "Start",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "4",
+                                                   "0",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   ""}));
+
+    // The next start.
+    game = state::Game{};
+    state::read_settings_file();
+    EXPECT_EQ(game.players.count, 4);
+    open_dialog();
+    EXPECT_EQ(platform.check(win, 352), 1);
+    EXPECT_EQ(platform.check(win, 351), 0);
+    EXPECT_EQ(platform.control_text(win, 202), "4");
+}
+
+TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
+    const std::string before = crlf_lines(
+        {"Version 1.02", "1", "drei", "vier", "", "", "x", "y", "5", "7", "sound", "zwölf"});
+    write_file("panzer.log", before);
+    state::read_settings_file();
+    EXPECT_EQ(game.settings_count, 12);
+    open_dialog();
+    EXPECT_EQ(platform.check(win, 351), 1);
+    EXPECT_EQ(platform.check(win, 352), 0);
+    EXPECT_EQ(platform.control_text(win, 202), "7");
+    platform.set_control_text(win, 202, "");
+    press(301);
+    EXPECT_EQ(read_file("panzer.log"), before);
+    const char* const expected[] = {
+        "", "Version 1.02", "1", "drei", "vier", "Start", "Start", "", "", "", "", "0", "zwölf"};
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(game.settings[i], expected[i]) << "line " << i;
+
+    // "Speichern" writes the twelve lines back, the unused ones as they were read.
+    open_dialog();
+    press(302);
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
+                                                   "Start", "", "", "", "", "0", "zwölf"}));
+}
+
+TEST_F(SettingsFile, AnyFileReadsIntoAtMostTwentyLinesAndIsWrittenBackWithItsLineCount) {
+    std::string many;
+    for (int i = 1; i <= 25; ++i) many += "z" + std::to_string(i) + "\r\n";
+    std::string random_bytes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random_bytes += static_cast<char>(seed >> 24);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        int count;
+        int players;  // the start-up default of the player count
+        std::string line10;
+    } cases[] = {
+        {"25 lines", many, 20, 0, "z10"},
+        {"five lines", crlf_lines({"a", "b", "c", "d", "e"}), 5, 0, ""},
+        {"line feeds only", "Version 1.02\n2\n\n\nStart\nStart\n\n\n\n6\n0\n", 11, 6, "6"},
+        {"no line end at the end", "a\r\nb", 2, 0, ""},
+        {"an empty file", "", 0, 0, ""},
+        {"a huge player count", crlf_lines({"", "", "", "", "", "", "", "", "", "1E+300"}), 10, 17,
+         "1E+300"},
+        {"random bytes", random_bytes, -1, -1, ""},
+    };
+    for (const auto& c : cases) {
+        game = state::Game{};
+        write_file("panzer.log", c.text);
+        state::read_settings_file();
+        if (c.count >= 0) {
+            EXPECT_EQ(game.settings_count, c.count) << c.what;
+            EXPECT_EQ(game.players.count, c.players) << c.what;
+            EXPECT_EQ(game.settings[10], c.line10) << c.what;
+        }
+        EXPECT_LE(game.settings_count, 20) << c.what;
+        EXPECT_GE(game.players.count, 0) << c.what;
+        EXPECT_LE(game.players.count, 17) << c.what;
+        ASSERT_TRUE(state::write_settings_file()) << c.what;
+        // Written back: the same number of lines, the first one the version.
+        state::TextReader again("panzer.log");
+        EXPECT_EQ(again.line_count(), size_t(game.settings_count)) << c.what;
+        if (game.settings_count > 0) {
+            EXPECT_EQ(again.read_line(), "Version 1.02") << c.what;
+        }
+    }
+    // The 25-line file keeps its lines 2 to 20 and loses the rest.
+    write_file("panzer.log", many);
+    state::read_settings_file();
+    state::write_settings_file();
+    state::TextReader kept("panzer.log");
+    kept.read_line();
+    for (int i = 2; i <= 20; ++i) EXPECT_EQ(kept.read_line(), "z" + std::to_string(i));
+    EXPECT_TRUE(kept.eof());
+}
+
+TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
+    write_file("panzer.log", crlf_lines({"alt"}));
+    state::read_settings_file();
+    std::filesystem::create_directory("panzer.log.tmp");  // the new file cannot be made
+    EXPECT_FALSE(state::write_settings_file());
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"alt"}));
+}
+
+}  // namespace
