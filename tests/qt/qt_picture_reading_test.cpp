@@ -10,70 +10,61 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_services.h"
 
 namespace {
 
-// An 8-bit picture with a table of `colours` entries whose pixels run through all 256 indexes,
-// so indexes beyond a short table are drawn too.
-// Stored top row first when top_down is set, as a negative height says.
-std::string write_indexed_bmp(const std::string& name, int w, int h, int colours,
-                              bool top_down = false) {
-    const int row = (w + 3) / 4 * 4, offset = 54 + 4 * colours;
+// A plain bitmap of `bpp` bits (8 or 24) with `colours` table entries, stored top row first
+// when top_down is set (a negative height); fill writes the pixels of each stored row.
+template <class Fill>
+std::string write_bmp(const std::string& name, int w, int h, int bpp, int colours, bool top_down,
+                      Fill fill) {
+    const int row = (w * bpp / 8 + 3) / 4 * 4, offset = 54 + 4 * colours;
     std::vector<unsigned char> b(offset + row * h, 0);
-    auto le32 = [&](int at, uint32_t v) {
-        for (int k = 0; k < 4; ++k) b[at + k] = (v >> (8 * k)) & 0xFF;
-    };
+    const std::pair<int, uint32_t> fields[] = {{2, uint32_t(b.size())},
+                                               {10, uint32_t(offset)},
+                                               {14, 40u},
+                                               {18, uint32_t(w)},
+                                               {22, top_down ? uint32_t(-h) : uint32_t(h)},
+                                               {26, 1u},
+                                               {28, uint32_t(bpp)},
+                                               {46, uint32_t(colours)}};
+    for (auto [at, v] : fields)
+        for (int k = 0; k < (at == 26 || at == 28 ? 2 : 4); ++k) b[at + k] = (v >> (8 * k)) & 0xFF;
     b[0] = 'B';
     b[1] = 'M';
-    le32(2, uint32_t(b.size()));
-    le32(10, offset);
-    le32(14, 40);
-    le32(18, w);
-    le32(22, top_down ? uint32_t(-h) : h);
-    b[26] = 1;
-    b[28] = 8;
-    le32(46, colours);
     for (int i = 0; i < colours; ++i) {
         b[54 + 4 * i] = static_cast<unsigned char>(i * 7);        // blue
         b[54 + 4 * i + 1] = static_cast<unsigned char>(255 - i);  // green
         b[54 + 4 * i + 2] = static_cast<unsigned char>(i * 3);    // red
     }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b[offset + y * row + x] = static_cast<unsigned char>(x + 3 * y);
+    for (int y = 0; y < h; ++y) fill(&b[offset + y * row], y);
     const std::string path = "/tmp/brontal-indexed-" + std::to_string(getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(b.data()), b.size());
     return path;
 }
 
+// An 8-bit picture with a table of `colours` entries whose pixels run through all 256 indexes,
+// so indexes beyond a short table are drawn too.
+std::string write_indexed_bmp(const std::string& name, int w, int h, int colours,
+                              bool top_down = false) {
+    return write_bmp(name, w, h, 8, colours, top_down, [w](unsigned char* row, int y) {
+        for (int x = 0; x < w; ++x) row[x] = static_cast<unsigned char>(x + 3 * y);
+    });
+}
+
 // A 24-bit picture whose every pixel has its own colour.
 std::string write_true_colour_bmp(const std::string& name, int w, int h, bool top_down) {
-    const int row = (w * 3 + 3) / 4 * 4;
-    std::vector<unsigned char> b(54 + row * h, 0);
-    auto le32 = [&](int at, uint32_t v) {
-        for (int k = 0; k < 4; ++k) b[at + k] = (v >> (8 * k)) & 0xFF;
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    le32(2, uint32_t(b.size()));
-    le32(10, 54);
-    le32(14, 40);
-    le32(18, w);
-    le32(22, top_down ? uint32_t(-h) : h);
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < h; ++y)
+    return write_bmp(name, w, h, 24, 0, top_down, [w](unsigned char* row, int y) {
         for (int x = 0; x < w; ++x) {
-            unsigned char* p = &b[54 + y * row + 3 * x];
-            p[0] = static_cast<unsigned char>(x * 5);
-            p[1] = static_cast<unsigned char>(y * 9);
-            p[2] = static_cast<unsigned char>(x + y);
+            row[3 * x] = static_cast<unsigned char>(x * 5);
+            row[3 * x + 1] = static_cast<unsigned char>(y * 9);
+            row[3 * x + 2] = static_cast<unsigned char>(x + y);
         }
-    const std::string path = "/tmp/brontal-indexed-" + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(b.data()), b.size());
-    return path;
+    });
 }
 
 class IndexedPicture : public ::testing::Test {
