@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/qt/bitmap_header.h"
@@ -44,10 +43,12 @@ unsigned le16(const unsigned char* p) {
 // they are read here, since Qt's reader first loads every image format plugin it knows. Any
 // other bitmap gives a null picture and is left to Qt. The header has been checked already.
 QImage read_plain_bitmap(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
-    if (b.size() < 54) return {};
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size < 54 || size > (int64_t(1) << 28)) return {};
+    std::vector<unsigned char> b(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(b.data()), size)) return {};
     const uint32_t offset = le32(&b[10]), header = le32(&b[14]);
     const int64_t w = int32_t(le32(&b[18])), stored_h = int32_t(le32(&b[22]));
     const unsigned planes = le16(&b[26]), bpp = le16(&b[28]);
