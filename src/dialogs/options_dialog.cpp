@@ -19,8 +19,10 @@ namespace {
 constexpr int kNameField = 201;
 constexpr int kPlayerCountField = 202;
 
-void add_button(int win, const char* text, int id, ui::Rect r) {
-    ui::services().add_control(win, ui::ControlClass::Button, text, id, ui::kStyleTabStop, r);
+// Return presses the button given the default style.
+void add_button(int win, const char* text, int id, ui::Rect r, int style = 0) {
+    ui::services().add_control(win, ui::ControlClass::Button, text, id, ui::kStyleTabStop | style,
+                               r);
 }
 
 void add_radio(int win, const char* text, int id, ui::Rect r, bool first) {
@@ -40,7 +42,9 @@ void AddOptionsControls() {
     const int win = dialog_window(Dialog::Options);
     const char* const texts[] = {"Spieler löschen", "Spieler dazu", "Spiel neu starten",
                                  "Spiel speichern", "Abbruch"};
-    for (int k = 0; k < 5; ++k) add_button(win, texts[k], 301 + k, {10, 10 + 40 * k, 150, 30});
+    for (int k = 0; k < 5; ++k)
+        add_button(win, texts[k], 301 + k, {10, 10 + 40 * k, 150, 30},
+                   k == 4 ? ui::kStyleDefault : 0);
 }
 
 void AddPlayerNamesControls() {
@@ -52,7 +56,7 @@ void AddPlayerNamesControls() {
     const char* const groups[] = {"Gruppe gelb", "Gruppe blau", "Gruppe weiß", "Gruppe grün"};
     for (int g = 0; g < 4; ++g)
         add_radio(win, groups[g], 351 + g, {30, 100 + 30 * g, 130, 20}, g == 0);
-    add_button(win, "Weiter", 301, {50, 220, 60, 22});
+    add_button(win, "Weiter", 301, {50, 220, 60, 22}, ui::kStyleDefault);
 }
 
 void AddProgramFunctionControls() {
@@ -77,7 +81,7 @@ void AddProgramFunctionControls() {
     ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
     ui.add_control(win, ui::ControlClass::Static, "Panzerführer", 111, 0, {260, 25, 90, 20});
-    add_button(win, " OK ", 301, {200, 180, 64, 32});
+    add_button(win, " OK ", 301, {200, 180, 64, 32}, ui::kStyleDefault);
     add_button(win, "Speichern", 302, {100, 180, 66, 32});
 }
 

@@ -80,8 +80,8 @@ void AddOrderControls() {
     label("1000", 149, right, {380, 240, 50, 20});
     label("Restkapital", 151, right, {240, 270, 70, 20});
     label("9999", 150, right, {380, 270, 50, 20});
-    ui.add_control(kWindow, ControlClass::Button, "Bestellen", 301, ui::kStyleTabStop,
-                   {120, 270, 90, 22});
+    ui.add_control(kWindow, ControlClass::Button, "Bestellen", 301,
+                   ui::kStyleTabStop | ui::kStyleDefault, {120, 270, 90, 22});
     ui.add_control(kWindow, ControlClass::Button, "Abbruch", 302, ui::kStyleTabStop,
                    {10, 270, 90, 22});
 }

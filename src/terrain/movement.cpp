@@ -158,7 +158,9 @@ void keep_in_view(double x, double y) {
     ui::services().set_main_scroll_pos(true, view.vp - 1);
     ui::services().set_main_scroll_pos(false, view.hp - 1);
     compute_view();
-    artillery::RedrawRegion(46, 21, c.w, c.h);
+    // From column 45 on: the tiles and the home outlines begin there, and a page change must not
+    // leave that column showing the page before.
+    artillery::RedrawRegion(45, 21, c.w, c.h);
 }
 
 // Called at start-up, after a scroll, after keep in view scrolled and after a size change.

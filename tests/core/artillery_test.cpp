@@ -601,4 +601,21 @@ TEST_F(Artillery, OneSoundAtATime) {
     EXPECT_TRUE(ui.media.empty());
 }
 
+// The hourglass belongs to the whole repaints: a shot that stays in view shows it only for the
+// repaint before its flight, never for the flight's frames or the explosion.
+TEST_F(Artillery, TheFramesOfAShotShowNoHourglass) {
+    const struct {
+        double x, elevation, charge;
+    } cases[] = {{100, 45, 50}, {100, 80, 20}, {400, 10, 10}};
+    for (const auto& c : cases) {
+        place_tank(1, c.x, 400);
+        aim(c.elevation, 90, c.charge);
+        const int before = ui.hourglass_count;
+        artillery::FireShell();
+        EXPECT_EQ(ui.hourglass_count - before, 1) << c.elevation << " " << c.charge;
+        EXPECT_EQ(ui.cursor, ui::Cursor::Arrow);
+        game.shots_this_turn = 0;
+    }
+}
+
 }  // namespace

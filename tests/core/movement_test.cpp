@@ -93,7 +93,7 @@ TEST_F(Movement, RefusalsAndTheCentreFollowTheTank) {
         EXPECT_EQ(tank_x(), 1180) << c.what;
         EXPECT_EQ(game.view.hp, 2) << c.what;
         EXPECT_EQ(game.view.vp, 2) << c.what;
-        EXPECT_TRUE(copied({46, 21, 1000, 700})) << c.what;
+        EXPECT_TRUE(copied({45, 21, 1000, 700})) << c.what;
         EXPECT_EQ(copied({0, 0, 1000, 20}), c.box != nullptr) << c.what;
         if (c.box) {
             ASSERT_EQ(platform.boxes.size(), 1u) << c.what;
@@ -334,7 +334,7 @@ TEST_F(Movement, KeepInViewScrollsByWholePages) {
         EXPECT_EQ(platform.main_scroll_pos(true), c.to_vp - 1) << what;
         if (c.scrolled) {
             ASSERT_EQ(platform.copies.size(), 1u) << what;
-            EXPECT_TRUE(copied({46, 21, c.w, c.h})) << what;
+            EXPECT_TRUE(copied({45, 21, c.w, c.h})) << what;
             EXPECT_EQ(game.view.origin_x, 300 * (c.to_hp - 1)) << what;
             EXPECT_EQ(game.view.origin_y, 200 * (c.to_vp - 1)) << what;
             EXPECT_EQ(game.view.right, game.view.origin_x + c.w - 44) << what;

@@ -120,7 +120,7 @@ TEST_F(TurnDriver, AScrollAtTheTurnStartRepaintsOnlyTheStatusStrip) {
     platform.clear_ops();
     turns::end_of_turn();
     EXPECT_TRUE(game.view.scrolled);
-    EXPECT_TRUE(copied({46, 21, 1000, 700}));
+    EXPECT_TRUE(copied({45, 21, 1000, 700}));
     EXPECT_EQ(platform.copies.back().h, 20);
     EXPECT_EQ(platform.copies.back().w, 1000);
 

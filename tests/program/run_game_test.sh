@@ -21,94 +21,7 @@ for tool in Xvfb xdotool import convert; do
 done
 [ -x ./brontal ] || { echo "FAIL: no ./brontal in $(pwd)"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -s "$work/game.log" ] && { echo "--- game output"; tail -n 20 "$work/game.log"; }
-    exit 1
-}
-
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display")
-[ -n "$display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$display"
-echo "Xvfb on $DISPLAY"
-
-# A clean game folder: the program, its pictures, sounds and terrain, and no files it writes.
-mkdir "$work/game"
-cp -r ./. "$work/game/"
-rm -f "$work/game/sp_stand.dat" "$work/game/panzer.log" "$work/game/high.dat" "$work/game"/*.tmp
-
-start_game() {
-    (cd "$work/game" && QT_QPA_PLATFORM=xcb exec ./brontal >>"$work/game.log" 2>&1) &
-    game_pid=$!
-}
-# The id of a visible window named exactly $1 whose size is (or, with "not", is not) $2;
-# waits up to 20 s.
-find_window() {
-    local name=$1 want=$2 size=${3:-} id geometry
-    for _ in $(seq 200); do
-        for id in $(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null); do
-            geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
-            if { [ "$want" = is ] && [ "$geometry" = "$size" ]; } ||
-                { [ "$want" = not ] && [ -n "$geometry" ] && [ "$geometry" != "$size" ]; }; then
-                echo "$id"
-                return 0
-            fi
-        done
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-# Sets X, Y, WIDTH and HEIGHT of a window.
-geometry_of() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-}
-# A left click at a point of the window whose origin is (X, Y): press, a moment, release.
-click_at() {
-    xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown 1
-    sleep 0.05
-    xdotool mouseup 1
-    sleep "${3:-0.4}"
-}
-# Waits until the window is gone.
-gone() {
-    for _ in $(seq 100); do
-        xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-# Closes the main window as a user would and checks that the program ends with status 0.
-close_game() {
-    "$close_request" "$1" || fail "the close request could not be sent"
-    for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after the close request"
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game ended with status $status"
-}
+source "${BASH_SOURCE%/*}/session.sh"
 
 start_game
 title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window within 20 s"
@@ -130,22 +43,7 @@ xdotool type --delay 50 3
 click_at 232 196
 gone "$functions" || fail "the program-function dialog stays after \" OK \""
 # A names dialog for each player: the name is typed into the field that has the focus.
-previous=
-for name in Anna "Bert, der Zweite" Cleo; do
-    names=
-    for _ in $(seq 100); do
-        names=$(find_window Spielernamen is 166x280) && [ "$names" != "$previous" ] && break
-        names=
-        sleep 0.1
-    done
-    [ -n "$names" ] || fail "no names dialog for $name"
-    geometry_of "$names"
-    sleep 0.3
-    xdotool type --delay 30 "$name"
-    click_at 80 231
-    gone "$names" || fail "the names dialog of $name stays after \"Weiter\""
-    previous=$names
-done
+enter_names Anna "Bert, der Zweite" Cleo
 
 wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the names"
 geometry_of "$wid"
@@ -253,12 +151,7 @@ close_game "$wid"
 echo "the game ended with status 0 on the close request"
 
 # Started again, "Altes Spiel" resumes player 2's turn as it was saved.
-start_game
-title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window at the second start"
-geometry_of "$title"
-click_at 70 320
-wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "\"Altes Spiel\" opened no main window"
-geometry_of "$wid"
+resume_game
 sleep 1
 [ "$(client_picture)" = "$before_save" ] || {
     cp "$work/saved.png" "${shot%.png}_saved.png"

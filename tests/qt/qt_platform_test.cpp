@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/qt/qt_services.h"
@@ -62,12 +63,19 @@ class QtPlatform : public ::testing::Test {
     qtplatform::QtServices qt;
 };
 
+// The message box on screen, nullptr when there is none.
+QMessageBox* shown_box() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
 // Runs `act` on the message box as soon as it is on screen.
 void when_box_shown(std::function<void(QMessageBox*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* box = shown_box()) {
             timer->stop();
             timer->deleteLater();
             act(box);
@@ -107,6 +115,46 @@ TEST_F(QtPlatform, MessageBoxAnswersTheNumberOfTheClickedButtonInTheGamesOrder) 
 TEST_F(QtPlatform, MessageBoxClosedWithEscapeAnswersTheDefaultButton) {
     when_box_shown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(qt.message_box(1, "Weg?", 2, "Ja|Nein|Vielleicht"), 2);
+}
+
+// Disabled radio buttons and texts stay readable on each of the game's dialog backgrounds:
+// their strongest pixel stands out from the background by a contrast of at least 3.
+TEST_F(QtPlatform, DisabledTextsCanBeReadOnEveryDialogBackground) {
+    auto luminance = [](QRgb c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const Color backgrounds[] = {{192, 192, 192}, {192, 0, 0}, {0, 192, 0},
+                                 {255, 255, 192}, {255, 0, 0}, {255, 255, 255}};
+    for (const Color& bg : backgrounds) {
+        SCOPED_TRACE(testing::Message() << bg.r << "," << bg.g << "," << bg.b);
+        qt.create_dialog(kDialog, "Probe", {50, 50, 300, 120}, "Times New Roman", 13);
+        qt.add_control(kDialog, ui::ControlClass::Button, "Netzwerk - Modus", 351,
+                       ui::kStyleRadio | ui::kStyleGroup, {20, 20, 220, 20});
+        qt.add_control(kDialog, ui::ControlClass::Static, "Panzerführer", 111, 0,
+                       {20, 60, 220, 20});
+        qt.enable_control(kDialog, 351, false);
+        qt.enable_control(kDialog, 111, false);
+        qt.show_dialog(kDialog);
+        qt.set_background(kDialog, bg);
+        const QImage shot = qt.window_widget(kDialog)->grab().toImage();
+        const double lb = luminance(qRgb(bg.r, bg.g, bg.b));
+        for (int id : {351, 111}) {
+            const QRect r = qt.control_widget(kDialog, id)->geometry();
+            const int text_left = id == 351 ? r.left() + 20 : r.left();  // past the indicator
+            double best = 1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = text_left; x <= r.right(); ++x) {
+                    const double l = luminance(shot.pixel(x, y));
+                    best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+                }
+            EXPECT_GE(best, 3.0) << "control " << id;
+        }
+        qt.close_window(kDialog);
+    }
 }
 
 TEST_F(QtPlatform, DialogControlsAreWrittenAndReadById) {
@@ -385,6 +433,55 @@ TEST_F(QtPlatform, TitleWindowHasItsOwnPicture) {
     qt.copy_to_window(ui::kTitleWindow, {0, 0, 565, 475});
     qt.close_window(ui::kTitleWindow);
     EXPECT_FALSE(qt.window_exists(ui::kTitleWindow));
+}
+
+// The window system's close request of the main window, sent while a box is up, answers the
+// box with its default button and reaches the game afterwards; the window stays.
+TEST_F(QtMainWindow, CloseRequestDuringAMessageBoxAnswersItsDefaultAndIsReported) {
+    QWindow* window = qt.window_widget(ui::kMainWindow)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    when_box_shown([window](QMessageBox*) {
+        window->close();
+        // A lost request would leave the box up: Escape ends it, and the test fails below.
+        QTimer::singleShot(300, [] {
+            if (QMessageBox* box = shown_box()) QTest::keyClick(box, Qt::Key_Escape);
+        });
+    });
+    EXPECT_EQ(qt.message_box(1, "Du hast keinen Sprit mehr!", 2, "Ja|Nein|Vielleicht"), 2);
+    EXPECT_EQ(shown_box(), nullptr);
+    auto closes = of_kinds(drain(), [](int k) { return k == 4; });
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, ui::kMainWindow);
+    EXPECT_TRUE(qt.window_exists(ui::kMainWindow));
+    EXPECT_TRUE(qt.window_enabled(ui::kMainWindow));
+}
+
+// While a box is up the other windows take no presses and no keys (and do not grey out); the
+// box keeps Return for its default button, and the windows work again after it.
+TEST_F(QtMainWindow, AMessageBoxKeepsInputFromTheOtherWindows) {
+    qt.create_dialog(kDialog, "Probe", {50, 50, 300, 120}, "Times New Roman", 13);
+    qt.add_control(kDialog, ui::ControlClass::Button, "Eins", 1, ui::kStyleTabStop,
+                   {10, 10, 80, 24});
+    qt.show_dialog(kDialog);
+    drain();
+    QWidget* button = qt.control_widget(kDialog, 1);
+    bool others_enabled = false;
+    when_box_shown([&](QMessageBox* box) {
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(20, 30));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(qt.window_widget(ui::kMainWindow), Qt::Key_Left);
+        QTest::keyClick(button, Qt::Key_Space);
+        others_enabled = qt.window_enabled(ui::kMainWindow) && button->isEnabled();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(qt.message_box(2, "Weiter?", 3, "Eins|Zwei|Drei"), 3);
+    EXPECT_TRUE(others_enabled);
+    EXPECT_TRUE(drain().empty());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(qt.window_widget(ui::kMainWindow), Qt::Key_Left);
+    auto records = drain();
+    EXPECT_EQ(of_kinds(records, [](int k) { return k == 30; }).size(), 1u);
+    EXPECT_EQ(of_kinds(records, [](int k) { return k == ui::kKeyPress; }).size(), 1u);
 }
 
 TEST_F(QtMainWindow, MouseStateIsInClientCoordinates) {

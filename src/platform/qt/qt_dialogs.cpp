@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt/qt_services.h"
 
@@ -17,6 +20,37 @@ namespace qtplatform {
 namespace {
 QString text_of(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+double luminance(const QColor& c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The style greys disabled texts to almost the light grey of the game's dialogs, where they
+// can hardly be read. A grey with a contrast of at least 3 to the background instead: a dark
+// one where the background allows, a light one on the dark and red backgrounds.
+void readable_disabled_text(QWidget* frame) {
+    QPalette pal = frame->palette();
+    const QColor background = pal.color(QPalette::Window);
+    QColor grey, best;
+    for (int g : {96, 80, 64, 48, 176, 192, 208, 224, 240, 255}) {
+        grey = QColor(g, g, g);
+        if (contrast(grey, background) >= 3) break;
+        if (!best.isValid() || contrast(grey, background) > contrast(best, background)) best = grey;
+    }
+    if (contrast(grey, background) < 3) grey = best;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, grey);
+    frame->setPalette(pal);
 }
 }  // namespace
 
@@ -29,6 +63,7 @@ void QtServices::create_dialog(int win, const std::string& title, ui::Rect r,
     frame->setFixedSize(r.w, r.h);
     frame->move(r.x, r.y);
     frame->setFont(game_font(text_of(font_name), font_height));
+    readable_disabled_text(frame);
     GameWindow gw;
     gw.style = ui::WindowStyle::Dialog;
     gw.frame = frame;
@@ -154,6 +189,7 @@ void QtServices::set_background(int win, ui::Color c) {
     pal.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
     w->frame->setPalette(pal);
     w->frame->setAutoFillBackground(true);
+    readable_disabled_text(w->frame);
 }
 
 void QtServices::set_control_text(int win, int id, const std::string& text) {
@@ -206,8 +242,28 @@ void QtServices::enable_control(int win, int id, bool enabled) {
     if (QWidget* c = control(win, id)) c->setEnabled(enabled);
 }
 
+bool QtServices::blocked_by_box(QObject* obj, QEvent* ev) {
+    if (!box_ || !obj->isWidgetType()) return false;
+    const QEvent::Type t = ev->type();
+    if (!ev->isInputEvent() && t != QEvent::Shortcut) return false;
+    if (static_cast<QWidget*>(obj)->window() == box_) return false;
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        box_->raise();
+        box_->activateWindow();
+    }
+    return true;
+}
+
+void QtServices::answer_box_by_default() {
+    if (box_ && box_->defaultButton()) box_->defaultButton()->click();
+}
+
 // Called by every question the game asks. All buttons share one role so that every desktop
 // keeps them in the game's order; closing the box otherwise answers the default button.
+// The box is not modal to Qt, which would drop the close requests of the windows it blocks
+// (an all-computer game with a box after every turn could then never be closed): the event
+// watcher keeps input from the other windows instead, and a close request of the main window
+// answers the box and reaches the game.
 int QtServices::message_box(int symbol, const std::string& text, int default_button,
                             const std::string& buttons) {
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon,      QMessageBox::Warning,
@@ -231,7 +287,18 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     const int fallback = default_button >= 1 && default_button <= n ? default_button : 1;
     box.setDefaultButton(added[fallback - 1]);
     box.setEscapeButton(added[fallback - 1]);
-    box.exec();
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QMessageBox> outer = box_;
+    box_ = &box;
+    box.show();
+    box.raise();
+    box.activateWindow();
+    if (box.isVisible()) loop.exec();
+    box_ = outer;
+    if (active && active->isVisible()) active->activateWindow();
     for (int k = 0; k < n; ++k)
         if (box.clickedButton() == added[k]) return k + 1;
     return default_button;

@@ -19,6 +19,7 @@
 #include "platform/qt/qt_widgets.h"
 #include "shell/ui_services.h"
 
+class QMessageBox;
 class QPainter;
 
 namespace qtplatform {
@@ -149,6 +150,11 @@ class QtServices : public ui::Services {
     static int control_id(const QWidget* w);
     StepScrollBar* new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent);
     void radio_clicked(int win, int id);
+    // While a message box is up, input meant for any other window goes nowhere; a press there
+    // brings the box back to the front.
+    bool blocked_by_box(QObject* obj, QEvent* ev);
+    // A close request of the main window answers the box with its default button.
+    void answer_box_by_default();
     // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
     // spinning; stops early once a game event is waiting or a mouse button went down or up
     // when stop_on_input is set.
@@ -176,7 +182,8 @@ class QtServices : public ui::Services {
     int read_buttons_ = 0;
     bool input_arrived_ = false;  // a mouse button went down or up during this wait
     std::unique_ptr<EventWatcher> watcher_;
-    bool own_repaint_ = false;  // set while copy_to_window repaints
+    bool own_repaint_ = false;   // set while copy_to_window repaints
+    QPointer<QMessageBox> box_;  // the message box on screen, if any
 
     QImage main_picture_;   // the main window's off-screen picture
     QImage title_picture_;  // the title window's picture

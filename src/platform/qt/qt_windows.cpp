@@ -32,6 +32,7 @@ class EventWatcher : public QObject {
     explicit EventWatcher(QtServices* s) : s_(s) {}
 
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (s_->blocked_by_box(obj, ev)) return true;
         switch (ev->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
@@ -47,6 +48,7 @@ class EventWatcher : public QObject {
                 if (int win = frame_id(obj)) {
                     push(4, win);
                     ev->ignore();
+                    if (win == ui::kMainWindow) s_->answer_box_by_default();
                     return true;
                 }
                 break;

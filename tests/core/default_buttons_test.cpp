@@ -1,0 +1,46 @@
+// Every dialog has one default push button, the one Return presses.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dialogs/command_dialogs.h"
+#include "setup_platform.h"
+
+namespace {
+
+using dialogs::Dialog;
+
+class DefaultButtons : public FreshGame<> {};
+
+TEST_F(DefaultButtons, EveryDialogHasExactlyItsOneDefaultButton) {
+    const struct {
+        Dialog dialog;
+        int id;
+        const char* text;
+    } cases[] = {
+        {Dialog::Order, 301, "Bestellen"},
+        {Dialog::Fire, 301, "Feuer"},
+        {Dialog::Status, 301, "Ok"},
+        {Dialog::HighScore, 301, "Ok"},
+        {Dialog::ProgramFunction, 301, " OK "},
+        {Dialog::PlayerNames, 301, "Weiter"},
+        {Dialog::Options, 305, "Abbruch"},
+    };
+    for (const auto& c : cases) {
+        const int win = dialogs::dialog_window(c.dialog);
+        platform.create_dialog(win, "Probe", {0, 0, 400, 300}, "Times New Roman", 13);
+        dialogs::AddDialogControls(c.dialog);
+        std::vector<int> defaults;
+        for (const auto& [id, control] : platform.windows.at(win).controls)
+            if (control.style & ui::kStyleDefault) {
+                EXPECT_EQ(control.cls, ui::ControlClass::Button) << id;
+                EXPECT_FALSE(control.style & (ui::kStyleRadio | ui::kStyleCheckBox)) << id;
+                defaults.push_back(id);
+            }
+        ASSERT_EQ(defaults, std::vector<int>{c.id}) << c.text;
+        EXPECT_EQ(platform.windows.at(win).controls.at(c.id).text, c.text);
+        platform.close_window(win);
+    }
+}
+
+}  // namespace
