@@ -13,6 +13,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 data=$prefix/share/games/brontal
 [ -x "$prefix/games/brontal" ] || fail "no program games/brontal"
+module=$(find "$prefix" -path '*/lib*/brontal/brontal_sound.so' -print -quit)
+[ -n "$module" ] || fail "no sound module brontal_sound.so in a lib folder"
 for f in "$build"/game/felder.dat "$build"/game/*.bmp "$build"/game/*.wav; do
     cmp -s "$f" "$data/$(basename "$f")" || fail "$(basename "$f") is not installed in share/games/brontal"
 done

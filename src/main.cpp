@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include "platform/qt/qt_services.h"
 #include "shell/startup.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The desktop's menu entry and icon go by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("brontal"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brontal")));
+    // The icon comes from the desktop's theme, a lookup (and an SVG renderer) that would delay
+    // the first picture: the windows get it once the game is on screen.
+    QTimer::singleShot(
+        1000, [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brontal"))); });
     enter_data_folder();
     qtplatform::QtServices platform;
     ui::set_services(&platform);

@@ -9,6 +9,12 @@ ui::EventRecord event;
 
 namespace {
 bool held = false;
+
+// Waits for input, or until clock time `due_ms` at the latest (at least 1 ms).
+void idle_until(int64_t due_ms) {
+    const int64_t left = due_ms - ui::services().clock_ms();
+    ui::services().idle(static_cast<int>(left < 1 ? 1 : left < (1 << 30) ? left : 1 << 30));
+}
 }  // namespace
 
 EventsHeld::EventsHeld() : was_held_(held) {
@@ -36,22 +42,17 @@ void handle_pending_events() {
 }
 
 void wait_pass() {
-    if (!handle_next_event()) ui::services().idle(10);
+    if (!handle_next_event()) ui::services().idle(ui::kUntilInput);
 }
 
 void wait_pass_until(int64_t due_ms) {
-    if (handle_next_event()) return;
-    const int64_t left = due_ms - ui::services().clock_ms();
-    ui::services().idle(static_cast<int>(left < 1 ? 1 : left < 10 ? left : 10));
+    if (!handle_next_event()) idle_until(due_ms);
 }
 
 void wait_ticks(int n) {
     const int64_t until = ui::services().clock_ms() + int64_t(n) * 55;
     while (ui::services().clock_ms() < until) {
-        if (!handle_next_event()) {
-            int64_t left = until - ui::services().clock_ms();
-            if (left > 0) ui::services().idle(static_cast<int>(left < 20 ? left : 20));
-        }
+        if (!handle_next_event() && ui::services().clock_ms() < until) idle_until(until);
     }
 }
 

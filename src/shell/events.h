@@ -26,10 +26,11 @@ class EventsHeld {
   private:
     bool was_held_;
 };
-// One pass of a waiting loop: an event if one is pending, otherwise a short idle wait.
+// One pass of a waiting loop: an event if one is pending, otherwise a wait for the next input
+// (a held mouse button keeps passes coming).
 void wait_pass();
 // The same for a loop that has something due at clock time `due_ms` (the title sound): the
-// idle wait never lasts beyond that moment.
+// wait ends at that moment at the latest.
 void wait_pass_until(int64_t due_ms);
 // Waits n ticks of 55 ms while events are handled.
 void wait_ticks(int n);

@@ -146,7 +146,7 @@ void run_program() {
     handle_pending_events();
     open_main_window();
     for (;;)
-        if (!main_loop_pass()) ui::services().idle(10);
+        if (!main_loop_pass()) ui::services().idle(ui::kUntilInput);
 }
 
 MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bool dialog_open) {

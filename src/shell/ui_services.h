@@ -21,6 +21,9 @@ constexpr int kFirstDialogWindow = 10;
 // The message the event record carries for the left mouse button going down.
 constexpr int kLeftButtonDown = 0x201;
 
+// Services::idle without a time limit: until the next input.
+constexpr int kUntilInput = -1;
+
 // Event kind 40: an arrow key pressed in the main window (a held key repeats it), the key in
 // the record's `key`. The platform reports no other key.
 constexpr int kKeyPress = 40;
@@ -154,7 +157,10 @@ class Services {
     // Processes pending window messages and hands back the next game event, if any.
     // Never blocks.
     virtual bool next_event(EventRecord& e) = 0;
-    // Nothing to do: wait up to `ms` milliseconds for new input (the headless clock advances).
+    // Nothing to do: waits without using the processor until new input arrives (a game event,
+    // a mouse button going down or up) or `ms` milliseconds have passed; kUntilInput waits for
+    // input alone. While a mouse button is held the wait ends after 15 ms at the latest, so a
+    // held button repeats. The headless platform never waits: its clock advances instead.
     virtual void idle(int ms) = 0;
     // Marks a window as painted: pending repaint requests for it are dropped.
     virtual void validate_window(int win) = 0;

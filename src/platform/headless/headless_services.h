@@ -131,7 +131,9 @@ public:
                     const std::string& buttons) override;
 
     bool next_event(ui::EventRecord& e) override;
-    void idle(int ms) override { now += ms > 0 ? ms : 1; }
+    // A simulated wait lasts at most 10 ms, so a scripted click at a given time is seen
+    // within 10 ms of it; a wait for input alone lasts 10 ms.
+    void idle(int ms) override { now += ms < 0 || ms > 10 ? 10 : ms > 0 ? ms : 1; }
     void validate_window(int win) override;
 
     void create_offscreen(int w, int h) override;

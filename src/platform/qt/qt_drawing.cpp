@@ -1,10 +1,16 @@
 // Drawing into the off-screen picture (or the title picture), copies to the window, and the
 // game's pictures. Shapes are drawn without antialiasing: crisp pixels.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
 
 #include "platform/qt/bitmap_header.h"
 #include "platform/qt/qt_services.h"
@@ -22,15 +28,64 @@ QRect corners(int x1, int y1, int x2, int y2) {
                  QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
-void outline(QPainter& p, const QRect& r, const QColor& c) {
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
-    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
-}
-
 QPen pen_of(ui::Color c, int width) {
     return QPen(qcolor(c), std::max(1, width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned le16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+// The game's pictures are plain bitmaps of 256 colours or 24 bits, stored without compression:
+// they are read here, since Qt's reader first loads every image format plugin it knows. Any
+// other bitmap gives a null picture and is left to Qt. The header has been checked already.
+QImage read_plain_bitmap(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size < 54 || size > (int64_t(1) << 28)) return {};
+    std::vector<unsigned char> b(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(b.data()), size)) return {};
+    const uint32_t offset = le32(&b[10]), header = le32(&b[14]);
+    const int64_t w = int32_t(le32(&b[18])), stored_h = int32_t(le32(&b[22]));
+    const unsigned planes = le16(&b[26]), bpp = le16(&b[28]);
+    if (header < 40 || planes != 1 || le32(&b[30]) != 0 || (bpp != 8 && bpp != 24)) return {};
+    const int64_t h = stored_h < 0 ? -stored_h : stored_h;
+    if (w < 1 || w > 4096 || h < 1 || h > 4096 || offset > b.size()) return {};
+    const int64_t row = (w * bpp + 31) / 32 * 4;
+    if (int64_t(b.size() - offset) < row * h) return {};
+    QImage img;
+    if (bpp == 8) {
+        const uint32_t used = le32(&b[46]);
+        const uint32_t colours = used == 0 ? 256 : used;
+        const uint64_t table_at = 14 + uint64_t(header);
+        if (colours > 256 || table_at + 4 * colours > offset) return {};
+        QList<QRgb> table(colours);
+        for (uint32_t i = 0; i < colours; ++i) {
+            const unsigned char* c = &b[table_at + 4 * i];
+            table[i] = qRgb(c[2], c[1], c[0]);
+        }
+        img = QImage(int(w), int(h), QImage::Format_Indexed8);
+        img.setColorTable(table);
+    } else {
+        img = QImage(int(w), int(h), QImage::Format_RGB32);
+    }
+    if (img.isNull()) return {};
+    for (int64_t y = 0; y < h; ++y) {
+        const unsigned char* from = &b[offset + row * (stored_h < 0 ? y : h - 1 - y)];
+        uchar* to = img.scanLine(int(y));
+        if (bpp == 8) {
+            std::copy(from, from + w, to);
+        } else {
+            QRgb* px = reinterpret_cast<QRgb*>(to);
+            for (int64_t x = 0; x < w; ++x)
+                px[x] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
+        }
+    }
+    return img;
 }
 }  // namespace
 
@@ -85,16 +140,37 @@ void QtServices::clear_clip() {
     clipped_ = false;
 }
 
+// Fills rectangle r of the target, inside the clip, with one colour, row by row.
+void QtServices::fill_area(QRect r, ui::Color c) {
+    QImage* img = target();
+    if (!img) return;
+    r &= img->rect();
+    if (clipped_) r &= clip_;
+    if (r.isEmpty()) return;
+    const QRgb colour = qRgb(c.r, c.g, c.b);
+    uchar* bits = img->bits();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
+        std::fill(row + r.left(), row + r.right() + 1, colour);
+    }
+}
+
+void QtServices::frame_area(const QRect& r, ui::Color c) {
+    fill_area(QRect(r.left(), r.top(), r.width(), 1), c);
+    fill_area(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    fill_area(QRect(r.left(), r.top(), 1, r.height()), c);
+    fill_area(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+// Rectangles are the most of what the battle display draws: they go straight into the picture.
 void QtServices::fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color line) {
-    paint([&](QPainter& p) {
-        const QRect r = corners(x1, y1, x2, y2);
-        p.fillRect(r, qcolor(fill));
-        outline(p, r, qcolor(line));
-    });
+    const QRect r = corners(x1, y1, x2, y2);
+    fill_area(r, fill);
+    frame_area(r, line);
 }
 
 void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
-    paint([&](QPainter& p) { outline(p, corners(x1, y1, x2, y2), qcolor(line)); });
+    frame_area(corners(x1, y1, x2, y2), line);
 }
 
 // A disc in one colour is filled row by row straight into the picture: the battlefield's fog
@@ -108,13 +184,14 @@ void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color
         const int top = std::max(cy - radius, area.top());
         const int bottom = std::min(cy + radius, area.bottom());
         const double reach = (radius + 0.5) * (radius + 0.5);
+        uchar* bits = img->bits();
         for (int y = top; y <= bottom; ++y) {
             const int dy = y - cy;
             const int half = static_cast<int>(std::sqrt(reach - double(dy) * dy));
             const int x1 = std::max(cx - half, area.left());
             const int x2 = std::min(cx + half, area.right());
             if (x1 > x2) continue;
-            QRgb* row = reinterpret_cast<QRgb*>(img->scanLine(y));
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
             std::fill(row + x1, row + x2 + 1, colour);
         }
         return;
@@ -208,19 +285,46 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
         const int64_t wait = last_copy_ms_ + 10 - clock_ms();
         if (wait > 0) pump_events(static_cast<int>(wait), false);
     }
+    wait_until_exposed(w->frame);
     own_repaint_ = true;
     w->canvas->repaint(rect);
     own_repaint_ = false;
     if (frame) last_copy_ms_ = clock_ms();
 }
 
+// A window just shown reaches the screen once the window system has exposed it; a copy before
+// that would be lost (the start-up's "Bitte warten" would never be seen), so it waits for
+// that, half a second at most. The events meanwhile are queued for the game as always.
+void QtServices::wait_until_exposed(QWidget* frame) {
+    QWindow* handle = frame ? frame->windowHandle() : nullptr;
+    if (!handle || !frame->isVisible() || handle->isExposed()) return;
+    QDeadlineTimer deadline(500);
+    QTimer wake;  // its timeout ends the wait for more events
+    wake.setSingleShot(true);
+    wake.start(500);
+    while (!handle->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.
+// Pictures of 256 colours (the map tiles) keep one byte a pixel and are drawn through their
+// colour table; the others are held as RGB32.
 int QtServices::load_picture(const std::string& file) {
     if (!sane_bitmap(file)) return 0;
-    QImage img(QString::fromStdString(file), "BMP");
+    QImage img = read_plain_bitmap(file);
+    if (img.isNull()) img = QImage(QString::fromStdString(file), "BMP");
     if (img.isNull()) return 0;
     const int pic = next_picture_++;
-    pictures_[pic] = img.convertToFormat(QImage::Format_RGB32);
+    if (img.format() == QImage::Format_Indexed8) {
+        // Every index gets an opaque colour, black beyond the table, as a conversion gives.
+        QList<QRgb> table = img.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        for (QRgb& c : table) c |= 0xff000000u;
+        img.setColorTable(table);
+        pictures_[pic] = std::move(img);
+    } else {
+        pictures_[pic] = img.convertToFormat(QImage::Format_RGB32);
+    }
     return pic;
 }
 
@@ -232,14 +336,33 @@ ui::Size QtServices::picture_size(int pic) {
 void QtServices::draw_picture(int pic, int x, int y) {
     auto it = pictures_.find(pic);
     if (it == pictures_.end()) return;
-    paint([&](QPainter& p) { p.drawImage(x, y, it->second); });
+    const QImage& src = it->second;
+    QImage* img = target();
+    if (src.format() != QImage::Format_Indexed8 || !img) {
+        paint([&](QPainter& p) { p.drawImage(x, y, src); });
+        return;
+    }
+    // A painter would convert the whole picture on every draw: each pixel's colour is looked
+    // up straight into the target instead.
+    QRect area = img->rect() & QRect(x, y, src.width(), src.height());
+    if (clipped_) area &= clip_;
+    if (area.isEmpty()) return;
+    const QList<QRgb> colours = src.colorTable();
+    const QRgb* table = colours.constData();
+    const uchar* from = src.constBits() + (area.top() - y) * src.bytesPerLine() + (area.left() - x);
+    uchar* to = img->bits() + area.top() * img->bytesPerLine() + area.left() * sizeof(QRgb);
+    for (int row = 0; row < area.height(); ++row) {
+        QRgb* out = reinterpret_cast<QRgb*>(to + row * img->bytesPerLine());
+        const uchar* in = from + row * src.bytesPerLine();
+        for (int n = 0; n < area.width(); ++n) out[n] = table[in[n]];
+    }
 }
 
 // The command bar's symbols: each pixel is the picture's AND the brush colour.
 void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
     auto it = pictures_.find(pic);
     if (it == pictures_.end()) return;
-    QImage masked = it->second.copy();
+    QImage masked = it->second.convertToFormat(QImage::Format_RGB32);
     {
         QPainter m(&masked);
         m.setCompositionMode(QPainter::RasterOp_SourceAndDestination);

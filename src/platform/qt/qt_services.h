@@ -3,7 +3,8 @@
 // One thread. Qt event handlers only queue event records; the game takes them with
 // next_event and runs its own code outside Qt's handlers. Drawing for the main window goes to
 // an RGB32 off-screen picture that the window's canvas shows; copies to the window are
-// synchronous repaints. Needs a QApplication.
+// synchronous repaints. Sound goes through a module of its own (sound/sound_module.h), loaded
+// at the first sound. Needs a QApplication.
 #pragma once
 
 #include <QElapsedTimer>
@@ -19,12 +20,20 @@
 #include "shell/ui_services.h"
 
 class QMessageBox;
-class QSoundEffect;
 class QPainter;
 
 namespace qtplatform {
 
 class EventWatcher;
+
+// The sound back end's functions, found in its module when the first sound is opened.
+struct SoundModule {
+    bool tried = false;  // loading was tried; the functions are set when it worked
+    int (*outputs)() = nullptr;
+    void* (*open)(const char* file) = nullptr;
+    void (*play)(void* sound) = nullptr;
+    void (*close)(void* sound) = nullptr;
+};
 
 // What the platform keeps for one of the game's windows.
 struct GameWindow {
@@ -146,12 +155,21 @@ class QtServices : public ui::Services {
     bool blocked_by_box(QObject* obj, QEvent* ev);
     // A close request of the main window answers the box with its default button.
     void answer_box_by_default();
-    // Handles window events for `ms` milliseconds without spinning; stops early once a game
-    // event is waiting when stop_on_event is set.
-    void pump_events(int ms, bool stop_on_event);
+    // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
+    // spinning; stops early once a game event is waiting or a mouse button went down or up
+    // when stop_on_input is set.
+    void pump_events(int ms, bool stop_on_input);
+    // The buttons mouse_state would report for window `win` now.
+    int held_buttons(int win) const;
+
+    // Handles window events until a shown top-level window is on screen.
+    void wait_until_exposed(QWidget* frame);
 
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();
+    // One-colour rectangles straight into the target, inside the clip.
+    void fill_area(QRect r, ui::Color c);
+    void frame_area(const QRect& r, ui::Color c);
     template <class Draw>
     void paint(Draw draw);
 
@@ -160,6 +178,9 @@ class QtServices : public ui::Services {
     int latched_window_ = ui::kNoWindow;  // the window of this step's press, and its button
     int latched_buttons_ = 0;
     QPoint latched_at_;
+    int read_window_ = ui::kMainWindow;  // the window and buttons of the last mouse_state
+    int read_buttons_ = 0;
+    bool input_arrived_ = false;  // a mouse button went down or up during this wait
     std::unique_ptr<EventWatcher> watcher_;
     bool own_repaint_ = false;   // set while copy_to_window repaints
     QPointer<QMessageBox> box_;  // the message box on screen, if any
@@ -174,7 +195,11 @@ class QtServices : public ui::Services {
     int next_picture_ = 1;
     int64_t last_copy_ms_ = -1000;
 
-    std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+    // Loads the sound back end once; false when it is missing.
+    bool load_sound_module();
+    void close_sounds();
+    SoundModule sound_;
+    std::map<std::string, void*> sounds_;  // open sounds by alias
     QElapsedTimer clock_;
     bool hourglass_ = false;
 };

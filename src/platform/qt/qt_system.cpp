@@ -1,18 +1,22 @@
 // Media commands, the clock, the mouse, the cursor and what the system offers.
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QAudioDevice>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QScreen>
-#include <QSoundEffect>
-#include <QUrl>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/qt/qt_services.h"
+#include "platform/qt/sound/sound_module.h"
 
 namespace qtplatform {
 
@@ -21,26 +25,125 @@ bool starts_with(const std::string& s, const std::string& head) {
     return s.rfind(head, 0) == 0;
 }
 
-// Without a sound server Qt lists no output, though a sound effect still claims to play.
-bool audio_available() {
-    return !QMediaDevices::audioOutputs().isEmpty();
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Whether something accepts connections at a local socket.
+bool socket_listens(const std::string& path) {
+    sockaddr_un a{};
+    if (path.empty() || path.size() >= sizeof a.sun_path) return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size());
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+// A line "default-server = ..." that is not commented out.
+bool names_a_server(const std::string& conf) {
+    std::ifstream in(conf);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find_first_not_of(" \t");
+        if (at != std::string::npos && line.compare(at, 14, "default-server") == 0) return true;
+    }
+    return false;
+}
+
+enum class Audio { No, Yes, Ask };
+
+// Whether the media system will find a sound server, decided without loading it where the
+// answer is certain: the server's socket accepts connections (yes), or no server is named,
+// listens or could be started (no). Anything else is left to the media system itself.
+Audio sound_server() {
+    const std::string named = env("PULSE_SERVER");
+    if (!named.empty()) {
+        std::string path = starts_with(named, "unix:") ? named.substr(5) : named;
+        if (path.empty() || path[0] != '/' || path.find_first_of(" \t") != std::string::npos)
+            return Audio::Ask;
+        return socket_listens(path) ? Audio::Yes : Audio::No;
+    }
+    std::vector<std::string> sockets;
+    if (!env("PULSE_RUNTIME_PATH").empty())
+        sockets.push_back(env("PULSE_RUNTIME_PATH") + "/native");
+    if (!env("XDG_RUNTIME_DIR").empty())
+        sockets.push_back(env("XDG_RUNTIME_DIR") + "/pulse/native");
+    sockets.push_back("/run/user/" + std::to_string(getuid()) + "/pulse/native");
+    sockets.push_back("/run/pulse/native");
+    sockets.push_back("/var/run/pulse/native");
+    for (const std::string& s : sockets)
+        if (socket_listens(s)) return Audio::Yes;
+    // A server the media system would start itself, or one named by the client settings.
+    if (!env("PULSE_CLIENTCONFIG").empty()) return Audio::Ask;
+    std::vector<std::string> confs{"/etc/pulse/client.conf"};
+    if (!env("HOME").empty()) confs.push_back(env("HOME") + "/.config/pulse/client.conf");
+    for (const std::string& c : confs)
+        if (names_a_server(c)) return Audio::Ask;
+    if (QDir("/etc/pulse/client.conf.d").exists() &&
+        !QDir("/etc/pulse/client.conf.d").entryList(QDir::Files).isEmpty())
+        return Audio::Ask;
+    for (const char* server : {"/usr/bin/pulseaudio", "/usr/local/bin/pulseaudio"})
+        if (access(server, X_OK) == 0) return Audio::Ask;
+    return Audio::No;
 }
 }  // namespace
+
+// The sound back end is loaded once, when it is first needed; without it the game is silent.
+bool QtServices::load_sound_module() {
+    if (sound_.tried) return sound_.outputs != nullptr;
+    sound_.tried = true;
+    // Beside the program in the build's game folder; in its own folder once installed.
+    QStringList dirs{QCoreApplication::applicationDirPath()};
+#ifdef BRONTAL_SOUND_MODULE_DIR
+    dirs << QDir(dirs[0]).filePath(QStringLiteral(BRONTAL_SOUND_MODULE_DIR));
+#endif
+    const QString name = QString::fromLatin1(kSoundModuleFile);
+    for (const QString& dir : dirs) {
+        QLibrary lib(QDir(dir).filePath(name));
+        if (!QFileInfo::exists(lib.fileName()) || !lib.load()) continue;
+        auto outputs = reinterpret_cast<int (*)()>(lib.resolve("brontal_sound_outputs"));
+        auto open = reinterpret_cast<void* (*)(const char*)>(lib.resolve("brontal_sound_open"));
+        auto play = reinterpret_cast<void (*)(void*)>(lib.resolve("brontal_sound_play"));
+        auto close = reinterpret_cast<void (*)(void*)>(lib.resolve("brontal_sound_close"));
+        if (!outputs || !open || !play || !close) continue;
+        sound_ = {true, outputs, open, play, close};  // the module stays loaded
+        return true;
+    }
+    return false;
+}
+
+void QtServices::close_sounds() {
+    for (auto& [alias, sound] : sounds_) sound_.close(sound);
+    sounds_.clear();
+}
 
 // Called by the sound check at start-up and by the sound effects. Without audio every sound
 // command is silently accepted.
 std::string QtServices::media_command(const std::string& command) {
-    if (command == "capability waveaudio can play") return audio_available() ? "true" : "false";
+    if (command == "capability waveaudio can play") {
+        switch (sound_server()) {
+            case Audio::Yes:
+                return "true";
+            case Audio::No:
+                return "false";
+            case Audio::Ask:
+                return load_sound_module() && sound_.outputs() > 0 ? "true" : "false";
+        }
+    }
     if (starts_with(command, "open ")) {
         const auto at = command.rfind(" alias ");
         if (at == std::string::npos || at < 5) return "";
         const std::string file = command.substr(5, at - 5), alias = command.substr(at + 7);
-        sounds_.erase(alias);
-        if (!audio_available()) return "";
-        auto effect = std::make_unique<QSoundEffect>();
-        effect->setSource(
-            QUrl::fromLocalFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath()));
-        sounds_[alias] = std::move(effect);
+        if (auto it = sounds_.find(alias); it != sounds_.end()) {
+            sound_.close(it->second);
+            sounds_.erase(it);
+        }
+        if (!load_sound_module()) return "";
+        if (void* sound = sound_.open(file.c_str())) sounds_[alias] = sound;
         return "";
     }
     std::istringstream words(command);
@@ -48,10 +151,9 @@ std::string QtServices::media_command(const std::string& command) {
     words >> verb >> alias;
     auto it = sounds_.find(alias);
     if (verb == "play" && it != sounds_.end()) {
-        it->second->stop();  // "from 1": from the start
-        it->second->play();
+        sound_.play(it->second);  // "from 1": from the start
     } else if (verb == "close" && it != sounds_.end()) {
-        it->second->stop();
+        sound_.close(it->second);
         sounds_.erase(it);
     }
     return "";
@@ -67,11 +169,18 @@ ui::MouseState QtServices::mouse_state(int win) {
     // A press already released is read where it happened.
     QPoint at = win == latched_window_ && b0 == Qt::NoButton ? latched_at_ : QCursor::pos();
     if (QWidget* c = client_widget(win)) at = c->mapFromGlobal(at);
+    const int held = held_buttons(win);
+    read_window_ = win;
+    read_buttons_ = held;
+    return {at.x(), at.y(), held};
+}
+
+int QtServices::held_buttons(int win) const {
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     int held = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
                (b & Qt::MiddleButton ? 4 : 0);
     if (win == latched_window_) held |= latched_buttons_;
-    return {at.x(), at.y(), held};
+    return held;
 }
 
 void QtServices::set_cursor(ui::Cursor c) {

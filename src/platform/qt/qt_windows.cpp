@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSoundEffect>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -36,7 +36,11 @@ class EventWatcher : public QObject {
         switch (ev->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
+                s_->input_arrived_ = true;
                 press(obj, static_cast<QMouseEvent*>(ev));
+                break;
+            case QEvent::MouseButtonRelease:
+                s_->input_arrived_ = true;
                 break;
             case QEvent::KeyPress:
                 return key(obj, static_cast<QKeyEvent*>(ev));
@@ -131,6 +135,11 @@ class EventWatcher : public QObject {
 
 QtServices::QtServices() : watcher_(std::make_unique<EventWatcher>(this)) {
     clock_.start();
+    // Qt splits large fills (a scroll bar's gradient) among pooled threads, one per core,
+    // which then wait about for half a minute. The game's pictures are small: one helper
+    // thread is enough, and it goes soon after the last fill.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
     font_ = QApplication::font();
     qApp->installEventFilter(watcher_.get());
 }
@@ -139,7 +148,7 @@ QtServices::~QtServices() {
     qApp->removeEventFilter(watcher_.get());
     for (auto& [win, w] : windows_) delete w.frame.data();
     windows_.clear();
-    sounds_.clear();
+    close_sounds();
     if (hourglass_) QGuiApplication::restoreOverrideCursor();
 }
 
@@ -352,22 +361,34 @@ bool QtServices::next_event(ui::EventRecord& e) {
     return true;
 }
 
-// Called by the game's waits when nothing is pending. A held mouse button keeps passes coming,
-// so a held press on the direction pad repeats.
+// Called by the game's waits when nothing is pending: sleeps in Qt's event loop until a game
+// event is queued, a mouse button goes down or up, or the time is up. A held mouse button
+// keeps passes coming every 15 ms, so a held press on the direction pad repeats. A mouse state
+// that changed since the game last read it (a release already seen, a quick click's press no
+// longer counted) ends the wait at once, so the game reads it.
 void QtServices::idle(int ms) {
-    ms = std::max(ms, 1);
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) ms = std::min(ms, 15);
+    const int now = held_buttons(read_window_);
+    if (now != read_buttons_) {
+        read_buttons_ = now;
+        return;
+    }
+    ms = ms < 0 ? -1 : std::max(ms, 1);
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) ms = ms < 0 ? 15 : std::min(ms, 15);
     pump_events(ms, true);
 }
 
-void QtServices::pump_events(int ms, bool stop_on_event) {
-    QDeadlineTimer deadline(std::max(ms, 0), Qt::PreciseTimer);
+void QtServices::pump_events(int ms, bool stop_on_input) {
+    QDeadlineTimer deadline =
+        ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms, Qt::PreciseTimer);
     QTimer wake;  // its timeout ends the wait for more events
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.setSingleShot(true);
-    wake.start(std::max(ms, 0));
+    if (ms >= 0) {
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.setSingleShot(true);
+        wake.start(ms);
+    }
+    input_arrived_ = false;
     do {
-        if (stop_on_event && !queue_.empty()) return;
+        if (stop_on_input && (!queue_.empty() || input_arrived_)) return;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } while (!deadline.hasExpired());
 }
