@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
 #include "shell/events.h"
 #include "shell/startup.h"
@@ -47,6 +48,7 @@ class AutoClickServices : public headless::HeadlessServices {
 // Start-up as the program runs it, with sixteen computer players instead of the title screen.
 void set_up_game(AutoClickServices& platform, uint64_t seed) {
     ui::set_services(&platform);
+    shell::install_event_receiver(dialogs::HandleDialogEvent);
     state::game = state::Game{};
     state::clear_random_script();
     state::seed_random(seed);

@@ -13,7 +13,9 @@
 
 #include "artillery/battle_display.h"
 #include "artillery/flight.h"
+#include "dialogs/dialog_events.h"
 #include "platform/qt/qt_services.h"
+#include "shell/events.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/map.h"
@@ -194,6 +196,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(quiet);
     UnpacedServices platform;
     ui::set_services(&platform);
+    shell::install_event_receiver(dialogs::HandleDialogEvent);
     set_up_game();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

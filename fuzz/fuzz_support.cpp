@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "dialogs/dialog_events.h"
+#include "shell/events.h"
 #include "shell/ui_services.h"
 #include "state/map.h"
 #include "state/player_table.h"
@@ -55,6 +57,7 @@ Run::Run() {
     if (::chdir(dir.c_str()) != 0) std::abort();
     platform_.record_ops = false;
     ui::set_services(&platform_);
+    shell::install_event_receiver(dialogs::HandleDialogEvent);
 }
 
 Run::~Run() {

@@ -1,6 +1,5 @@
 #include "shell/events.h"
 
-#include "dialogs/dialog_events.h"
 #include "state/game.h"
 
 namespace shell {
@@ -9,6 +8,7 @@ ui::EventRecord event;
 
 namespace {
 bool held = false;
+EventReceiver receiver = nullptr;
 
 // Waits for input, or until clock time `due_ms` at the latest (at least 1 ms).
 void idle_until(int64_t due_ms) {
@@ -16,6 +16,11 @@ void idle_until(int64_t due_ms) {
     ui::services().idle(static_cast<int>(left < 1 ? 1 : left < (1 << 30) ? left : 1 << 30));
 }
 }  // namespace
+
+// Called by start-up once every game table exists.
+void install_event_receiver(EventReceiver r) {
+    receiver = r;
+}
 
 EventsHeld::EventsHeld() : was_held_(held) {
     held = true;
@@ -30,7 +35,7 @@ bool handle_next_event() {
     if (!ui::services().next_event(e)) return false;
     if (held || (e.kind == 0 && e.message == 0)) return true;
     event = e;
-    dialogs::HandleDialogEvent();
+    if (receiver) receiver();
     // Waits nested in the handler took events of their own; the caller sees the one taken here.
     event = e;
     return true;

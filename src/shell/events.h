@@ -8,6 +8,10 @@ namespace shell {
 // The event being handled; HandleDialogEvent reads it.
 extern ui::EventRecord event;
 
+// The handler every event is handed to (HandleDialogEvent, installed by start-up).
+using EventReceiver = void (*)();
+void install_event_receiver(EventReceiver receiver);
+
 // Takes the next pending event, if any, and hands it to HandleDialogEvent. True when one was
 // handled.
 bool handle_next_event();

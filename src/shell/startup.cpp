@@ -4,6 +4,7 @@
 
 #include "artillery/battle_display.h"
 #include "artillery/wind.h"
+#include "dialogs/dialog_events.h"
 #include "dialogs/market.h"
 #include "shell/events.h"
 #include "shell/program_end.h"
@@ -67,7 +68,8 @@ void start_game_tables() {
     state::read_terrain_file();
     state::place_first_depots();
     state::load_high_scores();
-    // 9. HandleDialogEvent receives every event from here on (shell::handle_next_event).
+    // 9. HandleDialogEvent receives every event from here on.
+    install_event_receiver(dialogs::HandleDialogEvent);
 }
 
 // Start-up steps 13 to 23. The window's first events (its size, its first paint) wait for

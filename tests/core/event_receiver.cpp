@@ -1,0 +1,16 @@
+// Every core test hands the events it takes to the game's handler, as start-up does.
+#include <gtest/gtest.h>
+
+#include "dialogs/dialog_events.h"
+#include "shell/events.h"
+
+namespace {
+
+struct InstallEventReceiver : ::testing::Environment {
+    void SetUp() override { shell::install_event_receiver(dialogs::HandleDialogEvent); }
+};
+
+[[maybe_unused]] ::testing::Environment* const installed =
+    ::testing::AddGlobalTestEnvironment(new InstallEventReceiver);
+
+}  // namespace
