@@ -1,8 +1,8 @@
 // The high-score list "high.dat": any file leaves the rest of the game alone and is kept as it
 // is or deleted; a list the game writes itself after a new result is accepted at the next load.
+#include "dialogs/high_score_dialog.h"
 #include "fuzz_support.h"
 #include "state/game.h"
-#include "dialogs/high_score_dialog.h"
 #include "state/high_scores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 // The colour table of "karte1.bmp" and the title picture, read for the palette.
-#include "fuzz_support.h"
 #include "artillery/battle_display.h"
+#include "fuzz_support.h"
 #include "state/map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fuzz_support.h"
 #include "dialogs/high_score_dialog.h"
+#include "fuzz_support.h"
 #include "state/high_scores.h"
 #include "state/saved_game.h"
 #include "state/settings.h"

@@ -6,24 +6,38 @@
 namespace state {
 
 namespace {
-bool in_table(int p, int c) { return p >= 0 && p <= kMaxPlayers + 3 && c >= 1 && c <= kColumns; }
+bool in_table(int p, int c) {
+    return p >= 0 && p <= kMaxPlayers + 3 && c >= 1 && c <= kColumns;
+}
 }  // namespace
 
-std::string read_text(int p, int c) { return in_table(p, c) ? game.players.cells[p][c] : ""; }
+std::string read_text(int p, int c) {
+    return in_table(p, c) ? game.players.cells[p][c] : "";
+}
 
 void write_text(int p, int c, const std::string& s) {
     if (in_table(p, c)) game.players.cells[p][c] = s;
 }
 
-double read_number(int p, int c) { return text_to_number(read_text(p, c)); }
+double read_number(int p, int c) {
+    return text_to_number(read_text(p, c));
+}
 
-void write_number(int p, int c, double v) { write_text(p, c, number_to_text(v)); }
+void write_number(int p, int c, double v) {
+    write_text(p, c, number_to_text(v));
+}
 
-double cur(int c) { return read_number(game.players.current, c); }
+double cur(int c) {
+    return read_number(game.players.current, c);
+}
 
-void set_cur(int c, double v) { write_number(game.players.current, c, v); }
+void set_cur(int c, double v) {
+    write_number(game.players.current, c, v);
+}
 
-bool is_computer(int p) { return read_text(p, kName).compare(0, 8, "Computer") == 0; }
+bool is_computer(int p) {
+    return read_text(p, kName).compare(0, 8, "Computer") == 0;
+}
 
 // Called by game setup, the add-player command, a restart and a destroyed player playing on.
 void initialise_row(int p) {
@@ -32,14 +46,30 @@ void initialise_row(int p) {
         const char* text;
     };
     static const Start kNewRow[] = {
-        {kPictureBase, "0"},   {kPoints, "0"},          {kCapital, "5000"},
-        {kKills, "0"},         {kSummitMarks, "-----"}, {kSpare8, ""},
-        {kPowder, "500"},      {kNormalShells, "10"},   {kScatterShells, "10"},
-        {kMines, "5"},         {kFogBombs, "1"},        {kFuel, "1000"},
-        {kOrderedPowder, "0"}, {kOrderedNormalShells, "0"}, {kOrderedScatterShells, "0"},
-        {kOrderedMines, "0"},  {kOrderedFogBombs, "0"}, {kOrderedFuel, "0"},
-        {kElevation, "45"},    {kDirection, "180"},     {kCharge, "15"},
-        {kSpare34, "10"},      {kShellChoice, "12"},    {kCondition, "100"},
+        {kPictureBase, "0"},
+        {kPoints, "0"},
+        {kCapital, "5000"},
+        {kKills, "0"},
+        {kSummitMarks, "-----"},
+        {kSpare8, ""},
+        {kPowder, "500"},
+        {kNormalShells, "10"},
+        {kScatterShells, "10"},
+        {kMines, "5"},
+        {kFogBombs, "1"},
+        {kFuel, "1000"},
+        {kOrderedPowder, "0"},
+        {kOrderedNormalShells, "0"},
+        {kOrderedScatterShells, "0"},
+        {kOrderedMines, "0"},
+        {kOrderedFogBombs, "0"},
+        {kOrderedFuel, "0"},
+        {kElevation, "45"},
+        {kDirection, "180"},
+        {kCharge, "15"},
+        {kSpare34, "10"},
+        {kShellChoice, "12"},
+        {kCondition, "100"},
         {kRepairLimit, "100"},
     };
     for (const Start& s : kNewRow) write_text(p, s.column, s.text);

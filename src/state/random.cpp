@@ -8,8 +8,8 @@ namespace state {
 
 namespace {
 std::mt19937_64& engine() {
-    static std::mt19937_64 e(static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::mt19937_64 e(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return e;
 }
 std::deque<int>& script() {
@@ -30,12 +30,16 @@ int Random(int n) {
     return v < n ? v : n - 1;
 }
 
-void seed_random(uint64_t seed) { engine().seed(seed); }
+void seed_random(uint64_t seed) {
+    engine().seed(seed);
+}
 
 void script_random(const std::vector<int>& values) {
     script().insert(script().end(), values.begin(), values.end());
 }
 
-void clear_random_script() { script().clear(); }
+void clear_random_script() {
+    script().clear();
+}
 
 }  // namespace state

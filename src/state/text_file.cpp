@@ -66,9 +66,13 @@ std::string file_path(const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
 
-bool file_exists(const std::string& name) { return is_file(file_path(name)); }
+bool file_exists(const std::string& name) {
+    return is_file(file_path(name));
+}
 
-bool delete_file(const std::string& name) { return std::remove(file_path(name).c_str()) == 0; }
+bool delete_file(const std::string& name) {
+    return std::remove(file_path(name).c_str()) == 0;
+}
 
 TextReader::TextReader(const std::string& name, size_t max_bytes) {
     const std::string path = file_path(name);
@@ -114,7 +118,9 @@ std::string TextReader::read_field() {
     return field.substr(1, partner - 1) + field.substr(partner + 1);
 }
 
-double TextReader::read_number() { return text_to_number(read_field()); }
+double TextReader::read_number() {
+    return text_to_number(read_field());
+}
 
 size_t TextReader::line_count() const {
     size_t n = 0;
@@ -123,9 +129,13 @@ size_t TextReader::line_count() const {
     return n;
 }
 
-void TextWriter::write_line(const std::string& s) { text_ += s + "\r\n"; }
+void TextWriter::write_line(const std::string& s) {
+    text_ += s + "\r\n";
+}
 
-void TextWriter::write_number(double v) { write_line(number_to_text(v)); }
+void TextWriter::write_number(double v) {
+    write_line(number_to_text(v));
+}
 
 bool TextWriter::commit(const std::string& name) const {
     const std::string path = file_path(name);

@@ -21,7 +21,7 @@ bool delete_file(const std::string& name);
 // Reads a whole file; lines end with CR LF or LF alone. Reading stops at `max_bytes`
 // (a foreign huge file reads as its beginning).
 class TextReader {
-public:
+  public:
     explicit TextReader(const std::string& name, size_t max_bytes = 64u << 20);
     bool opened() const { return opened_; }
     bool eof() const { return pos_ >= data_.size(); }
@@ -34,7 +34,7 @@ public:
     // How many lines the file holds (a last line without line end counts).
     size_t line_count() const;
 
-private:
+  private:
     std::string data_;
     size_t pos_ = 0;
     bool opened_ = false;
@@ -43,14 +43,14 @@ private:
 // Collects lines and replaces the file in one step: a temporary file in the same folder is
 // written, flushed and renamed over the old one, so a failed write leaves the old file intact.
 class TextWriter {
-public:
+  public:
     void write_line(const std::string& s);
     void write_number(double v);
     const std::string& text() const { return text_; }
     // False when the file could not be written; the previous file then stays as it was.
     bool commit(const std::string& name) const;
 
-private:
+  private:
     std::string text_;
 };
 

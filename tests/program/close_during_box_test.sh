@@ -28,12 +28,6 @@ wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "\"Altes Spiel\" 
 main_window_is "$wid"
 sleep 0.5
 click_at 22 323 0.05
-box=
-for _ in $(seq 100); do
-    box=$(window_now Brontal)
-    [ -n "$box" ] && break
-    sleep 0.05
-done
-[ -n "$box" ] || fail "no message box came up in the computer players' turns"
+box_window >/dev/null || fail "no message box came up in the computer players' turns"
 close_game "$wid"
 echo "PASS: the close request during a message box ended the game with status 0"

@@ -297,8 +297,6 @@ dismiss_notice() {
     xdotool mouseup 1
     sleep 0.3
 }
-# Answers a message box of the game ("Brontal", centred on the screen) with its default button;
-# waits up to 10 s for one. Fails without one.
 # Return typed into the window $1 as a player types it: the window gets the keyboard focus and
 # the key goes through the X server's input (a key sent to a window directly leaves the game's
 # keyboard out of step, and a later dialog takes it for a press of its default button).
@@ -306,14 +304,22 @@ press_return_in() {
     xdotool windowfocus --sync "$1" 2>/dev/null
     xdotool key Return 2>/dev/null
 }
-answer_box() {
+# The id of the game's message box ("Brontal", centred on the screen) once one is up; waits up
+# to 10 s.
+box_window() {
     local box
     for _ in $(seq 100); do
         box=$(window_now Brontal)
-        [ -n "$box" ] && break
+        [ -n "$box" ] && { echo "$box"; return 0; }
         sleep 0.1
     done
-    [ -n "$box" ] || fail "no message box ${1:-}"
+    return 1
+}
+# Answers a message box of the game with its default button; waits up to 10 s for one. Fails
+# without one.
+answer_box() {
+    local box
+    box=$(box_window) || fail "no message box ${1:-}"
     press_return_in "$box"
     gone "$box" || fail "the message box ${1:-} stays after Return"
     sleep 0.3

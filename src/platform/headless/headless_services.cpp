@@ -32,8 +32,8 @@ void HeadlessServices::open_window(int win, ui::WindowStyle style, const std::st
     w.title = title;
     w.rect = r;
     // Frames are not modelled except for the main window's scroll bars and caption.
-    w.client = style == ui::WindowStyle::Main ? ui::Size{r.w - 8 - 16, r.h - 27 - 16}
-                                              : ui::Size{r.w, r.h};
+    w.client =
+        style == ui::WindowStyle::Main ? ui::Size{r.w - 8 - 16, r.h - 27 - 16} : ui::Size{r.w, r.h};
     w.visible = true;
     windows[win] = w;
 }
@@ -61,9 +61,13 @@ void HeadlessServices::show_maximised(int win) {
     }
 }
 
-void HeadlessServices::close_window(int win) { windows.erase(win); }
+void HeadlessServices::close_window(int win) {
+    windows.erase(win);
+}
 
-bool HeadlessServices::window_exists(int win) { return find(win) != nullptr; }
+bool HeadlessServices::window_exists(int win) {
+    return find(win) != nullptr;
+}
 
 void HeadlessServices::enable_window(int win, bool enabled) {
     if (Window* w = find(win)) w->enabled = enabled;
@@ -109,7 +113,9 @@ void HeadlessServices::set_main_scroll_pos(bool vertical, int pos) {
     scroll_pos_main[vertical] = pos;
 }
 
-int HeadlessServices::main_scroll_pos(bool vertical) { return scroll_pos_main[vertical]; }
+int HeadlessServices::main_scroll_pos(bool vertical) {
+    return scroll_pos_main[vertical];
+}
 
 void HeadlessServices::create_dialog(int win, const std::string& title, ui::Rect r,
                                      const std::string& font_name, int font_h) {
@@ -119,8 +125,8 @@ void HeadlessServices::create_dialog(int win, const std::string& title, ui::Rect
     windows[win].font_height = font_h;
 }
 
-void HeadlessServices::add_control(int win, ui::ControlClass cls, const std::string& text,
-                                   int id, int style, ui::Rect r) {
+void HeadlessServices::add_control(int win, ui::ControlClass cls, const std::string& text, int id,
+                                   int style, ui::Rect r) {
     if (Window* w = find(win)) {
         Control c;
         c.cls = cls;
@@ -131,7 +137,9 @@ void HeadlessServices::add_control(int win, ui::ControlClass cls, const std::str
     }
 }
 
-void HeadlessServices::show_dialog(int win) { show_window(win); }
+void HeadlessServices::show_dialog(int win) {
+    show_window(win);
+}
 
 void HeadlessServices::set_background(int win, ui::Color c) {
     if (Window* w = find(win)) w->background = c;
@@ -252,8 +260,17 @@ int HeadlessServices::text_width(const std::string& text) {
 
 void HeadlessServices::draw_text(int x, int y, const std::string& text, ui::Color color,
                                  ui::TextBackground bg, ui::Color background) {
-    record({"text", 0, x, y, bg == ui::TextBackground::Opaque ? 1 : 0, 0, color, background, text,
-            0, {}});
+    record({"text",
+            0,
+            x,
+            y,
+            bg == ui::TextBackground::Opaque ? 1 : 0,
+            0,
+            color,
+            background,
+            text,
+            0,
+            {}});
 }
 
 void HeadlessServices::draw_text_in_rect(ui::Rect r, const std::string& text, int flags,

@@ -54,7 +54,7 @@ struct MessageBoxCall {
 };
 
 class HeadlessServices : public ui::Services {
-public:
+  public:
     // --- Scripting and inspection for tests ---
     std::map<int, Window> windows;
     std::vector<DrawOp> ops;
@@ -65,9 +65,9 @@ public:
     // Showing the main window maximised queues its size change and its first paint, as a
     // desktop does.
     bool queue_show_events = false;
-    std::vector<std::string> media;  // media commands sent
-    bool audio = false;              // answer to the capability question
-    ui::MouseState mouse;            // main-window client coordinates
+    std::vector<std::string> media;           // media commands sent
+    bool audio = false;                       // answer to the capability question
+    ui::MouseState mouse;                     // main-window client coordinates
     std::deque<ui::MouseState> mouse_script;  // each read takes the next, the last one stays
     int64_t now = 0;
     int depth = 32;
@@ -90,7 +90,10 @@ public:
     std::map<int, int> scroll_pos_main;  // 0 horizontal, 1 vertical
     std::map<int, std::pair<int, int>> scroll_range_main;
 
-    void clear_ops() { ops.clear(); copies.clear(); }
+    void clear_ops() {
+        ops.clear();
+        copies.clear();
+    }
     // Text ops whose text contains `part`.
     std::vector<DrawOp> texts(const std::string& part) const;
 
@@ -172,7 +175,7 @@ public:
     int screen_depth() override { return depth; }
     int64_t free_memory() override { return memory; }
 
-private:
+  private:
     void record(DrawOp op);
     Window* find(int win);
     Control* control(int win, int id);
