@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/qt/qt_services.h"
 #include "shell/startup.h"
@@ -20,6 +23,10 @@ static void enter_data_folder() {
 }
 
 int main(int argc, char** argv) {
+    // Reading the font configuration is the longest step before the title can be drawn: it
+    // runs while the application connects to the display. The thread is done long before the
+    // player clicks anything and is joined at the end.
+    std::thread fonts([] { FcInit(); });
     QApplication app(argc, argv);
     // The desktop's menu entry and icon go by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("brontal"));
@@ -34,5 +41,6 @@ int main(int argc, char** argv) {
         shell::run_program();
     } catch (const ui::ProgramEnd&) {
     }
+    fonts.join();
     return 0;
 }

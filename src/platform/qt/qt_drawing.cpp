@@ -285,6 +285,7 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
         const int64_t wait = last_copy_ms_ + 10 - clock_ms();
         if (wait > 0) pump_events(static_cast<int>(wait), false);
     }
+    if (w->style == ui::WindowStyle::Title && !w->frame->isVisible()) w->frame->show();
     wait_until_exposed(w->frame);
     own_repaint_ = true;
     w->canvas->repaint(rect);

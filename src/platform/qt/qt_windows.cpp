@@ -249,7 +249,9 @@ void QtServices::open_window(int win, ui::WindowStyle style, const std::string& 
     frame->move(r.x, r.y);
     gw.frame = frame;
     windows_[win] = std::move(gw);
-    frame->show();
+    // The title window appears with its picture already drawn (its first copy shows it), so
+    // the player never sees it empty.
+    if (style != ui::WindowStyle::Title) frame->show();
 }
 
 void QtServices::set_window_title(int win, const std::string& title) {
