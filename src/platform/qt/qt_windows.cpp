@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/qt/qt_services.h"
 
@@ -274,6 +277,10 @@ void QtServices::close_window(int win) {
     windows_.erase(it);
     queue_.drop(win);
     if (win == ui::kTitleWindow) title_picture_ = QImage();
+#if defined(__GLIBC__)
+    // The title picture and the set-up dialogs are gone for good: their pages go back.
+    malloc_trim(0);
+#endif
 }
 
 bool QtServices::window_exists(int win) {
