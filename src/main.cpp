@@ -26,15 +26,15 @@ static void enter_data_folder() {
 }
 
 int main(int argc, char** argv) {
-    // Reading the font configuration is the longest step before the title can be drawn: it
-    // runs while the application connects to the display. The thread is done long before the
-    // player clicks anything and is joined at the end.
 #if defined(__GLIBC__)
     // Pictures (the title, the off-screen picture) come and go whole: a fixed threshold keeps
     // them in pages of their own, which go back when they are freed, instead of letting the
     // heap grow to hold them for good.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    // Reading the font configuration is the longest step before the title can be drawn: it
+    // runs while the application connects to the display. The thread is done long before the
+    // player clicks anything and is joined at the end.
     std::thread fonts([] { FcInit(); });
     QApplication app(argc, argv);
     // The desktop's menu entry and icon go by this name.
