@@ -1,5 +1,5 @@
 # Package lists shared by play.sh and test.sh.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-multimedia-dev libfontconfig-dev libgtest-dev libgmock-dev
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-multimedia-dev libfontconfig-dev libxcb1-dev libgtest-dev libgmock-dev
                 libbenchmark-dev)
 RUN_PACKAGES=(libqt6widgets6 libqt6multimedia6 fonts-liberation2)
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick locales libx11-dev)

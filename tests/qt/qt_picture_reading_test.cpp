@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -160,6 +161,51 @@ TEST_F(IndexedPicture, AndDrawingOfAnIndexedPictureMasksItsColours) {
     EXPECT_EQ(qt.pixel(5, 2),
               (ui::Color{qRed(source) & 0x0F, qGreen(source) & 0xF0, qBlue(source) & 0x3C}));
     unlink(file.c_str());
+}
+
+// A tile is checked whole when it is loaded but read again only when first drawn. A file that
+// is damaged or gone by then draws nothing, and a tile once drawn no longer needs its file.
+TEST_F(IndexedPicture, TilesAreReadAgainWhenFirstDrawn) {
+    const auto white_everywhere = [this] {
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px)
+                if (qt.pixel(px, py) != ui::Color{255, 255, 255}) return false;
+        return true;
+    };
+    const std::string file = write_indexed_bmp("later.bmp", 37, 23, 256);
+    const std::string kept = file + ".kept";
+    std::filesystem::copy_file(file, kept);
+    const auto restore = [&] {
+        std::filesystem::copy_file(kept, file, std::filesystem::copy_options::overwrite_existing);
+    };
+    enum class Change { Truncated, Removed, OtherSize };
+    for (Change change : {Change::Truncated, Change::Removed, Change::OtherSize}) {
+        restore();
+        qt.fill_rect(0, 0, W - 1, H - 1, {255, 255, 255}, {255, 255, 255});
+        const int pic = qt.load_picture(file);
+        ASSERT_NE(pic, 0);
+        EXPECT_EQ(qt.picture_size(pic).w, 37);
+        EXPECT_EQ(qt.picture_size(pic).h, 23);
+        if (change == Change::Truncated) std::filesystem::resize_file(file, 600);
+        if (change == Change::Removed) std::filesystem::remove(file);
+        if (change == Change::OtherSize) write_indexed_bmp("later.bmp", 38, 23, 256);
+        qt.draw_picture(pic, 4, 5);
+        qt.draw_picture_and(pic, 50, 5, {255, 255, 255});
+        EXPECT_TRUE(white_everywhere()) << int(change);
+        EXPECT_EQ(qt.picture_size(pic).w, 0) << int(change);
+        qt.delete_picture(pic);
+    }
+    restore();
+    const int pic = qt.load_picture(file);
+    qt.draw_picture(pic, 4, 5);
+    const ui::Color first = qt.pixel(10, 10);
+    std::filesystem::remove(file);
+    qt.fill_rect(0, 0, W - 1, H - 1, {255, 255, 255}, {255, 255, 255});
+    qt.draw_picture(pic, 4, 5);
+    EXPECT_EQ(qt.pixel(10, 10), first);
+    EXPECT_NE(first, (ui::Color{255, 255, 255}));
+    qt.delete_picture(pic);
+    std::filesystem::remove(kept);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/qt/bitmap_header.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/window_background.h"
 
 namespace qtplatform {
 
@@ -285,7 +287,10 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
         const int64_t wait = last_copy_ms_ + 10 - clock_ms();
         if (wait > 0) pump_events(static_cast<int>(wait), false);
     }
-    if (w->style == ui::WindowStyle::Title && !w->frame->isVisible()) w->frame->show();
+    if (w->style == ui::WindowStyle::Title && !w->frame->isVisible()) {
+        set_window_background(w->frame, title_picture_);
+        w->frame->show();
+    }
     wait_until_exposed(w->frame);
     own_repaint_ = true;
     w->canvas->repaint(rect);
@@ -307,37 +312,63 @@ void QtServices::wait_until_exposed(QWidget* frame) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+namespace {
+// A picture as the game draws it: 256 colours keep one byte a pixel and are drawn through a
+// colour table whose every index is opaque (black beyond the file's table, as a conversion
+// gives); all others are held as RGB32.
+QImage drawable(QImage img) {
+    if (img.format() != QImage::Format_Indexed8) return img.convertToFormat(QImage::Format_RGB32);
+    QList<QRgb> table = img.colorTable();
+    table.resize(256, qRgb(0, 0, 0));
+    for (QRgb& c : table) c |= 0xff000000u;
+    img.setColorTable(table);
+    return img;
+}
+}  // namespace
+
 // Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.
-// Pictures of 256 colours (the map tiles) keep one byte a pixel and are drawn through their
-// colour table; the others are held as RGB32.
+// The whole file is read and checked here; a plain picture of 256 colours (a map tile) then
+// goes back to its file until it is first drawn.
 int QtServices::load_picture(const std::string& file) {
     if (!sane_bitmap(file)) return 0;
     QImage img = read_plain_bitmap(file);
-    if (img.isNull()) img = QImage(QString::fromStdString(file), "BMP");
+    const bool plain = !img.isNull();
+    if (!plain) img = QImage(QString::fromStdString(file), "BMP");
     if (img.isNull()) return 0;
     const int pic = next_picture_++;
-    if (img.format() == QImage::Format_Indexed8) {
-        // Every index gets an opaque colour, black beyond the table, as a conversion gives.
-        QList<QRgb> table = img.colorTable();
-        table.resize(256, qRgb(0, 0, 0));
-        for (QRgb& c : table) c |= 0xff000000u;
-        img.setColorTable(table);
-        pictures_[pic] = std::move(img);
-    } else {
-        pictures_[pic] = img.convertToFormat(QImage::Format_RGB32);
-    }
+    if (plain && img.format() == QImage::Format_Indexed8)
+        parked_[pic] = {std::filesystem::absolute(file).string(), img.size()};
+    else
+        pictures_[pic] = drawable(std::move(img));
     return pic;
 }
 
+// The picture, read from its file now if it was waiting there; null if that read fails (the
+// file changed since it was checked), and the picture is then gone.
+const QImage* QtServices::picture(int pic) {
+    auto parked = parked_.find(pic);
+    if (parked != parked_.end()) {
+        QImage img = read_plain_bitmap(parked->second.file);
+        const bool same = img.size() == parked->second.size;
+        parked_.erase(parked);
+        if (!same) return nullptr;
+        pictures_[pic] = drawable(std::move(img));
+    }
+    auto it = pictures_.find(pic);
+    return it == pictures_.end() ? nullptr : &it->second;
+}
+
 ui::Size QtServices::picture_size(int pic) {
+    auto parked = parked_.find(pic);
+    if (parked != parked_.end()) return {parked->second.size.width(), parked->second.size.height()};
     auto it = pictures_.find(pic);
     return it == pictures_.end() ? ui::Size{} : ui::Size{it->second.width(), it->second.height()};
 }
 
 void QtServices::draw_picture(int pic, int x, int y) {
-    auto it = pictures_.find(pic);
-    if (it == pictures_.end()) return;
-    const QImage& src = it->second;
+    const QImage* picture = this->picture(pic);
+    if (!picture) return;
+    const QImage& src = *picture;
     QImage* img = target();
     if (src.format() != QImage::Format_Indexed8 || !img) {
         paint([&](QPainter& p) { p.drawImage(x, y, src); });
@@ -361,9 +392,9 @@ void QtServices::draw_picture(int pic, int x, int y) {
 
 // The command bar's symbols: each pixel is the picture's AND the brush colour.
 void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
-    auto it = pictures_.find(pic);
-    if (it == pictures_.end()) return;
-    QImage masked = it->second.convertToFormat(QImage::Format_RGB32);
+    const QImage* picture = this->picture(pic);
+    if (!picture) return;
+    QImage masked = picture->convertToFormat(QImage::Format_RGB32);
     {
         QPainter m(&masked);
         m.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
@@ -383,6 +414,7 @@ int QtServices::capture_picture(ui::Rect r) {
 
 void QtServices::delete_picture(int pic) {
     pictures_.erase(pic);
+    parked_.erase(pic);
 }
 
 // Every display here shows true colour: the table is kept, nothing else changes.

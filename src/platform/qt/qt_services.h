@@ -192,6 +192,14 @@ class QtServices : public ui::Services {
     QRect clip_;
     QFont font_;
     std::map<int, QImage> pictures_;
+    // Pictures of 256 colours wait in their files until first drawn: most map tiles lie
+    // outside the window for a long time. The file and the picture's size.
+    struct ParkedPicture {
+        std::string file;
+        QSize size;
+    };
+    std::map<int, ParkedPicture> parked_;
+    const QImage* picture(int pic);
     int next_picture_ = 1;
     int64_t last_copy_ms_ = -1000;
 
