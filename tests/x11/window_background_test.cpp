@@ -43,47 +43,83 @@ QImage test_picture(int w, int h) {
     return pic;
 }
 
-TEST(WindowBackground, TheServerShowsThePictureWhenTheWindowIsMapped) {
-    // The game's title size, and one of odd width nearly filling the screen.
-    for (QSize size : {QSize(565, 475), QSize(1001, 1000)}) {
-        const int w = size.width(), h = size.height();
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(c), 0);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_request_check(c,
-                          xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask));
+// What the server shows in a window of `size` (in Qt's units) given `picture` as its
+// background, read right after the server reports it mapped, in the window's own pixels.
+QImage shown_when_mapped(QSize size, const QImage& picture) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    EXPECT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask));
 
-        QWidget window;
-        window.setFixedSize(size);
-        const QImage picture = test_picture(w, h);
-        const auto win = static_cast<xcb_window_t>(window.winId());
-        qtplatform::set_window_background(&window, picture);
-        window.show();
-        // The map request goes out now; no event is handled, so nothing of the program paints.
-        xcb_flush(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
-        ASSERT_TRUE(wait_for_map(c, win)) << w << "x" << h;
-
-        int wrong = 0;
+    QWidget window;
+    window.setFixedSize(size);
+    const auto win = static_cast<xcb_window_t>(window.winId());
+    qtplatform::set_window_background(&window, picture);
+    window.show();
+    // The map request goes out now; no event is handled, so nothing of the program paints.
+    xcb_flush(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    QImage shown;
+    if (wait_for_map(c, win)) {
+        const QSize device = size * window.devicePixelRatio();
+        const int w = device.width(), h = device.height();
+        shown = QImage(device, QImage::Format_RGB32);
         for (int y = 0; y < h; y += 200) {  // in bands, each within one reply
             const int rows = std::min(200, h - y);
             xcb_generic_error_t* error = nullptr;
-            xcb_get_image_reply_t* shown = xcb_get_image_reply(
+            xcb_get_image_reply_t* band = xcb_get_image_reply(
                 c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, 0, y, w, rows, ~0u), &error);
-            ASSERT_NE(shown, nullptr)
-                << w << "x" << h << ": X error " << (error ? int(error->error_code) : 0);
-            ASSERT_EQ(xcb_get_image_data_length(shown), w * rows * 4);
-            const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(shown));
+            if (!band || xcb_get_image_data_length(band) != w * rows * 4) {
+                ADD_FAILURE() << w << "x" << h << ": X error "
+                              << (error ? int(error->error_code) : 0);
+                free(band);
+                free(error);
+                shown = QImage();
+                break;
+            }
+            const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(band));
             for (int r = 0; r < rows; ++r)
-                for (int x = 0; x < w; ++x)
-                    if ((px[r * w + x] & 0xFFFFFF) != (picture.pixel(x, y + r) & 0xFFFFFF) &&
-                        wrong++ < 3)
-                        ADD_FAILURE() << "pixel " << x << "," << y + r << " of " << w << "x" << h;
-            free(shown);
+                for (int x = 0; x < w; ++x) shown.setPixel(x, y + r, px[r * w + x] | 0xFF000000u);
+            free(band);
         }
-        EXPECT_EQ(wrong, 0);
-        xcb_disconnect(c);
+    } else {
+        ADD_FAILURE() << "the window was not mapped";
     }
+    xcb_disconnect(c);
+    return shown;
+}
+
+// How many pixels of `shown` equal the picture's, the picture repeated as X repeats a
+// background.
+int pixels_like(const QImage& shown, const QImage& picture) {
+    int same = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            same += (shown.pixel(x, y) & 0xFFFFFF) ==
+                    (picture.pixel(x % picture.width(), y % picture.height()) & 0xFFFFFF);
+    return same;
+}
+
+TEST(WindowBackground, TheServerShowsThePictureWhenTheWindowIsMapped) {
+    if (qApp->devicePixelRatio() != 1) GTEST_SKIP() << "a scaled display";
+    // The game's title size, and one of odd width nearly filling the screen.
+    for (QSize size : {QSize(565, 475), QSize(1001, 1000)}) {
+        const QImage picture = test_picture(size.width(), size.height());
+        const QImage shown = shown_when_mapped(size, picture);
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_EQ(pixels_like(shown, picture), size.width() * size.height())
+            << size.width() << "x" << size.height();
+    }
+}
+
+// On a display scaled by two the window has four times the picture's pixels: the picture is
+// not handed over, since the server would repeat it in each quarter until the first paint.
+TEST(WindowBackground, AScaledDisplayGetsNoBackground) {
+    if (qApp->devicePixelRatio() == 1) GTEST_SKIP() << "the display is not scaled";
+    const QImage picture = test_picture(565, 475);
+    const QImage shown = shown_when_mapped(QSize(565, 475), picture);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LT(pixels_like(shown, picture), shown.width() * shown.height() / 100);
 }
 
 }  // namespace

@@ -16,15 +16,17 @@
 namespace qtplatform {
 
 namespace {
-// The visual of a window whose pixels are laid out as an RGB32 picture's: 32 bits a pixel,
-// red, green and blue in the low three bytes, least significant byte first.
-bool same_pixel_layout(xcb_connection_t* c, xcb_window_t win, uint8_t* depth) {
+// A window of the picture's size in device pixels (a scaled display would tile the picture)
+// whose pixels are laid out as an RGB32 picture's: 32 bits a pixel, red, green and blue in the
+// low three bytes, least significant byte first.
+bool fits_picture(xcb_connection_t* c, xcb_window_t win, QSize size, uint8_t* depth) {
     xcb_get_window_attributes_reply_t* attr =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
     xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
     bool same = false;
     const xcb_setup_t* setup = xcb_get_setup(c);
-    if (attr && geo && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) {
+    if (attr && geo && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+        geo->width == size.width() && geo->height == size.height()) {
         *depth = geo->depth;
         bool format_ok = false;
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
@@ -52,7 +54,7 @@ void set_window_background(QWidget* frame, const QImage& picture) {
     xcb_connection_t* c = x11->connection();
     const auto win = static_cast<xcb_window_t>(frame->winId());
     uint8_t depth = 0;
-    if (!win || !same_pixel_layout(c, win, &depth)) return;
+    if (!win || !fits_picture(c, win, picture.size(), &depth)) return;
     const int w = picture.width(), h = picture.height();
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, depth, pixmap, win, w, h);
