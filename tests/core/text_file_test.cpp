@@ -8,9 +8,10 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -18,29 +19,11 @@ using namespace state;
 
 class TextFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/brontal-files-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        old_ = get_current_dir_name();
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(old_), 0);
-        free(old_);
-        std::string cmd = "rm -rf " + dir_;
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
     static void put(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+        ScratchFolder::write_file(name, bytes);
     }
-    static std::string get(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string dir_;
-    char* old_ = nullptr;
+    static std::string get(const std::string& name) { return ScratchFolder::read_file(name); }
+    ScratchFolder folder_;
 };
 
 TEST_F(TextFileTest, FieldsEndAtCommasOutsideQuotes) {

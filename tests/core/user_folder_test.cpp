@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "scratch_folder.h"
 #include "state/text_file.h"
 
 namespace {
@@ -42,14 +42,9 @@ class UserFolderTest : public ::testing::Test {
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
     static void put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        ScratchFolder::write_file(path, bytes);
     }
-    static std::string get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string get(const std::string& path) { return ScratchFolder::read_file(path); }
     static bool exists(const std::string& path) {
         struct stat st;
         return stat(path.c_str(), &st) == 0;

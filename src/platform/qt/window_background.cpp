@@ -16,35 +16,41 @@
 namespace qtplatform {
 
 namespace {
-// A window of the picture's size in device pixels (a scaled display would tile the picture)
-// whose pixels are laid out as an RGB32 picture's: 32 bits a pixel, red, green and blue in the
-// low three bytes, least significant byte first.
+// Pixmaps of this depth keep 32 bits a pixel in rows of whole 32-bit words, as a picture does.
+bool whole_words(const xcb_setup_t* setup, uint8_t depth) {
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == depth)
+            return f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+    return false;
+}
+
+// The visual keeps red, green and blue in the low three bytes, as an RGB32 picture does.
+bool rgb_visual(const xcb_setup_t* setup, xcb_visualid_t visual) {
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == visual)
+                    return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                           v.data->red_mask == 0xff0000 && v.data->green_mask == 0x00ff00 &&
+                           v.data->blue_mask == 0x0000ff;
+    return false;
+}
+
+// A window of the picture's size in device pixels (a scaled display would repeat the picture)
+// whose pixels are laid out as the picture's, least significant byte first.
 bool fits_picture(xcb_connection_t* c, xcb_window_t win, QSize size, uint8_t* depth) {
     xcb_get_window_attributes_reply_t* attr =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
     xcb_get_geometry_reply_t* geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
-    bool same = false;
     const xcb_setup_t* setup = xcb_get_setup(c);
-    if (attr && geo && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
-        geo->width == size.width() && geo->height == size.height()) {
-        *depth = geo->depth;
-        bool format_ok = false;
-        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-            if (f.data->depth == geo->depth)
-                format_ok = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
-        bool visual_ok = false;
-        for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
-            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
-                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                    if (v.data->visual_id == attr->visual)
-                        visual_ok = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                                    v.data->red_mask == 0xff0000 &&
-                                    v.data->green_mask == 0x00ff00 && v.data->blue_mask == 0x0000ff;
-        same = format_ok && visual_ok && (geo->depth == 24 || geo->depth == 32);
-    }
+    const bool fits = attr && geo && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+                      geo->width == size.width() && geo->height == size.height() &&
+                      (geo->depth == 24 || geo->depth == 32) && whole_words(setup, geo->depth) &&
+                      rgb_visual(setup, attr->visual);
+    if (fits) *depth = geo->depth;
     free(attr);
     free(geo);
-    return same;
+    return fits;
 }
 }  // namespace
 

@@ -7,7 +7,8 @@ class QWidget;
 namespace qtplatform {
 
 // Called before the window is first shown; does nothing where the window system has no such
-// background or the display's pixels are laid out differently.
+// background, the display's pixels are laid out differently or the window has more pixels than
+// the picture (a scaled display).
 void set_window_background(QWidget* frame, const QImage& picture);
 
 }  // namespace qtplatform
