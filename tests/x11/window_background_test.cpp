@@ -12,9 +12,6 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
-#include <cstring>
-
-#include "platform/qt/window_background.h"
 
 namespace {
 
