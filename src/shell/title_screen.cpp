@@ -76,9 +76,11 @@ void title_screen() {
                 dialogs::OpenCommandDialog(dialogs::Dialog::ProgramFunction);
             }
         }
-        if (!game.title_done)
-            wait_pass_until(game.sound_available ? game.next_title_sound
-                                                 : ui.clock_ms() + 3600 * 1000);
+        if (game.title_done) break;
+        if (game.sound_available)
+            wait_pass_until(game.next_title_sound);
+        else
+            wait_pass();
     }
     ui.media_command("close bong");
     game.sound_open = false;

@@ -6,15 +6,6 @@
 
 namespace qtplatform {
 
-namespace {
-uint32_t le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-unsigned le16(const unsigned char* p) {
-    return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
-}  // namespace
-
 bool sane_bitmap(const std::string& file) {
     std::error_code ec;
     const auto file_size = std::filesystem::file_size(file, ec);

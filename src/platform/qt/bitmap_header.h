@@ -2,9 +2,18 @@
 // C++, so it can be exercised without a display.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qtplatform {
+
+// The little-endian numbers of a bitmap's headers.
+inline uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline unsigned le16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 
 // Picture files are untrusted: true when the header describes a bitmap of at most 4096 x 4096
 // whose pixel rows all lie inside the file.

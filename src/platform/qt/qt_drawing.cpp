@@ -1,10 +1,8 @@
 // Drawing into the off-screen picture (or the title picture), copies to the window, and the
 // game's pictures. Shapes are drawn without antialiasing: crisp pixels.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -32,13 +30,6 @@ QRect corners(int x1, int y1, int x2, int y2) {
 
 QPen pen_of(ui::Color c, int width) {
     return QPen(qcolor(c), std::max(1, width), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-uint32_t le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-unsigned le16(const unsigned char* p) {
-    return unsigned(p[0]) | unsigned(p[1]) << 8;
 }
 
 // The game's pictures are plain bitmaps of 256 colours or 24 bits, stored without compression:
@@ -285,13 +276,13 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
     const bool frame = r.w <= 200 && r.h <= 200;
     if (frame) {
         const int64_t wait = last_copy_ms_ + 10 - clock_ms();
-        if (wait > 0) pump_events(static_cast<int>(wait), false);
+        if (wait > 0) pump_events(static_cast<int>(wait), [] { return false; });
     }
     if (w->style == ui::WindowStyle::Title && !w->frame->isVisible()) {
         set_window_background(w->frame, title_picture_);
-        w->frame->show();
+        show(*w);
     }
-    wait_until_exposed(w->frame);
+    wait_until_exposed(*w);
     own_repaint_ = true;
     w->canvas->repaint(rect);
     own_repaint_ = false;
@@ -299,17 +290,16 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
 }
 
 // A window just shown reaches the screen once the window system has exposed it; a copy before
-// that would be lost (the start-up's "Bitte warten" would never be seen), so it waits for
-// that, half a second at most. The events meanwhile are queued for the game as always.
-void QtServices::wait_until_exposed(QWidget* frame) {
-    QWindow* handle = frame ? frame->windowHandle() : nullptr;
-    if (!handle || !frame->isVisible() || handle->isExposed()) return;
-    QDeadlineTimer deadline(500);
-    QTimer wake;  // its timeout ends the wait for more events
-    wake.setSingleShot(true);
-    wake.start(500);
-    while (!handle->isExposed() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+// that would be lost (the start-up's "Bitte warten" would never be seen), so the first copy
+// after showing waits for that, half a second at most. Later copies never wait: a window the
+// player has minimised takes them without delay and is repainted when it comes back. The
+// events meanwhile are queued for the game as always.
+void QtServices::wait_until_exposed(GameWindow& w) {
+    if (!w.just_shown) return;
+    w.just_shown = false;
+    QWindow* handle = w.frame->windowHandle();
+    if (!handle || !w.frame->isVisible()) return;
+    pump_events(500, [handle] { return handle->isExposed(); });
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ struct GameWindow {
     int groups = 0;                    // radio groups begun so far
     bool group_open = false;           // the last radio button's group still takes more
     ui::Palette palette{};
+    bool just_shown = false;  // shown, and not yet waited for at a copy
 };
 
 class QtServices : public ui::Services {
@@ -156,14 +158,15 @@ class QtServices : public ui::Services {
     // A close request of the main window answers the box with its default button.
     void answer_box_by_default();
     // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
-    // spinning; stops early once a game event is waiting or a mouse button went down or up
-    // when stop_on_input is set.
-    void pump_events(int ms, bool stop_on_input);
+    // spinning; stops early once `done` says so (asked before each wait).
+    void pump_events(int ms, const std::function<bool()>& done);
     // The buttons mouse_state would report for window `win` now.
     int held_buttons(int win) const;
 
-    // Handles window events until a shown top-level window is on screen.
-    void wait_until_exposed(QWidget* frame);
+    // Shows a game window (maximised when asked) and marks it just shown.
+    void show(GameWindow& w, bool maximised = false);
+    // Handles window events until a window just shown is on screen.
+    void wait_until_exposed(GameWindow& w);
 
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();

@@ -254,7 +254,12 @@ void QtServices::open_window(int win, ui::WindowStyle style, const std::string& 
     windows_[win] = std::move(gw);
     // The title window appears with its picture already drawn (its first copy shows it), so
     // the player never sees it empty.
-    if (style != ui::WindowStyle::Title) frame->show();
+    if (style != ui::WindowStyle::Title) show(windows_[win]);
+}
+
+void QtServices::show(GameWindow& w, bool maximised) {
+    maximised ? w.frame->showMaximized() : w.frame->show();
+    w.just_shown = true;
 }
 
 void QtServices::set_window_title(int win, const std::string& title) {
@@ -262,11 +267,11 @@ void QtServices::set_window_title(int win, const std::string& title) {
 }
 
 void QtServices::show_window(int win) {
-    if (GameWindow* w = find(win)) w->frame->show();
+    if (GameWindow* w = find(win)) show(*w);
 }
 
 void QtServices::show_maximised(int win) {
-    if (GameWindow* w = find(win)) w->frame->showMaximized();
+    if (GameWindow* w = find(win)) show(*w, true);
 }
 
 // Called by start-up, the program end and the dialogs; the window's waiting events go too.
@@ -276,7 +281,8 @@ void QtServices::close_window(int win) {
     delete it->second.frame.data();
     windows_.erase(it);
     queue_.drop(win);
-    if (win == ui::kTitleWindow) title_picture_ = QImage();
+    if (win != ui::kTitleWindow) return;
+    title_picture_ = QImage();
 #if defined(__GLIBC__)
     // The title picture and the set-up dialogs are gone for good: their pages go back.
     malloc_trim(0);
@@ -383,10 +389,11 @@ void QtServices::idle(int ms) {
     }
     ms = ms < 0 ? -1 : std::max(ms, 1);
     if (QGuiApplication::mouseButtons() != Qt::NoButton) ms = ms < 0 ? 15 : std::min(ms, 15);
-    pump_events(ms, true);
+    input_arrived_ = false;
+    pump_events(ms, [this] { return !queue_.empty() || input_arrived_; });
 }
 
-void QtServices::pump_events(int ms, bool stop_on_input) {
+void QtServices::pump_events(int ms, const std::function<bool()>& done) {
     QDeadlineTimer deadline =
         ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms, Qt::PreciseTimer);
     QTimer wake;  // its timeout ends the wait for more events
@@ -395,9 +402,8 @@ void QtServices::pump_events(int ms, bool stop_on_input) {
         wake.setSingleShot(true);
         wake.start(ms);
     }
-    input_arrived_ = false;
     do {
-        if (stop_on_input && (!queue_.empty() || input_arrived_)) return;
+        if (done()) return;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } while (!deadline.hasExpired());
 }
