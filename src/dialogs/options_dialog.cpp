@@ -175,9 +175,7 @@ void TakeOverProgramFunctions(bool save) {
     for (int k = 1; k <= 2; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
-    ui.enable_window(ui::kTitleWindow, true);
-    ui.close_window(win);
-    game.open.program_function = false;
+    CloseCommandDialog(Dialog::ProgramFunction);
     lines[5] = lines[6] = "Start";
     lines[7] = lines[8] = "";
     if (save) state::write_settings_file();
