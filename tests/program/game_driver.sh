@@ -35,7 +35,9 @@ fail() {
 
 # Starts Xvfb on a display number it picks itself (written to descriptor 3) and exports DISPLAY.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: the keyboard map set below stays when its last client has gone.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display
     for _ in $(seq 100); do
