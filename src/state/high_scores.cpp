@@ -21,13 +21,6 @@ bool readable(const std::string& field, double& value) {
     return number_to_text(value) == field;
 }
 
-// A name is one line of the file: line breaks inside it would shift every later line.
-std::string one_line(std::string name) {
-    for (char& c : name)
-        if (c == '\r' || c == '\n') c = ' ';
-    return name;
-}
-
 }  // namespace
 
 // Written and read back with the last entry: each byte of the name, a line feed, then each
@@ -64,6 +57,7 @@ void load_high_scores() {
 int enter_high_score(const std::string& name, double points) {
     auto& list = game.high_scores;
     if (!(points > 0) || !(list[50].points <= points)) return 0;
+    // Kept as the file will read it back, for the check value is computed over it.
     list[50] = {one_line(name), points};
     int position = 50;
     while (position > 1 && list[position - 1].points <= list[position].points) {

@@ -19,13 +19,6 @@ constexpr int kLinesPerPlayer = 50;
 // player, wind strength, direction and label, shots this turn, start positions.
 constexpr int kLinesAfterPlayers = 1 + 300 + 20 + 4000 + 40 + 1 + 1 + 1 + 1 + 1 + 50;
 
-// A text as one line of the file: a line break inside would shift every later line.
-std::string one_line(std::string s) {
-    for (char& c : s)
-        if (c == '\r' || c == '\n') c = ' ';
-    return s;
-}
-
 // The whole text is a number as the game writes them: sign, digits, point, exponent.
 bool is_number_text(const std::string& s) {
     size_t i = 0;
@@ -167,7 +160,7 @@ bool save_game() {
     TextWriter out;
     const PlayerTable& t = game.players;
     for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
-        for (int c = 1; c <= kColumns; ++c) out.write_line(one_line(t.cells[p][c]));
+        for (int c = 1; c <= kColumns; ++c) out.write_line(t.cells[p][c]);
     out.write_line("-1");
     for (int i = 1; i <= 100; ++i) {
         out.write_number(game.fog[i].x);
@@ -180,9 +173,9 @@ bool save_game() {
     }
     for (int i = 1; i <= 1000; ++i) {
         out.write_number(game.mines[i].x);
-        out.write_line(one_line(game.mines[i].greeting));
+        out.write_line(game.mines[i].greeting);
         out.write_number(game.mines[i].y);
-        out.write_line(one_line(game.mines[i].text2));
+        out.write_line(game.mines[i].text2);
     }
     for (int i = 1; i <= 20; ++i) {
         out.write_number(game.impacts[i].x);
@@ -191,7 +184,7 @@ bool save_game() {
     out.write_number(t.current);
     out.write_number(game.wind.strength);
     out.write_number(game.wind.direction);
-    out.write_line(one_line(game.wind.label));
+    out.write_line(game.wind.label);
     out.write_number(game.shots_this_turn);
     for (int i = 1; i <= 50; ++i) out.write_number(game.starts[i].taken);
     return out.commit(kSaveFile);

@@ -129,8 +129,14 @@ size_t TextReader::line_count() const {
     return n;
 }
 
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
 void TextWriter::write_line(const std::string& s) {
-    text_ += s + "\r\n";
+    text_ += one_line(s) + "\r\n";
 }
 
 void TextWriter::write_number(double v) {

@@ -40,10 +40,15 @@ class TextReader {
     bool opened_ = false;
 };
 
+// The text with each CR and LF replaced by a blank: one line of a file, which a line break
+// inside would shift every later line.
+std::string one_line(std::string text);
+
 // Collects lines and replaces the file in one step: a temporary file in the same folder is
 // written, flushed and renamed over the old one, so a failed write leaves the old file intact.
 class TextWriter {
   public:
+    // Written as one line (see one_line).
     void write_line(const std::string& s);
     void write_number(double v);
     const std::string& text() const { return text_; }
