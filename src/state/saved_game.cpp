@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "state/game.h"
@@ -193,8 +194,8 @@ bool save_game() {
 // Called by "Altes Spiel" on the title screen.
 LoadResult load_saved_game() {
     if (!file_exists(kSaveFile)) return LoadResult::Missing;
-    static SavedGame s;  // large: kept off the stack
-    s = SavedGame{};
+    const auto file = std::make_unique<SavedGame>();  // large: kept off the stack
+    SavedGame& s = *file;
     if (!read_saved_game(s)) return LoadResult::Damaged;
     game.old_game = true;
     for (int p = 1; p <= s.players.count; ++p) game.players.cells[p] = s.players.cells[p];
