@@ -9,7 +9,6 @@ namespace state {
 
 namespace {
 
-constexpr const char* kFile = "high.dat";
 // Name and points lines of the 50 entries, then the check value.
 constexpr size_t kLines = 101;
 // A genuine list is a few kilobytes; a foreign huge file reads as its beginning.
@@ -38,8 +37,8 @@ int high_score_check_value(const Game::HighScore& entry) {
 void load_high_scores() {
     auto& list = game.high_scores;
     list = {};
-    if (!file_exists(kFile)) return;
-    TextReader in(kFile, kMaxBytes);
+    if (!file_exists(kHighScoreFile)) return;
+    TextReader in(kHighScoreFile, kMaxBytes);
     if (!in.opened()) return;
     bool sound = in.line_count() >= kLines;
     for (int i = 1; i <= 50; ++i) {
@@ -51,7 +50,7 @@ void load_high_scores() {
     sound = sound && check == high_score_check_value(list[50]);
     if (sound) return;
     for (auto& entry : list) entry.points = 0;
-    delete_file(kFile);
+    delete_file(kHighScoreFile);
 }
 
 int enter_high_score(const std::string& name, double points) {
@@ -76,7 +75,7 @@ bool write_high_scores() {
         out.write_number(game.high_scores[i].points);
     }
     out.write_number(high_score_check_value(game.high_scores[50]));
-    return out.commit(kFile);
+    return out.commit(kHighScoreFile);
 }
 
 }  // namespace state

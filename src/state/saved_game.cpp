@@ -14,7 +14,6 @@ namespace state {
 
 namespace {
 
-constexpr const char* kSaveFile = "sp_stand.dat";
 constexpr int kLinesPerPlayer = 50;
 // Everything after the players: the end mark, fog, depots, mines, impact marks, current
 // player, wind strength, direction and label, shots this turn, start positions.

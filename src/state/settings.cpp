@@ -9,7 +9,6 @@
 namespace state {
 
 namespace {
-constexpr const char* kSettingsFile = "panzer.log";
 constexpr int kSlots = 20;
 }  // namespace
 

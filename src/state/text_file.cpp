@@ -16,9 +16,8 @@ namespace state {
 
 namespace {
 
-// The saved game, the high scores and the settings: the only files the game writes.
 bool written_by_the_game(const std::string& name) {
-    return name == "sp_stand.dat" || name == "high.dat" || name == "panzer.log";
+    return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile;
 }
 
 // A folder from the environment; the desktop's rules ignore relative ones.

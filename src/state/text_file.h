@@ -6,6 +6,11 @@
 
 namespace state {
 
+// The only files the game writes: the saved game, the high scores and the settings.
+inline constexpr const char* kSaveFile = "sp_stand.dat";
+inline constexpr const char* kHighScoreFile = "high.dat";
+inline constexpr const char* kSettingsFile = "panzer.log";
+
 // The player's own folder for the files the game writes: $XDG_DATA_HOME/brontal, or
 // ~/.local/share/brontal when that is not set; empty when no home folder is known.
 std::string user_data_folder();
