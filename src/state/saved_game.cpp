@@ -212,8 +212,4 @@ LoadResult load_saved_game() {
     return LoadResult::Loaded;
 }
 
-bool load_game() {
-    return load_saved_game() == LoadResult::Loaded;
-}
-
 }  // namespace state
