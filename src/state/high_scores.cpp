@@ -56,7 +56,7 @@ void load_high_scores() {
 int enter_high_score(const std::string& name, double points) {
     auto& list = game.high_scores;
     if (!(points > 0) || !(list[50].points <= points)) return 0;
-    // Kept as the file will read it back, for the check value is computed over it.
+    // Shown as the file will read it back.
     list[50] = {one_line(name), points};
     int position = 50;
     while (position > 1 && list[position - 1].points <= list[position].points) {
@@ -74,7 +74,10 @@ bool write_high_scores() {
         out.write_line(game.high_scores[i].name);
         out.write_number(game.high_scores[i].points);
     }
-    out.write_number(high_score_check_value(game.high_scores[50]));
+    // Over the last entry as the file holds it: a name read from a foreign file may hold a CR,
+    // which the writer turns into a blank.
+    const Game::HighScore& last = game.high_scores[50];
+    out.write_number(high_score_check_value({one_line(last.name), last.points}));
     return out.commit(kHighScoreFile);
 }
 
