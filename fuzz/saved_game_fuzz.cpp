@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::sample_game();
     const state::Game& before = fuzz::sample();
     fuzz::write_file("sp_stand.dat", data, size);
-    if (!state::load_game()) {
+    if (state::load_saved_game() != state::LoadResult::Loaded) {
         FUZZ_CHECK(fuzz::same_files_state(state::game, before));
         return 0;
     }
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(state::save_game());
     const std::string saved = fuzz::read_file("sp_stand.dat");
     fuzz::sample_game();
-    FUZZ_CHECK(state::load_game());
+    FUZZ_CHECK(state::load_saved_game() == state::LoadResult::Loaded);
     FUZZ_CHECK(state::save_game());
     FUZZ_CHECK(fuzz::read_file("sp_stand.dat") == saved);
     return 0;

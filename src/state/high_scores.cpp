@@ -9,7 +9,6 @@ namespace state {
 
 namespace {
 
-constexpr const char* kFile = "high.dat";
 // Name and points lines of the 50 entries, then the check value.
 constexpr size_t kLines = 101;
 // A genuine list is a few kilobytes; a foreign huge file reads as its beginning.
@@ -19,13 +18,6 @@ constexpr size_t kMaxBytes = 1u << 20;
 bool readable(const std::string& field, double& value) {
     value = text_to_number(field);
     return number_to_text(value) == field;
-}
-
-// A name is one line of the file: line breaks inside it would shift every later line.
-std::string one_line(std::string name) {
-    for (char& c : name)
-        if (c == '\r' || c == '\n') c = ' ';
-    return name;
 }
 
 }  // namespace
@@ -45,8 +37,8 @@ int high_score_check_value(const Game::HighScore& entry) {
 void load_high_scores() {
     auto& list = game.high_scores;
     list = {};
-    if (!file_exists(kFile)) return;
-    TextReader in(kFile, kMaxBytes);
+    if (!file_exists(kHighScoreFile)) return;
+    TextReader in(kHighScoreFile, kMaxBytes);
     if (!in.opened()) return;
     bool sound = in.line_count() >= kLines;
     for (int i = 1; i <= 50; ++i) {
@@ -58,12 +50,13 @@ void load_high_scores() {
     sound = sound && check == high_score_check_value(list[50]);
     if (sound) return;
     for (auto& entry : list) entry.points = 0;
-    delete_file(kFile);
+    delete_file(kHighScoreFile);
 }
 
 int enter_high_score(const std::string& name, double points) {
     auto& list = game.high_scores;
     if (!(points > 0) || !(list[50].points <= points)) return 0;
+    // Shown as the file will read it back.
     list[50] = {one_line(name), points};
     int position = 50;
     while (position > 1 && list[position - 1].points <= list[position].points) {
@@ -81,8 +74,11 @@ bool write_high_scores() {
         out.write_line(game.high_scores[i].name);
         out.write_number(game.high_scores[i].points);
     }
-    out.write_number(high_score_check_value(game.high_scores[50]));
-    return out.commit(kFile);
+    // Over the last entry as the file holds it: a name read from a foreign file may hold a CR,
+    // which the writer turns into a blank.
+    const Game::HighScore& last = game.high_scores[50];
+    out.write_number(high_score_check_value({one_line(last.name), last.points}));
+    return out.commit(kHighScoreFile);
 }
 
 }  // namespace state

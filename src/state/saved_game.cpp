@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "state/game.h"
@@ -13,18 +14,10 @@ namespace state {
 
 namespace {
 
-constexpr const char* kSaveFile = "sp_stand.dat";
 constexpr int kLinesPerPlayer = 50;
 // Everything after the players: the end mark, fog, depots, mines, impact marks, current
 // player, wind strength, direction and label, shots this turn, start positions.
 constexpr int kLinesAfterPlayers = 1 + 300 + 20 + 4000 + 40 + 1 + 1 + 1 + 1 + 1 + 50;
-
-// A text as one line of the file: a line break inside would shift every later line.
-std::string one_line(std::string s) {
-    for (char& c : s)
-        if (c == '\r' || c == '\n') c = ' ';
-    return s;
-}
 
 // The whole text is a number as the game writes them: sign, digits, point, exponent.
 bool is_number_text(const std::string& s) {
@@ -167,7 +160,7 @@ bool save_game() {
     TextWriter out;
     const PlayerTable& t = game.players;
     for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
-        for (int c = 1; c <= kColumns; ++c) out.write_line(one_line(t.cells[p][c]));
+        for (int c = 1; c <= kColumns; ++c) out.write_line(t.cells[p][c]);
     out.write_line("-1");
     for (int i = 1; i <= 100; ++i) {
         out.write_number(game.fog[i].x);
@@ -180,9 +173,9 @@ bool save_game() {
     }
     for (int i = 1; i <= 1000; ++i) {
         out.write_number(game.mines[i].x);
-        out.write_line(one_line(game.mines[i].greeting));
+        out.write_line(game.mines[i].greeting);
         out.write_number(game.mines[i].y);
-        out.write_line(one_line(game.mines[i].text2));
+        out.write_line(game.mines[i].text2);
     }
     for (int i = 1; i <= 20; ++i) {
         out.write_number(game.impacts[i].x);
@@ -191,7 +184,7 @@ bool save_game() {
     out.write_number(t.current);
     out.write_number(game.wind.strength);
     out.write_number(game.wind.direction);
-    out.write_line(one_line(game.wind.label));
+    out.write_line(game.wind.label);
     out.write_number(game.shots_this_turn);
     for (int i = 1; i <= 50; ++i) out.write_number(game.starts[i].taken);
     return out.commit(kSaveFile);
@@ -200,8 +193,8 @@ bool save_game() {
 // Called by "Altes Spiel" on the title screen.
 LoadResult load_saved_game() {
     if (!file_exists(kSaveFile)) return LoadResult::Missing;
-    static SavedGame s;  // large: kept off the stack
-    s = SavedGame{};
+    const auto file = std::make_unique<SavedGame>();  // large: kept off the stack
+    SavedGame& s = *file;
     if (!read_saved_game(s)) return LoadResult::Damaged;
     game.old_game = true;
     for (int p = 1; p <= s.players.count; ++p) game.players.cells[p] = s.players.cells[p];
@@ -217,10 +210,6 @@ LoadResult load_saved_game() {
     game.shots_this_turn = s.shots;
     for (int i = 1; i <= 50; ++i) game.starts[i].taken = s.taken[i];
     return LoadResult::Loaded;
-}
-
-bool load_game() {
-    return load_saved_game() == LoadResult::Loaded;
 }
 
 }  // namespace state

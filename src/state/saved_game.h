@@ -8,9 +8,8 @@ bool save_game();
 
 enum class LoadResult { Loaded, Missing, Damaged };
 // "Altes Spiel": reads and checks the whole file before anything in memory changes. Shows no
-// message; the title screen tells the player why a file was not loaded.
+// message; the title screen tells the player why a file was not loaded. Unless the result is
+// Loaded, nothing in memory has changed.
 LoadResult load_saved_game();
-// True when the game was loaded; otherwise nothing in memory has changed.
-bool load_game();
 
 }  // namespace state

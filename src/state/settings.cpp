@@ -9,18 +9,18 @@
 namespace state {
 
 namespace {
-constexpr const char* kSettingsFile = "panzer.log";
 constexpr int kSlots = 20;
 }  // namespace
 
-// Called by start-up. Lines beyond the twentieth are ignored.
+// Called by start-up. Lines beyond the twentieth are ignored. A file that cannot be read
+// counts as missing, so a later "Speichern" writes all twenty lines again.
 void read_settings_file() {
-    if (!file_exists(kSettingsFile)) {
+    TextReader in(kSettingsFile);
+    if (!in.opened()) {
         game.settings_count = kSlots;
         game.players.count = 2;
         return;
     }
-    TextReader in(kSettingsFile);
     game.settings_count = 0;
     while (!in.eof() && game.settings_count < kSlots)
         game.settings[++game.settings_count] = in.read_line();

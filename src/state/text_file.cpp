@@ -16,9 +16,8 @@ namespace state {
 
 namespace {
 
-// The saved game, the high scores and the settings: the only files the game writes.
 bool written_by_the_game(const std::string& name) {
-    return name == "sp_stand.dat" || name == "high.dat" || name == "panzer.log";
+    return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile;
 }
 
 // A folder from the environment; the desktop's rules ignore relative ones.
@@ -129,8 +128,14 @@ size_t TextReader::line_count() const {
     return n;
 }
 
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
 void TextWriter::write_line(const std::string& s) {
-    text_ += s + "\r\n";
+    text_ += one_line(s) + "\r\n";
 }
 
 void TextWriter::write_number(double v) {

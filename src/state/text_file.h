@@ -6,6 +6,11 @@
 
 namespace state {
 
+// The only files the game writes: the saved game, the high scores and the settings.
+inline constexpr const char* kSaveFile = "sp_stand.dat";
+inline constexpr const char* kHighScoreFile = "high.dat";
+inline constexpr const char* kSettingsFile = "panzer.log";
+
 // The player's own folder for the files the game writes: $XDG_DATA_HOME/brontal, or
 // ~/.local/share/brontal when that is not set; empty when no home folder is known.
 std::string user_data_folder();
@@ -40,10 +45,15 @@ class TextReader {
     bool opened_ = false;
 };
 
+// The text with each CR and LF replaced by a blank: one line of a file, which a line break
+// inside would shift every later line.
+std::string one_line(std::string text);
+
 // Collects lines and replaces the file in one step: a temporary file in the same folder is
 // written, flushed and renamed over the old one, so a failed write leaves the old file intact.
 class TextWriter {
   public:
+    // Written as one line (see one_line).
     void write_line(const std::string& s);
     void write_number(double v);
     const std::string& text() const { return text_; }

@@ -206,4 +206,28 @@ TEST_F(HighScores, ANameStaysOneLineOfTheFile) {
     EXPECT_EQ(game.high_scores[1].points, 30);
 }
 
+// A CR inside a line is no line end when the list is read, but the writer turns it into a
+// blank; the check value is over the name as written, so the list is still sound next time.
+TEST_F(HighScores, ANameWithACrFromTheFileMovesToTheLastPlaceAndStaysSound) {
+    fill_list();
+    game.high_scores[49].name = "R\r49";
+    std::vector<std::string> l;
+    for (int i = 1; i <= 50; ++i) {
+        l.push_back(game.high_scores[i].name);
+        l.push_back(state::number_to_text(game.high_scores[i].points));
+    }
+    l.push_back(std::to_string(state::high_score_check_value(game.high_scores[50])));
+    ScratchFolder::write_file("high.dat", join(l));
+    game.high_scores = {};
+    state::load_high_scores();
+    ASSERT_EQ(game.high_scores[49].name, "R\r49");
+    dialogs::offer_result("Neu", 1000);
+    game.high_scores = {};
+    state::load_high_scores();
+    EXPECT_EQ(game.high_scores[1].name, "Neu");
+    EXPECT_EQ(game.high_scores[50].name, "R 49");
+    EXPECT_EQ(game.high_scores[50].points, 20);
+    EXPECT_TRUE(std::filesystem::exists("high.dat"));
+}
+
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(SavedGame, TextsSurviveARoundTrip) {
     state::write_text(2, state::kName, "zwei\r\nZeilen");
     ASSERT_TRUE(state::save_game());
     EXPECT_EQ(file_lines("sp_stand.dat").size(), 4566u);
-    ASSERT_TRUE(state::load_game());
+    ASSERT_EQ(state::load_saved_game(), state::LoadResult::Loaded);
     EXPECT_EQ(state::read_text(2, state::kName), "zwei  Zeilen");
 }
 
@@ -161,7 +161,7 @@ TEST_F(SavedGame, AMissingFileChangesNothing) {
     three_player_game();
     const std::string before = saved_state();
     EXPECT_EQ(state::load_saved_game(), state::LoadResult::Missing);
-    EXPECT_FALSE(state::load_game());
+    EXPECT_NE(state::load_saved_game(), state::LoadResult::Loaded);
     EXPECT_EQ(saved_state(), before);
 }
 

@@ -1,8 +1,15 @@
 #include "state/settings.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "dialogs/dialog_events.h"
 #include "setup_platform.h"
@@ -150,6 +157,40 @@ TEST_F(SettingsFile, AnyFileReadsIntoAtMostTwentyLinesAndIsWrittenBackWithItsLin
     kept.read_line();
     for (int i = 2; i <= 20; ++i) EXPECT_EQ(kept.read_line(), "z" + std::to_string(i));
     EXPECT_TRUE(kept.eof());
+}
+
+// Runs `f` on a thread of its own without root's right to read any file, as a player would;
+// capabilities belong to a thread, so the rest of the test keeps them. The result tells
+// whether the file `name` was then really unreadable.
+bool without_reading_rights(const std::string& name, const std::function<void()>& f) {
+    bool unreadable = false;
+    std::thread([&] {
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &head, data) == 0) {
+            data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            syscall(SYS_capset, &head, data);
+        }
+        unreadable = !std::ifstream(name);
+        if (unreadable) f();
+    }).join();
+    return unreadable;
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadCountsAsMissing) {
+    write_file("panzer.log", crlf_lines({"Version 1.02", "", "", "", "", "", "", "", "", "5"}));
+    ASSERT_EQ(chmod("panzer.log", 0), 0);
+    game.settings_count = 7;
+    game.players.count = 9;
+    if (!without_reading_rights("panzer.log", [] { state::read_settings_file(); }))
+        GTEST_SKIP() << "a file of mode 000 stays readable here";
+    EXPECT_EQ(game.settings_count, 20);
+    EXPECT_EQ(game.players.count, 2);
+    // "Speichern" then writes all twenty lines, not an empty file.
+    ASSERT_TRUE(state::write_settings_file());
+    state::TextReader again("panzer.log");
+    EXPECT_EQ(again.line_count(), 20u);
+    EXPECT_EQ(again.read_line(), "Version 1.02");
 }
 
 TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
