@@ -19,20 +19,12 @@ using state::game;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Angles in the flight are tenths of a degree.
 double radians(double tenths) {
     return tenths * kPi / 1800;
 }
 double tenths(double radians) {
     return radians / kPi * 1800;
-}
-
-// A compass bearing in tenths as a screen angle: cosine points east, sine south.
-double screen_angle(double bearing) {
-    const double theta = bearing - 900;
-    return theta < 0 ? theta + 3600 : theta;
 }
 
 bool off_map(double x, double y) {
@@ -46,13 +38,6 @@ int level_at(double x, double y) {
 }
 
 }  // namespace
-
-double client_x(double mx) {
-    return mx + 46 - 300.0 * (game.view.hp - 1);
-}
-double client_y(double my) {
-    return my + 21 - 200.0 * (game.view.vp - 1);
-}
 
 double ground_height(double x, double y) {
     const int level = level_at(x, y);

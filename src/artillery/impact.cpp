@@ -5,7 +5,6 @@
 #include <string>
 
 #include "artillery/battle_display.h"
-#include "artillery/flight.h"
 #include "dialogs/high_score_dialog.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
