@@ -240,6 +240,18 @@ double screen_angle(double bearing) {
     return theta < 0 ? theta + 3600 : theta;
 }
 
+void repaint_main_window() {
+    const ui::Size c = ui::services().client_size(ui::kMainWindow);
+    RedrawRegion(0, 0, c.w, c.h);
+}
+void repaint_battlefield() {
+    const ui::Size c = ui::services().client_size(ui::kMainWindow);
+    RedrawRegion(46, 21, c.w, c.h);
+}
+void repaint_status_strip() {
+    RedrawRegion(0, 0, ui::services().client_size(ui::kMainWindow).w, 20);
+}
+
 // Called by every part of the game that changes what is visible.
 void RedrawRegion(double dx, double dy, double dw, double dh) {
     ui::Services& ui = ui::services();

@@ -21,10 +21,6 @@ using state::game;
 
 namespace {
 
-ui::Size main_client() {
-    return ui::services().client_size(ui::kMainWindow);
-}
-
 // A distance in whole map units, never beyond what an int holds.
 int whole_distance(double dx, double dy) {
     const double d = std::floor(std::sqrt(dx * dx + dy * dy));
@@ -70,8 +66,7 @@ void destroy_depots(double x, double y) {
         state::Point& depot = game.depots[i];
         if (whole_distance(x - (depot.x + 10), y - (depot.y + 10)) >= 10) continue;
         depot.x = 0;
-        const ui::Size c = main_client();
-        RedrawRegion(46, 21, c.w, c.h);
+        repaint_battlefield();
     }
 }
 
@@ -91,8 +86,7 @@ void kill(int victim) {
     write_number(me, kPoints, read_number(me, kPoints) + bonus);
     dialogs::offer_result(read_text(me, kName), read_number(me, kPoints));
     turns::fate_of_destroyed_tank(victim);
-    const ui::Size c = main_client();
-    RedrawRegion(0, 0, c.w, c.h);
+    repaint_main_window();
 }
 
 // A hit on the tank of row i at distance d: the damage, its notice or the kill.
@@ -150,8 +144,7 @@ void ResolveImpact(double x, double y, int shell_type) {
     state::Pictures& pics = game.pictures;
     if (pics.overview_cache) ui::services().delete_picture(pics.overview_cache);
     pics.overview_cache = 0;
-    const ui::Size c = main_client();
-    RedrawRegion(0, 0, c.w, 20);
+    repaint_status_strip();
 }
 
 }  // namespace artillery

@@ -62,10 +62,6 @@ bool may_enter(const std::string& point_class) {
            point_class.compare(0, 5, "Depot") == 0;
 }
 
-void repaint_status_strip() {
-    artillery::RedrawRegion(0, 0, client().w, 20);
-}
-
 // The refusals that apply to every click on the pad outside its centre; true when one applied.
 bool move_refused() {
     using state::cur;
@@ -112,7 +108,7 @@ void direction_pad_click(int x, int y2) {
         return;
     }
     if (!move_refused()) {
-        repaint_status_strip();
+        artillery::repaint_status_strip();
         const double tx = cur(state::kTankX), ty = cur(state::kTankY);
         for (const PadField& f : kArrows) {
             if (!in_field(f, x, y2) || !target_on_map(f, tx, ty)) continue;
@@ -120,7 +116,7 @@ void direction_pad_click(int x, int y2) {
             break;
         }
     }
-    repaint_status_strip();
+    artillery::repaint_status_strip();
     keep_in_view(cur(state::kTankX), cur(state::kTankY));
 }
 

@@ -98,8 +98,7 @@ void home_arrival() {
 void depot_arrival(const std::string& point_class) {
     const double slot = state::text_to_number(point_class.size() > 5 ? point_class.substr(5) : "");
     if (slot >= 1 && slot <= 10) game.depots[static_cast<int>(slot)].x = 0;
-    const ui::Size c = ui::services().client_size(ui::kMainWindow);
-    artillery::RedrawRegion(46, 21, c.w, c.h);
+    artillery::repaint_battlefield();
 
     const DepotGoods& goods = kDepotGoods[state::Random(5)];
     const double amount = goods.unit * (goods.least + state::Random(goods.draws));

@@ -77,7 +77,7 @@ void delivery() {
         while (ui::services().mouse_state(ui::kMainWindow).buttons == 0) shell::wait_pass();
     for (int k = 0; k < 6; ++k)
         set_cur(state::kPowder + k, cur(state::kPowder + k) + cur(state::kOrderedPowder + k));
-    artillery::RedrawRegion(0, 0, ui::services().client_size(ui::kMainWindow).w, 20);
+    artillery::repaint_status_strip();
 }
 
 }  // namespace
