@@ -175,7 +175,7 @@ void draw_battlefield() {
     // Summits: green where the current player has conquered them.
     const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
     for (int k = 1; k <= 5; ++k) {
-        const bool own = marks.size() >= size_t(k) && marks[k - 1] == 'X';
+        const bool own = state::summit_conquered(marks, k);
         const ui::Color c = own ? kGreen : kRed;
         const int X = pixel_x(game.summits[k].x) + 10, Y = pixel_y(game.summits[k].y) + 10;
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, c, c);

@@ -41,6 +41,16 @@ void read_terrain_file() {
         }
 }
 
+int summit_at(double x, double y) {
+    for (int j = 1; j <= 5; ++j)
+        if (game.summits[j].x == x && game.summits[j].y == y) return j;
+    return 0;
+}
+
+bool summit_conquered(const std::string& marks, int j) {
+    return marks.size() >= size_t(j) && marks[j - 1] == 'X';
+}
+
 int terrain_level(int i, int j) {
     if (i < 1 || i > 60 || j < 1 || j > 40) return 0;
     return game.terrain[i][j];

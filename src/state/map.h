@@ -16,6 +16,11 @@ void place_first_depots();
 // The 256 colours of a picture file's colour table; false for 24 bits or more, or no file.
 bool read_palette(const std::string& file, ui::Palette& palette);
 
+// The summit (1 to 5) whose corner is the map point (x, y); 0 when there is none.
+int summit_at(double x, double y);
+// Whether a player's summit marks ("X" for each summit taken, by number) show summit j taken.
+bool summit_conquered(const std::string& marks, int j);
+
 // Terrain level of cell (i, j), 1-based; 0 outside the grid.
 int terrain_level(int i, int j);
 // Whether a cell (2..last_i, 2..last_j) lies below level 15, where depots may appear.
