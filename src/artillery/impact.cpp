@@ -10,6 +10,7 @@
 #include "shell/picture_message.h"
 #include "state/game.h"
 #include "state/high_scores.h"
+#include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
@@ -23,7 +24,7 @@ namespace {
 
 // A distance in whole map units, never beyond what an int holds.
 int whole_distance(double dx, double dy) {
-    const double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    const double d = state::floor_distance(dx, dy);
     return d < 1e9 ? static_cast<int>(d) : 1000000000;
 }
 

@@ -41,6 +41,10 @@ void read_terrain_file() {
         }
 }
 
+double floor_distance(double dx, double dy) {
+    return std::floor(std::sqrt(dx * dx + dy * dy));
+}
+
 int summit_at(double x, double y) {
     for (int j = 1; j <= 5; ++j)
         if (game.summits[j].x == x && game.summits[j].y == y) return j;

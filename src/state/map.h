@@ -16,6 +16,9 @@ void place_first_depots();
 // The 256 colours of a picture file's colour table; false for 24 bits or more, or no file.
 bool read_palette(const std::string& file, ui::Palette& palette);
 
+// The length of (dx, dy) in whole map units, rounded down; not a number stays so.
+double floor_distance(double dx, double dy);
+
 // The summit (1 to 5) whose corner is the map point (x, y); 0 when there is none.
 int summit_at(double x, double y);
 // Whether a player's summit marks ("X" for each summit taken, by number) show summit j taken.

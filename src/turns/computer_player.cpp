@@ -55,7 +55,7 @@ void create_computer_targets() {
 
 int summit_distance(double x, double y, int j) {
     const double dx = game.summits[j].x - x, dy = game.summits[j].y - y;
-    const double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    const double d = state::floor_distance(dx, dy);
     // Far beyond the map (a tank position no game produces) counts as a long way off.
     return d < 100000 ? static_cast<int>(d) : 100000;
 }
