@@ -33,15 +33,13 @@ bool off_map(double x, double y) {
 
 // The terrain level of the cell holding a map point; 0 far off the map.
 int level_at(double x, double y) {
-    auto cell = [](double v) { return v > -1e6 && v < 1e6 ? int(std::floor(v)) / 20 + 1 : 0; };
-    return state::terrain_level(cell(x), cell(y));
+    return state::terrain_level(state::map_cell(x), state::map_cell(y));
 }
 
 }  // namespace
 
 double ground_height(double x, double y) {
-    const int level = level_at(x, y);
-    return level == 99 ? 350 : 25.0 * level;
+    return state::level_height(level_at(x, y));
 }
 
 void launch_shell() {

@@ -26,6 +26,11 @@ bool summit_conquered(const std::string& marks, int j);
 
 // Terrain level of cell (i, j), 1-based; 0 outside the grid.
 int terrain_level(int i, int j);
+// The 1-based column or row of the cell holding a map coordinate (a cell is 20 wide), not
+// limited to the grid; 0 far off the map.
+int map_cell(double v);
+// The height in metres of a terrain level: 25 a level, 350 on water (level 99).
+int level_height(int level);
 // Whether a cell (2..last_i, 2..last_j) lies below level 15, where depots may appear.
 bool has_low_ground(int last_i, int last_j);
 

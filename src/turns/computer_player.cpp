@@ -1,7 +1,5 @@
 #include "turns/computer_player.h"
 
-#include <cmath>
-
 #include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
