@@ -186,7 +186,7 @@ void draw_battlefield() {
         using state::read_number;
         const bool current = i == game.players.current;
         const int hx = whole(read_number(i, state::kHomeX) + 45 - 300.0 * (view.hp - 1));
-        const int hy = whole(read_number(i, state::kHomeY) + 21 - 200.0 * (view.vp - 1));
+        const int hy = pixel_y(read_number(i, state::kHomeY));
         if (in_clip(hx, hy, hx + 19, hy + 19))
             ui.fill_rect(hx, hy, hx + 19, hy + 19, kLightGrey, current ? kDarkRed : kLightGrey);
 
