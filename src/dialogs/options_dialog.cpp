@@ -98,11 +98,8 @@ void FillProgramFunctionDialog() {
 void DeletePlayer() {
     state::PlayerTable& t = game.players;
     if (t.current < 1 || t.current > t.count) return;
-    state::free_start_position(t.current);
-    state::remove_row(t.current);  // moves the rows below up, or only shortens the table
+    state::leave_game(t.current);
     if (t.count == 0) shell::end_program();
-    // The last row went: its turn goes on with player 1.
-    if (t.current > t.count) t.current = 1;
 }
 
 // "Spieler dazu": a new last row with fresh stocks and a start position; no group is set.
@@ -152,9 +149,7 @@ NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& captio
 // "Spiel neu starten": every tank afresh on a start position, mines and fog gone. The turn,
 // the wind, the market, the depots and the impact marks stay.
 void RestartGame() {
-    const int count = game.players.count;
-    for (int p = 1; p <= count; ++p) state::free_start_position(p);
-    for (int p = 1; p <= count; ++p) state::initialise_row(p);
+    state::fresh_tanks_for_all();
     game.fog = {};
     game.mines = {};
 }
@@ -175,9 +170,7 @@ void TakeOverProgramFunctions(bool save) {
     for (int k = 1; k <= 2; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
-    ui.enable_window(ui::kTitleWindow, true);
-    ui.close_window(win);
-    game.open.program_function = false;
+    CloseCommandDialog(Dialog::ProgramFunction);
     lines[5] = lines[6] = "Start";
     lines[7] = lines[8] = "";
     if (save) state::write_settings_file();

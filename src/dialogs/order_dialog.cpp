@@ -37,6 +37,15 @@ std::string text(double v) {
     return state::number_to_text(v);
 }
 
+// The current player's order cell of good k (1 to 6).
+int ordered(int k) {
+    return state::kOrderedPowder + k - 1;
+}
+
+void clear_order() {
+    for (int k = 1; k <= 6; ++k) state::write_text(game.players.current, ordered(k), "0");
+}
+
 }  // namespace
 
 // Called by the command bar's button 3. A running order cannot be changed, so a second one
@@ -47,8 +56,7 @@ void OpenOrderDialog() {
                            "das dauert");
         return;
     }
-    for (int k = 0; k < 6; ++k)
-        state::write_text(game.players.current, state::kOrderedPowder + k, "0");
+    clear_order();
     OpenCommandDialog(Dialog::Order);
 }
 
@@ -96,12 +104,12 @@ void RefreshOrderDialog() {
         ui.set_control_text(kWindow, 111 + k, state::read_text(p, state::kPowder + k - 1));
     for (int k = 1; k <= 6; ++k) ui.set_control_text(kWindow, 133 + k, text(m.price[k]));
     for (int k = 1; k <= 6; ++k)
-        ui.set_control_text(kWindow, 140 + k, text(cur(19 + k) * m.price[k]));
+        ui.set_control_text(kWindow, 140 + k, text(cur(ordered(k)) * m.price[k]));
     for (int k = 1; k <= 6; ++k)
         ui.set_control_text(kWindow, 119 + k,
-                            state::read_text(p, 19 + k) + " / " + text(m.largest[k]));
+                            state::read_text(p, ordered(k)) + " / " + text(m.largest[k]));
     double total = m.fee;
-    for (int k = 1; k <= 6; ++k) total += cur(19 + k) * m.price[k];
+    for (int k = 1; k <= 6; ++k) total += cur(ordered(k)) * m.price[k];
     game.order_total = total;
     ui.set_control_text(kWindow, 150, text(cur(state::kCapital) - total));
     SetDialogScrollBars(Dialog::Order);
@@ -111,8 +119,8 @@ void RefreshOrderDialog() {
 // step per press, never beyond this round's largest quantity.
 void StepOrderQuantity(int k, int kind, int thumb) {
     if (k < 1 || k > 6) return;
-    const double step = StepScrollValue(state::cur(19 + k), kind, thumb);
-    state::set_cur(19 + k, clamp_scroll_value(step, 0, state::game.market.largest[k]));
+    const double step = StepScrollValue(state::cur(ordered(k)), kind, thumb);
+    state::set_cur(ordered(k), clamp_scroll_value(step, 0, state::game.market.largest[k]));
     RefreshOrderDialog();
 }
 
@@ -143,8 +151,7 @@ void PlaceOrder() {
 // "Abbruch": nothing is ordered and nothing paid.
 void CancelOrder() {
     CloseCommandDialog(Dialog::Order);
-    for (int k = 0; k < 6; ++k)
-        state::write_text(game.players.current, state::kOrderedPowder + k, "0");
+    clear_order();
 }
 
 }  // namespace dialogs

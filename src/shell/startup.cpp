@@ -27,12 +27,11 @@ using state::game;
 
 namespace {
 constexpr int64_t kMemoryNeeded = 4000000;
+}  // namespace
 
-// A picture if its file exists, else 0.
-int load_if_present(const std::string& file) {
+int load_picture_if_present(const std::string& file) {
     return state::file_exists(file) ? ui::services().load_picture(file) : 0;
 }
-}  // namespace
 
 // Start-up steps 1 to 9.
 void start_game_tables() {
@@ -61,7 +60,7 @@ void start_game_tables() {
     state::read_settings_file();
     // 5. Button symbols.
     for (int n = 1; n <= 20; ++n) {
-        game.pictures.symbols[n] = load_if_present("symb" + std::to_string(n) + ".bmp");
+        game.pictures.symbols[n] = load_picture_if_present("symb" + std::to_string(n) + ".bmp");
         if (game.pictures.symbols[n]) game.pictures.symbols_found = n;
     }
     // 6. to 8. Terrain, first depots, high scores.
@@ -112,14 +111,14 @@ void open_main_window() {
     artillery::build_palette("karte1.bmp", ui::kMainWindow);
     // 17. Map tiles and overview.
     for (int n = 1; n <= 16; ++n) {
-        game.pictures.tiles[n] = load_if_present("karte" + std::to_string(n) + ".bmp");
+        game.pictures.tiles[n] = load_picture_if_present("karte" + std::to_string(n) + ".bmp");
         if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
     }
-    game.pictures.overview = load_if_present("karte17.bmp");
+    game.pictures.overview = load_picture_if_present("karte17.bmp");
     // 18. Tanks and depot.
     for (int n = 1; n <= 20; ++n)
-        game.pictures.tanks[n] = load_if_present("panzer" + std::to_string(n) + ".bmp");
-    game.pictures.depot = load_if_present("depot.bmp");
+        game.pictures.tanks[n] = load_picture_if_present("panzer" + std::to_string(n) + ".bmp");
+    game.pictures.depot = load_picture_if_present("depot.bmp");
     // 19. View state.
     terrain::compute_view();
     // 20. Off-screen picture and its font.

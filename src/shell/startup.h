@@ -1,7 +1,12 @@
 // startup.h: the program's spine: start-up and the main loop.
 #pragma once
 
+#include <string>
+
 namespace shell {
+
+// A picture loaded if its file exists, else 0.
+int load_picture_if_present(const std::string& file);
 
 // The whole start-up sequence followed by the main loop; leaves only by end_program.
 void run_program();

@@ -9,13 +9,13 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
 #include "shell/events.h"
+#include "shell/startup.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
-#include "state/text_file.h"
 
 namespace shell {
 
@@ -92,7 +92,7 @@ void draw_title_screen() {
     ui.set_draw_target(ui::kTitleWindow);
     artillery::build_palette("titel.bmp", ui::kTitleWindow);
     ui.set_font("times new roman", 22);
-    const int picture = state::file_exists("titel.bmp") ? ui.load_picture("titel.bmp") : 0;
+    const int picture = load_picture_if_present("titel.bmp");
     if (picture) ui.draw_picture(picture, 0, 0);
     artillery::DrawRaisedPanel(19, 305, 115, 40);
     artillery::DrawRaisedPanel(78, 363, 115, 40);

@@ -108,4 +108,15 @@ void free_start_position(int p) {
         if (game.starts[k].x == hx && game.starts[k].y == hy) game.starts[k].taken = 0;
 }
 
+void leave_game(int p) {
+    free_start_position(p);
+    remove_row(p);  // moves the rows below up, or only shortens the table
+    if (game.players.current > game.players.count) game.players.current = 1;
+}
+
+void fresh_tanks_for_all() {
+    for (int p = 1; p <= game.players.count; ++p) free_start_position(p);
+    for (int p = 1; p <= game.players.count; ++p) initialise_row(p);
+}
+
 }  // namespace state

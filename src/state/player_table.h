@@ -75,5 +75,11 @@ void remove_row(int r);
 void add_row();
 // Frees every start position at the player's home (before the row is removed or re-used).
 void free_start_position(int p);
+// The player leaves the game: the home's start positions are freed and the row removed. When
+// it was the last row, the turn goes on with player 1.
+void leave_game(int p);
+// Every player gets a fresh tank; the old start positions are all freed first, so each finds
+// one again.
+void fresh_tanks_for_all();
 
 }  // namespace state

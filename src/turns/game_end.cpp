@@ -17,13 +17,6 @@ using state::game;
 
 namespace {
 
-// Every player gets a fresh tank; the old start positions are all freed first, so each finds
-// one again.
-void start_anew() {
-    for (int p = 1; p <= game.players.count; ++p) state::free_start_position(p);
-    for (int p = 1; p <= game.players.count; ++p) state::initialise_row(p);
-}
-
 void play_on(int p) {
     state::free_start_position(p);
     state::initialise_row(p);
@@ -42,7 +35,7 @@ void win() {
     const int answer =
         shell::message_box(0, "Wie soll es weitergehen?", 1, "Weiterspielen|Neuanfang|Spielende");
     if (answer == 1) play_on(w);
-    if (answer == 2) start_anew();
+    if (answer == 2) state::fresh_tanks_for_all();
     if (answer == 3) shell::end_program();
     artillery::repaint_main_window();
 }
@@ -57,14 +50,11 @@ void fate_of_destroyed_tank(int p) {
             play_on(p);
             break;
         case 2:
-            free_start_position(p);
-            remove_row(p);
+            leave_game(p);
             if (game.players.count < 1) shell::end_program();
-            // When the last row has gone, the turn goes on with player 1.
-            if (game.players.current > game.players.count) game.players.current = 1;
             break;
         case 3:
-            start_anew();
+            state::fresh_tanks_for_all();
             break;
         default:
             shell::end_program();

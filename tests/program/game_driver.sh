@@ -46,6 +46,10 @@ start_xvfb() {
     display=$(head -n 1 "$work/display")
     [ -n "$display" ] || fail "Xvfb gave no display number"
     export DISPLAY=":$display"
+    # A German keyboard has the umlauts on keys of their own. Otherwise xdotool types each one
+    # by remapping a spare key for a moment, and a program that reads the keyboard map a moment
+    # too late sees a key without a character: "Jörg" becomes "Jrg".
+    setxkbmap de 2>/dev/null || true
     echo "Xvfb on $DISPLAY"
 }
 SCREEN_W=1280 SCREEN_H=1024

@@ -169,23 +169,11 @@ void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
 // A disc in one colour is filled row by row straight into the picture: the battlefield's fog
 // clouds are many and large, and a painter's ellipse costs far more than the rows it covers.
 void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
-    QImage* img = target();
-    if (img && fill == line && radius >= 0) {
-        QRect area = img->rect();
-        if (clipped_) area &= clip_;
-        const QRgb colour = qRgb(fill.r, fill.g, fill.b);
-        const int top = std::max(cy - radius, area.top());
-        const int bottom = std::min(cy + radius, area.bottom());
+    if (target() && fill == line && radius >= 0) {
         const double reach = (radius + 0.5) * (radius + 0.5);
-        uchar* bits = img->bits();
-        for (int y = top; y <= bottom; ++y) {
-            const int dy = y - cy;
+        for (int dy = -radius; dy <= radius; ++dy) {
             const int half = static_cast<int>(std::sqrt(reach - double(dy) * dy));
-            const int x1 = std::max(cx - half, area.left());
-            const int x2 = std::min(cx + half, area.right());
-            if (x1 > x2) continue;
-            QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
-            std::fill(row + x1, row + x2 + 1, colour);
+            fill_area(QRect(cx - half, cy + dy, 2 * half + 1, 1), fill);
         }
         return;
     }
