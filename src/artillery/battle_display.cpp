@@ -31,7 +31,6 @@ constexpr ui::Color kCraterBrown{70, 70, 20};
 constexpr ui::Color kFogGrey{220, 220, 220};
 constexpr ui::Color kGrey{128, 128, 128};
 constexpr ui::Color kSymbolPen{92, 92, 92};
-constexpr double kPi = 3.14159265358979323846;
 
 // A coordinate as a whole number, truncated toward zero and kept inside a sane range.
 int whole(double v) {
@@ -49,19 +48,17 @@ bool in_clip(int x1, int y1, int x2, int y2) {
     return x2 >= c.x && y2 >= c.y && x1 < c.x + c.w && y1 < c.y + c.h;
 }
 
-// The client position of a map point under the current view pages.
-int client_x(double mx) {
-    return whole(mx + 46 - 300.0 * (game.view.hp - 1));
+// The client pixel of a map point under the current view pages.
+int pixel_x(double mx) {
+    return whole(client_x(mx));
 }
-int client_y(double my) {
-    return whole(my + 21 - 200.0 * (game.view.vp - 1));
+int pixel_y(double my) {
+    return whole(client_y(my));
 }
 
 // A compass bearing in degrees as a screen angle in radians (cosine right, sine down).
-double screen_angle(double degrees) {
-    double tenths = degrees * 10 - 900;
-    if (tenths < 0) tenths += 3600;
-    return tenths / 10 * kPi / 180;
+double screen_radians(double degrees) {
+    return screen_angle(degrees * 10) / 10 * kPi / 180;
 }
 
 // Cosine and sine that are exactly 0, 1/2 or 1 where the angle makes them so: a needle
@@ -100,10 +97,10 @@ ui::Color draw_command_bar(int H) {
     }
     if (game.open.fire) {
         ui.draw_circle(22, 410, 16, kBlack, 2);
-        const double phi = screen_angle(game.wind.direction);
+        const double phi = screen_radians(game.wind.direction);
         ui.draw_line(22, 410, whole(22 + 14 * exact_cos(phi)), whole(410 + 14 * exact_sin(phi)),
                      kBlue, 1);
-        const double gamma = screen_angle(state::cur(state::kDirection));
+        const double gamma = screen_radians(state::cur(state::kDirection));
         ui.draw_line(22, 410, whole(22 + 14 * exact_cos(gamma)), whole(410 + 14 * exact_sin(gamma)),
                      kRed, 1);
         pen = kRed;
@@ -164,23 +161,23 @@ void draw_battlefield() {
         const ui::Size size = ui.picture_size(pics.depot);
         for (int k = 1; k <= 10; ++k) {
             if (!(game.depots[k].x > 0)) continue;
-            const int X = client_x(game.depots[k].x), Y = client_y(game.depots[k].y);
+            const int X = pixel_x(game.depots[k].x), Y = pixel_y(game.depots[k].y);
             if (in_clip(X, Y, X + size.w, Y + size.h)) ui.draw_picture(pics.depot, X, Y);
         }
     }
 
     for (int k = 1; k <= 20; ++k) {
         if (!(game.impacts[k].x > 0)) continue;
-        const int X = client_x(game.impacts[k].x), Y = client_y(game.impacts[k].y);
+        const int X = pixel_x(game.impacts[k].x), Y = pixel_y(game.impacts[k].y);
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, kCraterBrown, kCraterBrown);
     }
 
     // Summits: green where the current player has conquered them.
     const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
     for (int k = 1; k <= 5; ++k) {
-        const bool own = marks.size() >= size_t(k) && marks[k - 1] == 'X';
+        const bool own = state::summit_conquered(marks, k);
         const ui::Color c = own ? kGreen : kRed;
-        const int X = client_x(game.summits[k].x) + 10, Y = client_y(game.summits[k].y) + 10;
+        const int X = pixel_x(game.summits[k].x) + 10, Y = pixel_y(game.summits[k].y) + 10;
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, c, c);
     }
 
@@ -189,7 +186,7 @@ void draw_battlefield() {
         using state::read_number;
         const bool current = i == game.players.current;
         const int hx = whole(read_number(i, state::kHomeX) + 45 - 300.0 * (view.hp - 1));
-        const int hy = whole(read_number(i, state::kHomeY) + 21 - 200.0 * (view.vp - 1));
+        const int hy = pixel_y(read_number(i, state::kHomeY));
         if (in_clip(hx, hy, hx + 19, hy + 19))
             ui.fill_rect(hx, hy, hx + 19, hy + 19, kLightGrey, current ? kDarkRed : kLightGrey);
 
@@ -199,8 +196,8 @@ void draw_battlefield() {
         const int n = number >= 1 && number <= 20 ? int(number) : 0;
         const int pic = n ? pics.tanks[n] : 0;
         if (!pic) continue;
-        const int X = client_x(read_number(i, state::kTankX));
-        const int Y = client_y(read_number(i, state::kTankY));
+        const int X = pixel_x(read_number(i, state::kTankX));
+        const int Y = pixel_y(read_number(i, state::kTankY));
         const bool sideways = facing == "2" || facing == "4";
         const int left = sideways ? X : X + 2, top = sideways ? Y + 3 : Y + 2;
         const ui::Size size = ui.picture_size(pic);
@@ -209,7 +206,7 @@ void draw_battlefield() {
 
     for (int k = 1; k <= 100; ++k) {
         if (!(game.fog[k].rounds > 0)) continue;
-        const int X = client_x(game.fog[k].x), Y = client_y(game.fog[k].y);
+        const int X = pixel_x(game.fog[k].x), Y = pixel_y(game.fog[k].y);
         if (in_clip(X - 60, Y - 60, X + 60, Y + 60)) ui.fill_disc(X, Y, 60, kFogGrey, kFogGrey);
     }
 
@@ -217,9 +214,9 @@ void draw_battlefield() {
     if (shot.in_flight) {
         // The higher the shell, the bigger it looks.
         const int radius = std::min(11, std::max(1, whole(std::floor(shot.z)) / 150));
-        ui.fill_disc(client_x(shot.x), client_y(shot.y), radius, kBlack, kBlack);
+        ui.fill_disc(pixel_x(shot.x), pixel_y(shot.y), radius, kBlack, kBlack);
     } else if (shot.exploding) {
-        const int X = client_x(shot.impact_x), Y = client_y(shot.impact_y);
+        const int X = pixel_x(shot.impact_x), Y = pixel_y(shot.impact_y);
         ui.fill_disc(X, Y, 2, kBlack, kBlack);
         for (int a = 0; a < 360; a += 30) {
             const double rad = a * kPi / 180;
@@ -230,6 +227,30 @@ void draw_battlefield() {
 }
 
 }  // namespace
+
+double client_x(double mx) {
+    return mx + 46 - 300.0 * (game.view.hp - 1);
+}
+double client_y(double my) {
+    return my + 21 - 200.0 * (game.view.vp - 1);
+}
+
+double screen_angle(double bearing) {
+    const double theta = bearing - 900;
+    return theta < 0 ? theta + 3600 : theta;
+}
+
+void repaint_main_window() {
+    const ui::Size c = ui::services().client_size(ui::kMainWindow);
+    RedrawRegion(0, 0, c.w, c.h);
+}
+void repaint_battlefield() {
+    const ui::Size c = ui::services().client_size(ui::kMainWindow);
+    RedrawRegion(46, 21, c.w, c.h);
+}
+void repaint_status_strip() {
+    RedrawRegion(0, 0, ui::services().client_size(ui::kMainWindow).w, 20);
+}
 
 // Called by every part of the game that changes what is visible.
 void RedrawRegion(double dx, double dy, double dw, double dh) {

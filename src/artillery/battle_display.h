@@ -5,9 +5,24 @@
 
 namespace artillery {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
+// The client position of a map point under the current view pages (unrounded).
+double client_x(double mx);
+double client_y(double my);
+
+// A compass bearing in tenths of a degree as a screen angle in tenths: cosine points east,
+// sine south.
+double screen_angle(double bearing);
+
 // Repaints one client rectangle from the game state into the off-screen picture and copies it
 // to the window. Called by every part of the game that changes what is visible.
 void RedrawRegion(double x, double y, double w, double h);
+// RedrawRegion for the whole main window, for the battlefield right of the command bar and
+// below the status strip, and for the status strip along the top.
+void repaint_main_window();
+void repaint_battlefield();
+void repaint_status_strip();
 
 // Builds the palette from a picture file's colour table and realises it in a window.
 void build_palette(const std::string& file, int window);

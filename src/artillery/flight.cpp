@@ -19,8 +19,6 @@ using state::game;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Angles in the flight are tenths of a degree.
 double radians(double tenths) {
     return tenths * kPi / 1800;
@@ -29,34 +27,19 @@ double tenths(double radians) {
     return radians / kPi * 1800;
 }
 
-// A compass bearing in tenths as a screen angle: cosine points east, sine south.
-double screen_angle(double bearing) {
-    const double theta = bearing - 900;
-    return theta < 0 ? theta + 3600 : theta;
-}
-
 bool off_map(double x, double y) {
     return x < 0 || x >= 1200 || y < 0 || y >= 800;
 }
 
 // The terrain level of the cell holding a map point; 0 far off the map.
 int level_at(double x, double y) {
-    auto cell = [](double v) { return v > -1e6 && v < 1e6 ? int(std::floor(v)) / 20 + 1 : 0; };
-    return state::terrain_level(cell(x), cell(y));
+    return state::terrain_level(state::map_cell(x), state::map_cell(y));
 }
 
 }  // namespace
 
-double client_x(double mx) {
-    return mx + 46 - 300.0 * (game.view.hp - 1);
-}
-double client_y(double my) {
-    return my + 21 - 200.0 * (game.view.vp - 1);
-}
-
 double ground_height(double x, double y) {
-    const int level = level_at(x, y);
-    return level == 99 ? 350 : 25.0 * level;
+    return state::level_height(level_at(x, y));
 }
 
 void launch_shell() {

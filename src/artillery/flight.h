@@ -15,10 +15,6 @@ void launch_shell();
 // shell is still at least one unit above the ground and on the map.
 bool flight_step();
 
-// The client position of a map point under the current view pages (unrounded).
-double client_x(double mx);
-double client_y(double my);
-
 // Ground height under a map point: 25 per terrain level, 350 on water.
 double ground_height(double x, double y);
 

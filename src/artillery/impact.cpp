@@ -5,12 +5,12 @@
 #include <string>
 
 #include "artillery/battle_display.h"
-#include "artillery/flight.h"
 #include "dialogs/high_score_dialog.h"
 #include "shell/events.h"
 #include "shell/picture_message.h"
 #include "state/game.h"
 #include "state/high_scores.h"
+#include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
@@ -22,13 +22,9 @@ using state::game;
 
 namespace {
 
-ui::Size main_client() {
-    return ui::services().client_size(ui::kMainWindow);
-}
-
 // A distance in whole map units, never beyond what an int holds.
 int whole_distance(double dx, double dy) {
-    const double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    const double d = state::floor_distance(dx, dy);
     return d < 1e9 ? static_cast<int>(d) : 1000000000;
 }
 
@@ -71,8 +67,7 @@ void destroy_depots(double x, double y) {
         state::Point& depot = game.depots[i];
         if (whole_distance(x - (depot.x + 10), y - (depot.y + 10)) >= 10) continue;
         depot.x = 0;
-        const ui::Size c = main_client();
-        RedrawRegion(46, 21, c.w, c.h);
+        repaint_battlefield();
     }
 }
 
@@ -92,8 +87,7 @@ void kill(int victim) {
     write_number(me, kPoints, read_number(me, kPoints) + bonus);
     dialogs::offer_result(read_text(me, kName), read_number(me, kPoints));
     turns::fate_of_destroyed_tank(victim);
-    const ui::Size c = main_client();
-    RedrawRegion(0, 0, c.w, c.h);
+    repaint_main_window();
 }
 
 // A hit on the tank of row i at distance d: the damage, its notice or the kill.
@@ -151,8 +145,7 @@ void ResolveImpact(double x, double y, int shell_type) {
     state::Pictures& pics = game.pictures;
     if (pics.overview_cache) ui::services().delete_picture(pics.overview_cache);
     pics.overview_cache = 0;
-    const ui::Size c = main_client();
-    RedrawRegion(0, 0, c.w, 20);
+    repaint_status_strip();
 }
 
 }  // namespace artillery

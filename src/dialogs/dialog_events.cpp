@@ -22,11 +22,6 @@ ui::Size main_client() {
     return ui::services().client_size(ui::kMainWindow);
 }
 
-void repaint_main_window() {
-    const ui::Size c = main_client();
-    artillery::RedrawRegion(0, 0, c.w, c.h);
-}
-
 // The window a dialog disables while it is open: the title window for the program functions.
 int window_below(Dialog d) {
     return d == Dialog::ProgramFunction ? ui::kTitleWindow : ui::kMainWindow;
@@ -135,7 +130,7 @@ void main_window_event(const ui::EventRecord& e) {
     if (e.kind == 5 || e.kind == 6 || e.kind == 18) {
         // Step 5: the view follows the new client size.
         terrain::compute_view();
-        repaint_main_window();
+        artillery::repaint_main_window();
     }
 }
 
@@ -168,7 +163,7 @@ void HandleDialogEvent() {
     if (e.message == ui::kLeftButtonDown) {
         if (game.picture_message_shown) {
             game.picture_message_shown = false;
-            repaint_main_window();
+            artillery::repaint_main_window();
         }
         if (step_dialog_scroll_bar(e)) return;
     }
@@ -206,7 +201,7 @@ void CloseCommandDialog(Dialog d) {
     ui.enable_window(window_below(d), true);
     ui.close_window(dialog_window(d));
     open_flag(d) = false;
-    if (ui.window_exists(ui::kMainWindow)) repaint_main_window();
+    if (ui.window_exists(ui::kMainWindow)) artillery::repaint_main_window();
 }
 
 // Called by the scroll-bar steps of the order and fire dialogs.

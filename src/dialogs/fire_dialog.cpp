@@ -161,8 +161,7 @@ void FireDialogFog() {
     ui.close_window(kWindow);
     game.open.fire = false;
     terrain::throw_fog_bomb();
-    const ui::Size c = main_client();
-    artillery::RedrawRegion(0, 0, c.w, c.h);
+    artillery::repaint_main_window();
 }
 
 }  // namespace dialogs

@@ -51,9 +51,9 @@ void draw_picture_message() {
 }
 
 // Called by the parts that tell a player something: deliveries, damage, summits, victory.
-void picture_message(const std::string& text, const std::string& file) {
+bool picture_message(const std::string& text, const std::string& file) {
     int w = 0, h = 0;
-    if (!state::file_exists(file) || !header_size(file, w, h)) return;
+    if (!state::file_exists(file) || !header_size(file, w, h)) return false;
     game.picture_message_shown = true;
     game.picture_message_text = text;
     game.picture_message_file = file;
@@ -61,6 +61,7 @@ void picture_message(const std::string& text, const std::string& file) {
     wait_ticks(20);
     wait_no_buttons();
     while (game.picture_message_shown) wait_pass();
+    return true;
 }
 
 }  // namespace shell

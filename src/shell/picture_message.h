@@ -6,8 +6,9 @@
 
 namespace shell {
 
-// Shows the picture with its caption and waits for a click. Without the file nothing is shown.
-void picture_message(const std::string& text, const std::string& file);
+// Shows the picture with its caption and waits for a click. Without the file nothing is shown;
+// false then.
+bool picture_message(const std::string& text, const std::string& file);
 // Draws the notice on screen again (the battle display calls it on top of a repaint).
 void draw_picture_message();
 

@@ -41,9 +41,31 @@ void read_terrain_file() {
         }
 }
 
+double floor_distance(double dx, double dy) {
+    return std::floor(std::sqrt(dx * dx + dy * dy));
+}
+
+int summit_at(double x, double y) {
+    for (int j = 1; j <= 5; ++j)
+        if (game.summits[j].x == x && game.summits[j].y == y) return j;
+    return 0;
+}
+
+bool summit_conquered(const std::string& marks, int j) {
+    return marks.size() >= size_t(j) && marks[j - 1] == 'X';
+}
+
 int terrain_level(int i, int j) {
     if (i < 1 || i > 60 || j < 1 || j > 40) return 0;
     return game.terrain[i][j];
+}
+
+int map_cell(double v) {
+    return v > -1e6 && v < 1e6 ? static_cast<int>(std::floor(v)) / 20 + 1 : 0;
+}
+
+int level_height(int level) {
+    return level == 99 ? 14 * 25 : level * 25;
 }
 
 bool has_low_ground(int last_i, int last_j) {
@@ -91,10 +113,10 @@ std::string classify_point(double x, double y) {
         if (read_number(p, kTankX) == x && read_number(p, kTankY) == y) cls = "Panzer";
 
     // The right and bottom borders (x = 1200, y = 800) belong to the last column and row.
-    int i = std::min(static_cast<int>(std::trunc(x)) / 20 + 1, 60);
-    int j = std::min(static_cast<int>(std::trunc(y)) / 20 + 1, 40);
+    int i = std::min(map_cell(x), 60);
+    int j = std::min(map_cell(y), 40);
     int level = terrain_level(i, j);
-    game.height = level == 99 ? 14 * 25 : level * 25;
+    game.height = level_height(level);
     if (level == 99) cls = "Wasser";
     x = (i - 1) * 20.0;
     y = (j - 1) * 20.0;

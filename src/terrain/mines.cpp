@@ -8,6 +8,7 @@
 #include "shell/picture_message.h"
 #include "state/game.h"
 #include "state/high_scores.h"
+#include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
@@ -20,12 +21,6 @@ using state::game;
 namespace {
 
 constexpr int kSlots = 1000;
-
-bool on_summit(double x, double y) {
-    for (int j = 1; j <= 5; ++j)
-        if (game.summits[j].x == x && game.summits[j].y == y) return true;
-    return false;
-}
 
 bool mine_at(double x, double y) {
     for (int k = 1; k <= kSlots; ++k)
@@ -76,7 +71,7 @@ void lay_mine() {
         return;
     }
     const double x = cur(state::kTankX), y = cur(state::kTankY);
-    if (on_summit(x, y)) {
+    if (state::summit_at(x, y) != 0) {
         shell::message_box(0, "Auf einem Gipfel kann keine Mine gelegt werden!", 1, " Ok ");
         return;
     }

@@ -62,10 +62,6 @@ bool may_enter(const std::string& point_class) {
            point_class.compare(0, 5, "Depot") == 0;
 }
 
-void repaint_status_strip() {
-    artillery::RedrawRegion(0, 0, client().w, 20);
-}
-
 // The refusals that apply to every click on the pad outside its centre; true when one applied.
 bool move_refused() {
     using state::cur;
@@ -93,8 +89,7 @@ void drive(const PadField& f) {
     set_cur(state::kTankPicture, cur(state::kPictureBase) + f.direction);
     for (int step = 1; step <= 10; ++step) {
         const double tx = cur(state::kTankX), ty = cur(state::kTankY);
-        const double cx = tx + 46 - 300.0 * (game.view.hp - 1);
-        const double cy = ty + 21 - 200.0 * (game.view.vp - 1);
+        const double cx = artillery::client_x(tx), cy = artillery::client_y(ty);
         set_cur(state::kTankX, tx + f.dx / 10);
         set_cur(state::kTankY, ty + f.dy / 10);
         artillery::RedrawRegion(cx, cy, 20, 20);
@@ -112,7 +107,7 @@ void direction_pad_click(int x, int y2) {
         return;
     }
     if (!move_refused()) {
-        repaint_status_strip();
+        artillery::repaint_status_strip();
         const double tx = cur(state::kTankX), ty = cur(state::kTankY);
         for (const PadField& f : kArrows) {
             if (!in_field(f, x, y2) || !target_on_map(f, tx, ty)) continue;
@@ -120,7 +115,7 @@ void direction_pad_click(int x, int y2) {
             break;
         }
     }
-    repaint_status_strip();
+    artillery::repaint_status_strip();
     keep_in_view(cur(state::kTankX), cur(state::kTankY));
 }
 
@@ -142,8 +137,8 @@ void keep_in_view(double x, double y) {
     state::View& view = game.view;
     const ui::Size c = client();
     view.scrolled = false;
-    auto sx = [&] { return x + 46 - 300.0 * (view.hp - 1); };
-    auto sy = [&] { return y + 21 - 200.0 * (view.vp - 1); };
+    auto sx = [&] { return artillery::client_x(x); };
+    auto sy = [&] { return artillery::client_y(y); };
     // A page beyond 0..5 ends as 1 or 4 in the clamp below anyway, so the search stops there:
     // a point far off the map then scrolls at once instead of page by page without end.
     // The whole 20 x 20 cell at the point must fit: a tank near the right or bottom edge is

@@ -6,6 +6,7 @@
 #include "shell/events.h"
 #include "shell/picture_message.h"
 #include "state/game.h"
+#include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
@@ -19,12 +20,9 @@ using state::set_cur;
 
 namespace {
 
-bool tank_on(const state::Point& summit) {
-    return summit.x == cur(state::kTankX) && summit.y == cur(state::kTankY);
-}
-
-bool conquered(const std::string& marks, int j) {
-    return marks.size() >= size_t(j) && marks[j - 1] == 'X';
+// The summit the current player's tank stands on; 0 on none.
+int summit_under_tank() {
+    return state::summit_at(cur(state::kTankX), cur(state::kTankY));
 }
 
 // The goods a depot may hold: what the amount is counted in, the stock it joins, and how the
@@ -53,12 +51,12 @@ double home_repair_price(double condition) {
 void summit_arrival() {
     set_cur(state::kSummitRounds, 0);
     const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
-    for (int j = 1; j <= 5; ++j)
-        if (tank_on(game.summits[j]) && !conquered(marks, j)) {
-            shell::picture_message("Du mußt den Gipfel mindestens fünf Runden lang besetzen!",
-                                   "alert4.bmp");
-            set_cur(state::kSummitRounds, 1);
-        }
+    const int j = summit_under_tank();
+    if (j != 0 && !state::summit_conquered(marks, j)) {
+        shell::picture_message("Du mußt den Gipfel mindestens fünf Runden lang besetzen!",
+                               "alert4.bmp");
+        set_cur(state::kSummitRounds, 1);
+    }
 }
 
 // Called at the start of a turn that finds the tank on its summit for the fifth time. The
@@ -68,11 +66,10 @@ void summit_conquest() {
     set_cur(state::kPoints, cur(state::kPoints) + 300 - std::min(200.0, cur(state::kRoundsPlayed)));
     set_cur(state::kSummitRounds, 0);
     std::string marks = state::read_text(game.players.current, state::kSummitMarks);
-    for (int j = 1; j <= 5; ++j)
-        if (tank_on(game.summits[j])) {
-            if (marks.size() < size_t(j)) marks.resize(j, '-');
-            marks[j - 1] = 'X';
-        }
+    if (const int j = summit_under_tank(); j != 0) {
+        if (marks.size() < size_t(j)) marks.resize(j, '-');
+        marks[j - 1] = 'X';
+    }
     state::write_text(game.players.current, state::kSummitMarks, marks);
     if (marks == "XXXXX") turns::win();
 }
@@ -98,8 +95,7 @@ void home_arrival() {
 void depot_arrival(const std::string& point_class) {
     const double slot = state::text_to_number(point_class.size() > 5 ? point_class.substr(5) : "");
     if (slot >= 1 && slot <= 10) game.depots[static_cast<int>(slot)].x = 0;
-    const ui::Size c = ui::services().client_size(ui::kMainWindow);
-    artillery::RedrawRegion(46, 21, c.w, c.h);
+    artillery::repaint_battlefield();
 
     const DepotGoods& goods = kDepotGoods[state::Random(5)];
     const double amount = goods.unit * (goods.least + state::Random(goods.draws));

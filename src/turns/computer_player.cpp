@@ -1,9 +1,8 @@
 #include "turns/computer_player.h"
 
-#include <cmath>
-
 #include "shell/events.h"
 #include "state/game.h"
+#include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
 #include "turns/turn_driver.h"
@@ -28,23 +27,19 @@ constexpr PadArrow kArrows[] = {
 };
 constexpr int kEndTurnX = 20, kEndTurnY = 340;
 
-bool conquered(const std::string& marks, int j) {
-    return static_cast<int>(marks.size()) >= j && marks[j - 1] == 'X';
-}
-
 // A summit within 30 is always taken; a farther one with the chance 30 / distance.
 void choose_target(int p) {
     int& target = game.computer_targets[p];
     if (target != 0) return;
     const std::string marks = state::read_text(p, state::kSummitMarks);
     bool open = false;
-    for (int j = 1; j <= 5; ++j) open = open || !conquered(marks, j);
+    for (int j = 1; j <= 5; ++j) open = open || !state::summit_conquered(marks, j);
     // A player who holds all five has nothing left to head for.
     if (!open) return;
     const double rx = state::read_number(p, state::kTankX) + 8;
     const double ry = state::read_number(p, state::kTankY) + 8;
     for (int j = 1; target == 0; j = j % 5 + 1) {
-        if (conquered(marks, j)) continue;
+        if (state::summit_conquered(marks, j)) continue;
         if (state::Random(summit_distance(rx, ry, j)) < 30) target = j;
     }
 }
@@ -58,7 +53,7 @@ void create_computer_targets() {
 
 int summit_distance(double x, double y, int j) {
     const double dx = game.summits[j].x - x, dy = game.summits[j].y - y;
-    const double d = std::floor(std::sqrt(dx * dx + dy * dy));
+    const double d = state::floor_distance(dx, dy);
     // Far beyond the map (a tank position no game produces) counts as a long way off.
     return d < 100000 ? static_cast<int>(d) : 100000;
 }

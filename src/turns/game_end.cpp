@@ -37,8 +37,7 @@ void win() {
     if (answer == 1) play_on(w);
     if (answer == 2) state::fresh_tanks_for_all();
     if (answer == 3) shell::end_program();
-    const ui::Size c = ui::services().client_size(ui::kMainWindow);
-    artillery::RedrawRegion(0, 0, c.w, c.h);
+    artillery::repaint_main_window();
 }
 
 void fate_of_destroyed_tank(int p) {

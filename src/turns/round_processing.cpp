@@ -71,13 +71,11 @@ void delivery() {
     if (cur(state::kDeliveryDays) != 0) return;
     // The notice is dismissed with a press; the goods are unloaded once a button is down, which
     // it usually still is. Without the notice on screen nobody is asked to click.
-    game.picture_message_file.clear();
-    shell::picture_message("Nachschub erhalten", "alert1.bmp");
-    if (game.picture_message_file == "alert1.bmp")
+    if (shell::picture_message("Nachschub erhalten", "alert1.bmp"))
         while (ui::services().mouse_state(ui::kMainWindow).buttons == 0) shell::wait_pass();
     for (int k = 0; k < 6; ++k)
         set_cur(state::kPowder + k, cur(state::kPowder + k) + cur(state::kOrderedPowder + k));
-    artillery::RedrawRegion(0, 0, ui::services().client_size(ui::kMainWindow).w, 20);
+    artillery::repaint_status_strip();
 }
 
 }  // namespace

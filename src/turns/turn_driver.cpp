@@ -26,14 +26,6 @@ bool computer_turns_running = false;
 // Counts finished turns, so the loop sees whether a computer turn really ended.
 long turns_ended = 0;
 
-ui::Size client() {
-    return ui::services().client_size(ui::kMainWindow);
-}
-
-void repaint_all() {
-    artillery::RedrawRegion(0, 0, client().w, client().h);
-}
-
 void keep_tank_in_view() {
     terrain::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
 }
@@ -70,13 +62,13 @@ void change_player() {
     game.computer_turn = state::is_computer(game.players.current);
 
     keep_tank_in_view();
-    repaint_all();
+    artillery::repaint_main_window();
     hand_over().start_of_turn();
     keep_tank_in_view();
     if (game.view.scrolled)
-        artillery::RedrawRegion(0, 0, client().w, 20);
+        artillery::repaint_status_strip();
     else
-        repaint_all();
+        artillery::repaint_main_window();
     turns_ended += 1;
 }
 
@@ -121,7 +113,7 @@ void command_bar_click(int x, int y) {
             break;
         case 7:
             game.overview_shown = !game.overview_shown;
-            artillery::RedrawRegion(46, 21, client().w, client().h);
+            artillery::repaint_battlefield();
             break;
         case 8:
             end_of_turn();
