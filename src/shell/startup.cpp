@@ -161,24 +161,19 @@ MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bo
 }
 
 namespace {
-struct Point {
-    int x = 0, y = 0;
-};
-
-// Where an arrow key clicks: inside the direction pad's arrow field, in client coordinates
-// (the pad is the command bar's button 2, from y 61). x 0 for any other key.
-Point arrow_field(int key) {
+// The direction an arrow key drives the tank in, as the pad numbers them; 0 for other keys.
+int arrow_direction(int key) {
     switch (key) {
         case ui::kKeyUp:
-            return {22, 60 + 10};
-        case ui::kKeyDown:
-            return {22, 60 + 34};
+            return 1;
         case ui::kKeyRight:
-            return {33, 60 + 22};
+            return 2;
+        case ui::kKeyDown:
+            return 3;
         case ui::kKeyLeft:
-            return {10, 60 + 22};
+            return 4;
         default:
-            return {};
+            return 0;
     }
 }
 }  // namespace
@@ -189,9 +184,10 @@ bool main_loop_pass() {
     // An arrow key in the main window is a click on the pad's arrow, with all of its checks.
     if (handled && event.kind == ui::kKeyPress && event.window == ui::kMainWindow &&
         !game.open.any() && !game.picture_message_shown) {
-        const Point at = arrow_field(event.key);
+        // The middle of the pad's arrow field; the pad is the command bar's button 2, from y 61.
+        const terrain::PadPoint at = terrain::arrow_middle(arrow_direction(event.key));
         event = {};
-        if (at.x) turns::command_bar_click(at.x, at.y);
+        if (at.x) turns::command_bar_click(at.x, 60 + at.y2);
     }
     read_mouse();
     const state::MouseState& m = game.mouse;

@@ -99,6 +99,13 @@ void drive(const PadField& f) {
 
 }  // namespace
 
+// Called by the main loop for an arrow key.
+PadPoint arrow_middle(int direction) {
+    for (const PadField& f : kArrows)
+        if (f.direction == direction) return {(f.x1 + f.x2) / 2, (f.y1 + f.y2) / 2};
+    return {};
+}
+
 // Called by the command bar (button 2) and by the computer player.
 void direction_pad_click(int x, int y2) {
     using state::cur;
