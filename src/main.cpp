@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
+#include <cstdlib>
 #include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,6 +14,7 @@
 
 #include "platform/qt/qt_services.h"
 #include "shell/startup.h"
+#include "state/random.h"
 
 // The game reads its data from the current folder. An installed game keeps that data in its
 // own folder (BRONTAL_DATA_DIR, relative to the program's folder) and goes there, wherever it
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(
         1000, [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brontal"))); });
     enter_data_folder();
+    // A fixed seed plays the same game again for the same clicks (the program tests use it).
+    if (const char* seed = std::getenv("BRONTAL_SEED"); seed && *seed)
+        state::seed_random(std::strtoull(seed, nullptr, 10));
     qtplatform::QtServices platform;
     ui::set_services(&platform);
     try {

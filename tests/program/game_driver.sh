@@ -66,7 +66,7 @@ fresh_game_folder() {
 }
 
 start_game() {
-    (cd "$work/game" && QT_QPA_PLATFORM=xcb exec ./brontal >>"$work/game.log" 2>&1) &
+    (cd "$work/game" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} exec ./brontal >>"$work/game.log" 2>&1) &
     game_pid=$!
 }
 

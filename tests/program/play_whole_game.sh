@@ -254,6 +254,7 @@ expect_line 427 "Ein Gruß von Jörg" "as the second mine's greeting"
 expect_line 428 780 "as the second mine's y"
 expect_line 4466 0 "as the shots of the new turn"
 cp "$saved" "$work/first_save.dat"
+cp "$saved" "$shots/sp_stand.dat"
 close_game "$wid"
 echo "the game ended with status 0 on the close request"
 
