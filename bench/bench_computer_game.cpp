@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "app/startup.h"
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
-#include "shell/events.h"
-#include "shell/startup.h"
 #include "state/game.h"
 #include "state/player_table.h"
 #include "state/random.h"
 #include "state/text_file.h"
 #include "turns/computer_player.h"
 #include "turns/turn_driver.h"
+#include "ui/events.h"
 
 namespace {
 
@@ -48,17 +48,17 @@ class AutoClickServices : public headless::HeadlessServices {
 // Start-up as the program runs it, with sixteen computer players instead of the title screen.
 void set_up_game(AutoClickServices& platform, uint64_t seed) {
     ui::set_services(&platform);
-    shell::install_event_receiver(dialogs::HandleDialogEvent);
+    ui::install_event_receiver(dialogs::HandleDialogEvent);
     state::game = state::Game{};
     state::clear_random_script();
     state::seed_random(seed);
-    shell::start_game_tables();
+    app::start_game_tables();
     for (int k = 1; k <= kPlayers; ++k) {
         state::add_row();
         state::write_text(k, state::kName, "Computer " + std::to_string(k));
         state::write_number(k, state::kGroup, 1 + (k - 1) % 4);
     }
-    shell::open_main_window();
+    app::open_main_window();
 }
 
 // Plays kTurns computer turns, then lets the next turn pass without ending, which stops the

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "artillery/battle_display.h"
 #include "artillery/flight.h"
 #include "dialogs/dialog_events.h"
+#include "display/battle_display.h"
 #include "platform/qt/qt_services.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
 #include "state/text_file.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void set_up_game() {
     game = state::Game{};
     state::fill_fixed_positions();
     state::seed_random(1);
-    artillery::build_palette("karte1.bmp", ui::kMainWindow);
+    display::build_palette("karte1.bmp", ui::kMainWindow);
     state::Pictures& pics = game.pictures;
     for (int n = 1; n <= 20; ++n) {
         pics.symbols[n] = load_if_present("symb" + std::to_string(n) + ".bmp");
@@ -144,12 +144,12 @@ void set_up_game() {
     ui.create_offscreen(kW, kH);
     ui.set_draw_target(ui::kMainWindow);
     ui.set_font("times new roman", 16);
-    artillery::RedrawRegion(0, 0, kW, kH);
+    display::RedrawRegion(0, 0, kW, kH);
 }
 
 void BM_FullWindowRedraw(benchmark::State& st) {
     game.shot = {};
-    for (auto _ : st) artillery::RedrawRegion(0, 0, kW, kH);
+    for (auto _ : st) display::RedrawRegion(0, 0, kW, kH);
 }
 BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMillisecond);
 
@@ -166,7 +166,7 @@ void BM_FlightStepRegion(benchmark::State& st) {
         game.shot.ground_distance = 345 + step % 100;
         ++step;
         const double cx = game.shot.x + 46, cy = game.shot.y + 21;
-        artillery::RedrawRegion(cx - 30, cy - 30, 60, 60);
+        display::RedrawRegion(cx - 30, cy - 30, 60, 60);
     }
     game.shot = {};
 }
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(quiet);
     UnpacedServices platform;
     ui::set_services(&platform);
-    shell::install_event_receiver(dialogs::HandleDialogEvent);
+    ui::install_event_receiver(dialogs::HandleDialogEvent);
     set_up_game();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,10 +5,10 @@
 #include "artillery/flight.h"
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
+#include "ui/events.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void BM_WholeShot(benchmark::State& st) {
     headless::HeadlessServices platform;
     platform.record_ops = false;
     ui::set_services(&platform);
-    shell::install_event_receiver(dialogs::HandleDialogEvent);
+    ui::install_event_receiver(dialogs::HandleDialogEvent);
     game = state::Game{};
     state::fill_fixed_positions();
     for (auto& column : game.terrain) column.fill(3);

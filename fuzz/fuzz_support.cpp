@@ -10,11 +10,11 @@
 #include <iterator>
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace fuzz {
 
@@ -57,7 +57,7 @@ Run::Run() {
     if (::chdir(dir.c_str()) != 0) std::abort();
     platform_.record_ops = false;
     ui::set_services(&platform_);
-    shell::install_event_receiver(dialogs::HandleDialogEvent);
+    ui::install_event_receiver(dialogs::HandleDialogEvent);
 }
 
 Run::~Run() {

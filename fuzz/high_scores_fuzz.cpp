@@ -1,7 +1,7 @@
 // The high-score list "high.dat": any file leaves the rest of the game alone and is kept as it
 // is or deleted; a list the game writes itself after a new result is accepted at the next load.
-#include "dialogs/high_score_dialog.h"
 #include "fuzz_support.h"
+#include "outcome/result_offer.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string kept = fuzz::read_file("high.dat");
     FUZZ_CHECK(kept.empty() || kept == input);
 
-    dialogs::offer_result("Fuzz", 1e9);
+    outcome::offer_result("Fuzz", 1e9);
     const std::string written = fuzz::read_file("high.dat");
     if (written == kept) return 0;  // the result did not rank
     fuzz::sample_game();

@@ -1,6 +1,6 @@
 // The picture of a notice: its header gives the size of the panel drawn around it.
+#include "display/picture_message.h"
 #include "fuzz_support.h"
-#include "shell/picture_message.h"
 #include "state/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state::game.picture_message_shown = true;
     state::game.picture_message_text = "Lieferung";
     state::game.picture_message_file = "alert1.bmp";
-    shell::draw_picture_message();
+    display::draw_picture_message();
     // Whatever the header says, the panel copied to the window stays within a sane size.
     for (const ui::Rect& r : ui.copies)
         FUZZ_CHECK(r.w > 8 && r.w <= 4096 + 8 && r.h > 8 && r.h <= 4096 + 8);

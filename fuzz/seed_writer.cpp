@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dialogs/high_score_dialog.h"
 #include "fuzz_support.h"
+#include "outcome/result_offer.h"
 #include "state/high_scores.h"
 #include "state/saved_game.h"
 #include "state/settings.h"
@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
     state::save_game();
     keep("sp_stand.dat", out / "saved_game", "running.dat");
 
-    dialogs::offer_result("Anna", 25);
+    outcome::offer_result("Anna", 25);
     keep("high.dat", out / "high_scores", "one.dat");
-    dialogs::offer_result("Computer Bernd", 140);
-    dialogs::offer_result("Anna", 25);
-    dialogs::offer_result("Gruß, Carla", 3);
+    outcome::offer_result("Computer Bernd", 140);
+    outcome::offer_result("Anna", 25);
+    outcome::offer_result("Gruß, Carla", 3);
     keep("high.dat", out / "high_scores", "four.dat");
 
     state::write_settings_file();

@@ -12,8 +12,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "app/startup.h"
 #include "platform/qt/qt_services.h"
-#include "shell/startup.h"
 #include "state/random.h"
 
 // The game reads its data from the current folder. An installed game keeps that data in its
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     qtplatform::QtServices platform;
     ui::set_services(&platform);
     try {
-        shell::run_program();
+        app::run_program();
     } catch (const ui::ProgramEnd&) {
     }
     fonts.join();

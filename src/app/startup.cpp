@@ -1,15 +1,13 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <string>
 
-#include "artillery/battle_display.h"
+#include "app/title_screen.h"
 #include "artillery/wind.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/market.h"
-#include "shell/events.h"
-#include "shell/program_end.h"
-#include "shell/title_screen.h"
-#include "shell/ui_services.h"
+#include "display/battle_display.h"
+#include "display/view.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -20,18 +18,17 @@
 #include "terrain/movement.h"
 #include "turns/computer_player.h"
 #include "turns/turn_driver.h"
+#include "ui/events.h"
+#include "ui/program_end.h"
+#include "ui/services.h"
 
-namespace shell {
+namespace app {
 
 using state::game;
 
 namespace {
 constexpr int64_t kMemoryNeeded = 4000000;
 }  // namespace
-
-int load_picture_if_present(const std::string& file) {
-    return state::file_exists(file) ? ui::services().load_picture(file) : 0;
-}
 
 // Start-up steps 1 to 9.
 void start_game_tables() {
@@ -40,9 +37,9 @@ void start_game_tables() {
     game.sound_available = ui.media_command("capability waveaudio can play") == "true";
     // 2. Colour check.
     if (ui.screen_depth() < 8) {
-        int answer = message_box(1, "Das Spiel sollten Sie mit|mindestens 256 Farben spielen", 1,
-                                 "Weiter|Ende");
-        if (answer == 2) end_program();
+        int answer = ui::message_box(1, "Das Spiel sollten Sie mit|mindestens 256 Farben spielen",
+                                     1, "Weiter|Ende");
+        if (answer == 2) ui::end_program();
     }
     // 3. The tables of the game state.
     game.players = {};
@@ -60,7 +57,8 @@ void start_game_tables() {
     state::read_settings_file();
     // 5. Button symbols.
     for (int n = 1; n <= 20; ++n) {
-        game.pictures.symbols[n] = load_picture_if_present("symb" + std::to_string(n) + ".bmp");
+        game.pictures.symbols[n] =
+            display::load_picture_if_present("symb" + std::to_string(n) + ".bmp");
         if (game.pictures.symbols[n]) game.pictures.symbols_found = n;
     }
     // 6. to 8. Terrain, first depots, high scores.
@@ -68,7 +66,7 @@ void start_game_tables() {
     state::place_first_depots();
     state::load_high_scores();
     // 9. HandleDialogEvent receives every event from here on.
-    install_event_receiver(dialogs::HandleDialogEvent);
+    ui::install_event_receiver(dialogs::HandleDialogEvent);
 }
 
 // Start-up steps 13 to 23. The window's first events (its size, its first paint) wait for
@@ -76,7 +74,7 @@ void start_game_tables() {
 // full repaint below, after which the window counts as painted.
 void open_main_window() {
     ui::Services& ui = ui::services();
-    const EventsHeld held;
+    const ui::EventsHeld held;
     // 13. The main window.
     ui.open_window(ui::kMainWindow, ui::WindowStyle::Main, "Brontal Version 1.02",
                    {0, 0, 630, 400});
@@ -96,8 +94,8 @@ void open_main_window() {
                      "Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!",
                      {255, 0, 0}, ui::TextBackground::Transparent);
         ui.copy_to_window(ui::kMainWindow, {0, 0, client.w, client.h});
-        wait_ticks(200);
-        end_program();
+        ui::wait_ticks(200);
+        ui::end_program();
     }
     ui.draw_text(0, 32, "Bitte warten", {0, 0, 0}, ui::TextBackground::Opaque);
     ui.copy_to_window(ui::kMainWindow, {0, 0, client.w, client.h});
@@ -108,27 +106,29 @@ void open_main_window() {
     ui.set_main_scroll_range(false, 0, 3);
     ui.set_main_scroll_pos(false, 0);
     // 16. Palette.
-    artillery::build_palette("karte1.bmp", ui::kMainWindow);
+    display::build_palette("karte1.bmp", ui::kMainWindow);
     // 17. Map tiles and overview.
     for (int n = 1; n <= 16; ++n) {
-        game.pictures.tiles[n] = load_picture_if_present("karte" + std::to_string(n) + ".bmp");
+        game.pictures.tiles[n] =
+            display::load_picture_if_present("karte" + std::to_string(n) + ".bmp");
         if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
     }
-    game.pictures.overview = load_picture_if_present("karte17.bmp");
+    game.pictures.overview = display::load_picture_if_present("karte17.bmp");
     // 18. Tanks and depot.
     for (int n = 1; n <= 20; ++n)
-        game.pictures.tanks[n] = load_picture_if_present("panzer" + std::to_string(n) + ".bmp");
-    game.pictures.depot = load_picture_if_present("depot.bmp");
+        game.pictures.tanks[n] =
+            display::load_picture_if_present("panzer" + std::to_string(n) + ".bmp");
+    game.pictures.depot = display::load_picture_if_present("depot.bmp");
     // 19. View state.
-    terrain::compute_view();
+    display::compute_view();
     // 20. Off-screen picture and its font.
     client = ui.client_size(ui::kMainWindow);
     ui.create_offscreen(client.w, client.h);
     ui.set_draw_target(ui::kMainWindow);
     ui.set_font("times new roman", 16);
     // 21. to 23. The first picture.
-    artillery::RedrawRegion(0, 0, client.w, client.h);
-    terrain::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
+    display::RedrawRegion(0, 0, client.w, client.h);
+    display::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
     ui.validate_window(ui::kMainWindow);
 }
 
@@ -137,14 +137,14 @@ void run_program() {
     // 10. and 11. Title screen, then the players.
     title_screen();
     if (!game.old_game) {
-        while (game.open.program_function) wait_pass();
+        while (game.open.program_function) ui::wait_pass();
         create_players();
     }
     // 12. The title window goes.
     ui::services().close_window(ui::kTitleWindow);
-    handle_pending_events();
+    ui::handle_pending_events();
     ui::services().delete_palette(ui::kTitleWindow);
-    handle_pending_events();
+    ui::handle_pending_events();
     open_main_window();
     for (;;)
         if (!main_loop_pass()) ui::services().idle(ui::kUntilInput);
@@ -179,17 +179,17 @@ int arrow_direction(int key) {
 }  // namespace
 
 bool main_loop_pass() {
-    event = {};
-    bool handled = handle_next_event();
+    ui::event = {};
+    bool handled = ui::handle_next_event();
     // An arrow key in the main window is a click on the pad's arrow, with all of its checks.
-    if (handled && event.kind == ui::kKeyPress && event.window == ui::kMainWindow &&
+    if (handled && ui::event.kind == ui::kKeyPress && ui::event.window == ui::kMainWindow &&
         !game.open.any() && !game.picture_message_shown) {
         // The middle of the pad's arrow field; the pad is the command bar's button 2, from y 61.
-        const terrain::PadPoint at = terrain::arrow_middle(arrow_direction(event.key));
-        event = {};
+        const terrain::PadPoint at = terrain::arrow_middle(arrow_direction(ui::event.key));
+        ui::event = {};
         if (at.x) turns::command_bar_click(at.x, 60 + at.y2);
     }
-    read_mouse();
+    ui::read_mouse();
     const state::MouseState& m = game.mouse;
     ui::Size client = ui::services().client_size(ui::kMainWindow);
     switch (route_mouse(m.x, m.y, m.buttons, client.w, client.h, game.open.any())) {
@@ -201,7 +201,7 @@ bool main_loop_pass() {
             double my = m.y - 21 + (game.view.vp - 1) * 200;
             state::classify_point(mx, my);
             game.status_text = "Höhe: " + state::number_to_text(game.height) + "m";
-            artillery::RedrawRegion(0, 0, client.w, 20);
+            display::RedrawRegion(0, 0, client.w, 20);
             break;
         }
         case MouseRoute::LayMine:
@@ -215,4 +215,4 @@ bool main_loop_pass() {
     return handled;
 }
 
-}  // namespace shell
+}  // namespace app

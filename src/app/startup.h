@@ -3,10 +3,7 @@
 
 #include <string>
 
-namespace shell {
-
-// A picture loaded if its file exists, else 0.
-int load_picture_if_present(const std::string& file);
+namespace app {
 
 // The whole start-up sequence followed by the main loop; leaves only by end_program.
 void run_program();
@@ -24,4 +21,4 @@ void start_game_tables();
 // Steps 13 to 23: the main window with the battlefield.
 void open_main_window();
 
-}  // namespace shell
+}  // namespace app

@@ -1,29 +1,29 @@
-#include "shell/title_screen.h"
+#include "app/title_screen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "artillery/battle_display.h"
-#include "artillery/sound.h"
+#include "app/startup.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
-#include "shell/events.h"
-#include "shell/startup.h"
-#include "shell/ui_services.h"
+#include "display/battle_display.h"
+#include "display/sound.h"
+#include "display/title_picture.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
-namespace shell {
+namespace app {
 
 using state::game;
 
 namespace {
 
-constexpr int kTitleW = 565, kTitleH = 475;
 constexpr int64_t kSoundEvery = 5000;
 
 // "Altes Spiel": true when the saved game was loaded; otherwise the player is told why not.
@@ -32,10 +32,10 @@ bool resume_old_game() {
         case state::LoadResult::Loaded:
             return true;
         case state::LoadResult::Missing:
-            message_box(1, "Kein altes Spiel gefunden!", 1, " Ok ");
+            ui::message_box(1, "Kein altes Spiel gefunden!", 1, " Ok ");
             return false;
         case state::LoadResult::Damaged:
-            message_box(1, "Der Spielstand ist beschädigt und wurde nicht geladen.", 1, " Ok ");
+            ui::message_box(1, "Der Spielstand ist beschädigt und wurde nicht geladen.", 1, " Ok ");
             return false;
     }
     return false;
@@ -56,13 +56,14 @@ void title_screen() {
     game.title_screen_w = screen.w;
     game.title_screen_h = screen.h;
     ui.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "Brontal Version 1.02",
-                   {(screen.w - kTitleW) / 2, (screen.h - kTitleH) / 2, kTitleW, kTitleH});
+                   {(screen.w - display::kTitleW) / 2, (screen.h - display::kTitleH) / 2,
+                    display::kTitleW, display::kTitleH});
     game.title_done = false;
     game.next_title_sound = 0;
-    draw_title_screen();
+    display::draw_title_screen();
     while (!game.title_done) {
         if (game.sound_available && ui.clock_ms() > game.next_title_sound) {
-            artillery::PlaySound("treffer.wav");
+            display::PlaySound("treffer.wav");
             game.next_title_sound = ui.clock_ms() + kSoundEvery;
         }
         // Any mouse button counts.
@@ -73,37 +74,17 @@ void title_screen() {
                 if (resume_old_game()) game.title_done = true;
             } else if (click == TitleClick::NewStart) {
                 game.title_done = true;
-                dialogs::OpenCommandDialog(dialogs::Dialog::ProgramFunction);
+                dialogs::OpenCommandDialog(display::Dialog::ProgramFunction);
             }
         }
         if (game.title_done) break;
         if (game.sound_available)
-            wait_pass_until(game.next_title_sound);
+            ui::wait_pass_until(game.next_title_sound);
         else
-            wait_pass();
+            ui::wait_pass();
     }
     ui.media_command("close bong");
     game.sound_open = false;
-}
-
-// Called by the title screen and by the title window's repaint.
-void draw_title_screen() {
-    ui::Services& ui = ui::services();
-    ui.set_draw_target(ui::kTitleWindow);
-    artillery::build_palette("titel.bmp", ui::kTitleWindow);
-    ui.set_font("times new roman", 22);
-    const int picture = load_picture_if_present("titel.bmp");
-    if (picture) ui.draw_picture(picture, 0, 0);
-    artillery::DrawRaisedPanel(19, 305, 115, 40);
-    artillery::DrawRaisedPanel(78, 363, 115, 40);
-    ui.clear_clip();
-    ui.draw_text_in_rect({19, 315, 115, 25}, "Altes Spiel", ui::kTextCentre, {0, 0, 0});
-    ui.draw_text_in_rect({78, 373, 115, 27}, "Neustart", ui::kTextCentre, {0, 0, 0});
-    ui.set_font("", 0);
-    ui.delete_picture(picture);
-    ui.copy_to_window(ui::kTitleWindow, {0, 0, kTitleW, kTitleH});
-    ui.validate_window(ui::kTitleWindow);
-    ui.set_draw_target(ui::kMainWindow);
 }
 
 TitleClick title_click(int x, int y) {
@@ -140,4 +121,4 @@ void create_players() {
     ui::services().close_window(ui::kTitleWindow);
 }
 
-}  // namespace shell
+}  // namespace app

@@ -3,13 +3,10 @@
 
 #include <string>
 
-namespace shell {
+namespace app {
 
 // Ends with a loaded saved game or with the program-function dialog open.
 void title_screen();
-
-// The title picture with its two panels; also when the title window must be repainted.
-void draw_title_screen();
 
 // What a press at a point of the title window's client area asks for.
 enum class TitleClick { None, OldGame, NewStart };
@@ -19,4 +16,4 @@ TitleClick title_click(int x, int y);
 // human player named in the player-names dialog.
 void create_players();
 
-}  // namespace shell
+}  // namespace app

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "artillery/battle_display.h"
 #include "artillery/impact.h"
-#include "artillery/sound.h"
-#include "dialogs/dialog_events.h"
-#include "shell/events.h"
+#include "display/battle_display.h"
+#include "display/command_windows.h"
+#include "display/sound.h"
+#include "display/view.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
-#include "terrain/movement.h"
+#include "ui/events.h"
 
 namespace artillery {
 
@@ -21,10 +21,10 @@ namespace {
 
 // Angles in the flight are tenths of a degree.
 double radians(double tenths) {
-    return tenths * kPi / 1800;
+    return tenths * display::kPi / 1800;
 }
 double tenths(double radians) {
-    return radians / kPi * 1800;
+    return radians / display::kPi * 1800;
 }
 
 bool off_map(double x, double y) {
@@ -52,7 +52,7 @@ void launch_shell() {
     s.v = cur(state::kCharge) / 6;
     // Also on a water cell the launch height follows the cell's level.
     s.z = 25.0 * level_at(s.px, s.py) + 20;
-    s.wind_angle = screen_angle(game.wind.direction * 10);
+    s.wind_angle = display::screen_angle(game.wind.direction * 10);
     s.vz = 0;
     s.ground_distance = 0;
     s.steps = 0;
@@ -60,7 +60,7 @@ void launch_shell() {
 
 bool flight_step() {
     state::Shot& s = game.shot;
-    shell::handle_next_event();
+    ui::handle_next_event();
     s.steps += 1;
 
     // Gravity.
@@ -71,7 +71,7 @@ bool flight_step() {
     s.v = std::sqrt(vh * vh + s.vz * s.vz);
 
     // The move over the ground.
-    const double theta = radians(screen_angle(s.d));
+    const double theta = radians(display::screen_angle(s.d));
     s.px += vh * std::cos(theta);
     s.py += vh * std::sin(theta);
     s.ground_distance = off_map(s.px, s.py) ? 0 : s.z - ground_height(s.px, s.py);
@@ -80,9 +80,10 @@ bool flight_step() {
     s.in_flight = true;
     s.x = s.px;
     s.y = s.py;
-    RedrawRegion(std::max(45.0, client_x(s.px) - 22), std::max(21.0, client_y(s.py) - 30), 60, 60);
+    display::RedrawRegion(std::max(45.0, display::client_x(s.px) - 22),
+                          std::max(21.0, display::client_y(s.py) - 30), 60, 60);
     s.in_flight = false;
-    terrain::keep_in_view(s.px, s.py);
+    display::keep_in_view(s.px, s.py);
 
     // The wind pushes the horizontal speed towards where it blows.
     vh = s.v * std::cos(radians(s.e));
@@ -101,17 +102,18 @@ bool flight_step() {
 void FireShell() {
     game.shots_this_turn += 1;
     // The main window comes back and is drawn whole, without the wind rose.
-    dialogs::CloseCommandDialog(dialogs::Dialog::Fire);
-    PlaySound("abschuss.wav");
-    for (int k = 0; k < 10; ++k) shell::handle_next_event();
+    display::CloseCommandDialog(display::Dialog::Fire);
+    display::PlaySound("abschuss.wav");
+    for (int k = 0; k < 10; ++k) ui::handle_next_event();
 
     launch_shell();
     while (flight_step()) {
     }
 
     const state::Shot& s = game.shot;
-    RedrawRegion(std::max(45.0, client_x(s.px) + 8), std::max(21.0, client_y(s.py) + 8), 10, 10);
-    PlaySound("treffer.wav");
+    display::RedrawRegion(std::max(45.0, display::client_x(s.px) + 8),
+                          std::max(21.0, display::client_y(s.py) + 8), 10, 10);
+    display::PlaySound("treffer.wav");
     ResolveImpact(s.x, s.y, s.type);
 }
 

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <string>
 
-#include "artillery/battle_display.h"
-#include "dialogs/high_score_dialog.h"
-#include "shell/events.h"
-#include "shell/picture_message.h"
+#include "display/battle_display.h"
+#include "display/picture_message.h"
+#include "outcome/game_end.h"
+#include "outcome/result_offer.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
-#include "turns/game_end.h"
+#include "ui/events.h"
 
 namespace artillery {
 
@@ -32,7 +32,7 @@ int whole_distance(double dx, double dy) {
 struct Region {
     double sx, sy;
     void redraw(double l, double t, double w, double h) const {
-        RedrawRegion(std::max(45.0, sx + l), std::max(21.0, sy + t), w, h);
+        display::RedrawRegion(std::max(45.0, sx + l), std::max(21.0, sy + t), w, h);
     }
 };
 
@@ -43,12 +43,12 @@ void explode(const Region& at, int shell_type) {
     const int frames = scatter ? 24 : 12;  // radius 0, 0.6, ... up to 13.8 or 6.6
     for (int k = 0; k < frames; ++k) {
         s.radius = 0.6 * k;
-        shell::handle_pending_events();
+        ui::handle_pending_events();
         if (scatter)
             at.redraw(-32, -42, 80, 80);
         else
             at.redraw(-7, -7, 30, 30);
-        shell::wait_ticks(1);
+        ui::wait_ticks(1);
     }
     s.exploding = false;
     s.in_flight = false;
@@ -67,7 +67,7 @@ void destroy_depots(double x, double y) {
         state::Point& depot = game.depots[i];
         if (whole_distance(x - (depot.x + 10), y - (depot.y + 10)) >= 10) continue;
         depot.x = 0;
-        repaint_battlefield();
+        display::repaint_battlefield();
     }
 }
 
@@ -77,17 +77,17 @@ void kill(int victim) {
     using namespace state;
     const int me = game.players.current;
     const double capital = read_number(victim, kCapital);
-    shell::message_box(1,
-                       "Spitze, Ein Panzer weniger!|Sein Kapital von " + number_to_text(capital) +
-                           "DM gehört jetzt Dir",
-                       1, "ok");
+    ui::message_box(1,
+                    "Spitze, Ein Panzer weniger!|Sein Kapital von " + number_to_text(capital) +
+                        "DM gehört jetzt Dir",
+                    1, "ok");
     write_number(me, kCapital, read_number(me, kCapital) + capital);
     write_number(me, kKills, read_number(me, kKills) + 1);
     const double bonus = std::max(25.0, std::trunc(std::floor(read_number(victim, kPoints)) / 10));
     write_number(me, kPoints, read_number(me, kPoints) + bonus);
-    dialogs::offer_result(read_text(me, kName), read_number(me, kPoints));
-    turns::fate_of_destroyed_tank(victim);
-    repaint_main_window();
+    outcome::offer_result(read_text(me, kName), read_number(me, kPoints));
+    outcome::fate_of_destroyed_tank(victim);
+    display::repaint_main_window();
 }
 
 // A hit on the tank of row i at distance d: the damage, its notice or the kill.
@@ -102,9 +102,9 @@ void hit_tank(int i, int shell_type, int d) {
         write_number(i, kRepairLimit, std::max(20.0, read_number(i, kRepairLimit) - worn));
     }
     if (condition >= 1) {
-        shell::picture_message("Panzerschaden von " + number_to_text(damage) +
-                                   "%.   Panzerzustand " + number_to_text(condition),
-                               "alert2.bmp");
+        display::picture_message("Panzerschaden von " + number_to_text(damage) +
+                                     "%.   Panzerzustand " + number_to_text(condition),
+                                 "alert2.bmp");
         set_cur(kPoints, cur(kPoints) + std::trunc(std::floor(damage) / 2));
         return;
     }
@@ -122,7 +122,7 @@ void ResolveImpact(double x, double y, int shell_type) {
     state::Shot& s = game.shot;
     s.impact_x = x;
     s.impact_y = y;
-    const Region at{client_x(x), client_y(y)};
+    const Region at{display::client_x(x), display::client_y(y)};
 
     explode(at, shell_type);
     leave_impact_mark(at, x, y);
@@ -145,7 +145,7 @@ void ResolveImpact(double x, double y, int shell_type) {
     state::Pictures& pics = game.pictures;
     if (pics.overview_cache) ui::services().delete_picture(pics.overview_cache);
     pics.overview_cache = 0;
-    repaint_status_strip();
+    display::repaint_status_strip();
 }
 
 }  // namespace artillery

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "artillery/battle_display.h"
 #include "dialogs/command_dialogs.h"
 #include "dialogs/dialog_table.h"
-#include "shell/events.h"
-#include "shell/program_end.h"
-#include "shell/title_screen.h"
+#include "display/battle_display.h"
+#include "display/title_picture.h"
+#include "display/view.h"
 #include "state/game.h"
 #include "state/player_table.h"
-#include "terrain/movement.h"
+#include "ui/events.h"
+#include "ui/program_end.h"
 
 namespace dialogs {
 
@@ -20,11 +20,6 @@ namespace {
 
 ui::Size main_client() {
     return ui::services().client_size(ui::kMainWindow);
-}
-
-// The window a dialog disables while it is open: the title window for the program functions.
-int window_below(Dialog d) {
-    return d == Dialog::ProgramFunction ? ui::kTitleWindow : ui::kMainWindow;
 }
 
 bool is_open_dialog(Dialog d, int window) {
@@ -109,14 +104,14 @@ int whole(double v) {
 // Step 4: repaint, scroll, size and close of the main window.
 void main_window_event(const ui::EventRecord& e) {
     ui::Services& ui = ui::services();
-    if (e.kind == 4) shell::end_program();
+    if (e.kind == 4) ui::end_program();
     if (e.kind == 21) {
         const state::DialogFlags& o = game.open;
         // Only the fire dialog lets the map be drawn beneath it.
         if (o.order || o.status || o.high_score || o.program_function || o.player_names ||
             o.options)
             return;
-        artillery::RedrawRegion(e.rect.x, e.rect.y, e.rect.w, e.rect.h);
+        display::RedrawRegion(e.rect.x, e.rect.y, e.rect.w, e.rect.h);
         if (o.fire) {
             ui.bring_to_front(dialog_window(Dialog::Fire));
             ui.validate_window(ui::kMainWindow);
@@ -124,46 +119,25 @@ void main_window_event(const ui::EventRecord& e) {
         return;
     }
     if (e.kind >= 7 && e.kind <= 16) {
-        artillery::ScrollView(e.kind);
+        display::ScrollView(e.kind);
         return;
     }
     if (e.kind == 5 || e.kind == 6 || e.kind == 18) {
         // Step 5: the view follows the new client size.
-        terrain::compute_view();
-        artillery::repaint_main_window();
+        display::compute_view();
+        display::repaint_main_window();
     }
 }
 
 }  // namespace
 
-bool& open_flag(Dialog d) {
-    state::DialogFlags& o = game.open;
-    switch (d) {
-        case Dialog::Order:
-            return o.order;
-        case Dialog::Fire:
-            return o.fire;
-        case Dialog::Status:
-            return o.status;
-        case Dialog::HighScore:
-            return o.high_score;
-        case Dialog::ProgramFunction:
-            return o.program_function;
-        case Dialog::PlayerNames:
-            return o.player_names;
-        case Dialog::Options:
-            break;
-    }
-    return o.options;
-}
-
-// Called by shell::handle_next_event for every event, also inside nested waits.
+// Called by ui::handle_next_event for every event, also inside nested waits.
 void HandleDialogEvent() {
-    const ui::EventRecord e = shell::event;
+    const ui::EventRecord e = ui::event;
     if (e.message == ui::kLeftButtonDown) {
         if (game.picture_message_shown) {
             game.picture_message_shown = false;
-            artillery::repaint_main_window();
+            display::repaint_main_window();
         }
         if (step_dialog_scroll_bar(e)) return;
     }
@@ -172,7 +146,7 @@ void HandleDialogEvent() {
         return;
     }
     if (e.window == ui::kTitleWindow) {
-        if (e.kind == 21) shell::draw_title_screen();
+        if (e.kind == 21) display::draw_title_screen();
         return;
     }
     if (e.window == ui::kMainWindow) main_window_event(e);
@@ -193,15 +167,6 @@ void OpenCommandDialog(Dialog d) {
     FillDialog(d);
     ui.set_background(win, look.background);
     open_flag(d) = true;
-}
-
-// Called by the dialog buttons that end a command.
-void CloseCommandDialog(Dialog d) {
-    ui::Services& ui = ui::services();
-    ui.enable_window(window_below(d), true);
-    ui.close_window(dialog_window(d));
-    open_flag(d) = false;
-    if (ui.window_exists(ui::kMainWindow)) artillery::repaint_main_window();
 }
 
 // Called by the scroll-bar steps of the order and fire dialogs.

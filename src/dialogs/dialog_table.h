@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dialogs/dialog_events.h"
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
 namespace dialogs {
 

@@ -1,15 +1,15 @@
 #include "dialogs/fire_dialog.h"
 
-#include "artillery/battle_display.h"
 #include "artillery/flight.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
+#include "display/battle_display.h"
 #include "state/game.h"
 #include "state/player_table.h"
 #include "terrain/fog.h"
 #include "terrain/mines.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace dialogs {
 
@@ -25,12 +25,12 @@ ui::Size main_client() {
 
 // The left panel below the command bar's buttons, where the wind rose is drawn.
 void redraw_wind_rose() {
-    artillery::RedrawRegion(0, 200, 44, main_client().h);
+    display::RedrawRegion(0, 200, 44, main_client().h);
 }
 
 // A refusal of "Feuer": the dialog stays open and nothing is taken.
 void refuse(const std::string& text, const std::string& button) {
-    shell::message_box(1, text, 1, button);
+    ui::message_box(1, text, 1, button);
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ void refuse(const std::string& text, const std::string& button) {
 // and give the command again.
 void OpenFireDialog() {
     if (state::cur(state::kDismantled) > 0) {
-        if (shell::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1,
-                               " Ja |Nein") == 1)
+        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein") ==
+            1)
             state::set_cur(state::kDismantled, 0);
         return;
     }
@@ -161,7 +161,7 @@ void FireDialogFog() {
     ui.close_window(kWindow);
     game.open.fire = false;
     terrain::throw_fog_bomb();
-    artillery::repaint_main_window();
+    display::repaint_main_window();
 }
 
 }  // namespace dialogs

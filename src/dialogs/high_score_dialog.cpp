@@ -3,12 +3,12 @@
 #include <string>
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace dialogs {
 
@@ -54,19 +54,6 @@ void FillHighScoreDialog() {
         players +=
             state::read_text(p, state::kName) + "  " + state::read_text(p, state::kPoints) + "\r\n";
     ui.set_control_text(win, kGameList, players);
-}
-
-// Called for a kill (shell or mine) and at the end of a game.
-void offer_result(const std::string& name, double points) {
-    const int position = state::enter_high_score(name, points);
-    if (position == 0) return;
-    shell::message_box(0,
-                       "    Deine Spitzenleistung wird in die Ehrenliste mit aufgenommen!|"
-                       "    Du hast mit " +
-                           state::number_to_text(points) + " Punkten den " +
-                           state::number_to_text(position) + ". Platz erreicht.",
-                       1, " Danke ");
-    state::write_high_scores();
 }
 
 }  // namespace dialogs

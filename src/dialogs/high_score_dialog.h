@@ -11,8 +11,4 @@ void AddHighScoreControls();
 // The running game's players on the left, the 50 best results on the right.
 void FillHighScoreDialog();
 
-// A result of a kill or a win: enters the list if it ranks, tells the player the place and
-// writes "high.dat".
-void offer_result(const std::string& name, double points);
-
 }  // namespace dialogs

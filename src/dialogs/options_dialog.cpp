@@ -2,13 +2,13 @@
 
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
-#include "shell/events.h"
-#include "shell/program_end.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
 #include "state/settings.h"
+#include "ui/events.h"
+#include "ui/program_end.h"
 
 namespace dialogs {
 
@@ -99,14 +99,14 @@ void DeletePlayer() {
     state::PlayerTable& t = game.players;
     if (t.current < 1 || t.current > t.count) return;
     state::leave_game(t.current);
-    if (t.count == 0) shell::end_program();
+    if (t.count == 0) ui::end_program();
 }
 
 // "Spieler dazu": a new last row with fresh stocks and a start position; no group is set.
 void AddPlayer() {
     state::PlayerTable& t = game.players;
     if (t.count > 16) {
-        shell::message_box(0, "Maximale Spieleranzahl erreicht.", 1, "ok");
+        ui::message_box(0, "Maximale Spieleranzahl erreicht.", 1, "ok");
         return;
     }
     state::add_row();
@@ -136,7 +136,7 @@ NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& captio
     ui.set_background(win, look.background);
     game.open.player_names = true;
     // Only "Weiter" clears the flag (the dialog event handler).
-    while (game.open.player_names) shell::wait_pass();
+    while (game.open.player_names) ui::wait_pass();
     NameEntry entry;
     entry.name = ui.control_text(win, kNameField);
     for (int g = 1; g <= 4; ++g)
@@ -157,7 +157,7 @@ void RestartGame() {
 // "Spiel speichern". The game goes on; only a failed write is reported.
 void SaveGameOption() {
     if (!state::save_game())
-        shell::message_box(1, "Das Spiel konnte nicht gespeichert werden!", 1, " Ok ");
+        ui::message_box(1, "Das Spiel konnte nicht gespeichert werden!", 1, " Ok ");
 }
 
 // " OK " and "Speichern" of the program-function dialog: its values into the settings lines.

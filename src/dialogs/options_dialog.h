@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
 namespace dialogs {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace dialogs {
 
@@ -52,8 +52,8 @@ void clear_order() {
 // waits until it has arrived.
 void OpenOrderDialog() {
     if (cur(state::kDeliveryDays) != 0) {
-        shell::message_box(1, "Sie haben schon eine Bestellung laufen. Sie müssen warten!", 1,
-                           "das dauert");
+        ui::message_box(1, "Sie haben schon eine Bestellung laufen. Sie müssen warten!", 1,
+                        "das dauert");
         return;
     }
     clear_order();
@@ -136,14 +136,14 @@ int delivery_days(double tank_x, double tank_y, double home_x, double home_y) {
 // they arrive.
 void PlaceOrder() {
     if (cur(state::kCapital) < game.order_total) {
-        shell::message_box(1, "Sie haben nicht soviel Kapital!", 1, "Ok");
+        ui::message_box(1, "Sie haben nicht soviel Kapital!", 1, "Ok");
         return;
     }
     const int days = delivery_days(cur(state::kTankX), cur(state::kTankY), cur(state::kHomeX),
                                    cur(state::kHomeY));
     state::set_cur(state::kDeliveryDays, days);
-    shell::message_box(1, "Ihre Bestellung wird bearbeitet.|" + text(days) + " Tage Lieferzeit.", 1,
-                       "Ok");
+    ui::message_box(1, "Ihre Bestellung wird bearbeitet.|" + text(days) + " Tage Lieferzeit.", 1,
+                    "Ok");
     state::set_cur(state::kCapital, cur(state::kCapital) - game.order_total);
     CloseCommandDialog(Dialog::Order);
 }

@@ -1,10 +1,10 @@
 #include "dialogs/status_dialog.h"
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace dialogs {
 
@@ -62,12 +62,11 @@ void FillStatusDialog() {
 void StatusRepair() {
     const int p = state::game.players.current;
     if (state::cur(state::kDismantled) == 0) {
-        if (shell::message_box(0, "Ok, wir nehmen das Ding auseinander!", 1, " Ok |Nein") == 1)
+        if (ui::message_box(0, "Ok, wir nehmen das Ding auseinander!", 1, " Ok |Nein") == 1)
             state::write_text(p, state::kDismantled, "1");
         return;
     }
-    if (shell::message_box(0, "Wir sind doch schon dabei!|Sollen wir aufhören?", 1, " Ja |Nein") ==
-        1)
+    if (ui::message_box(0, "Wir sind doch schon dabei!|Sollen wir aufhören?", 1, " Ja |Nein") == 1)
         state::write_text(p, state::kDismantled, "0");
 }
 

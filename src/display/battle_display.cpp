@@ -1,18 +1,19 @@
-#include "artillery/battle_display.h"
+#include "display/battle_display.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "shell/events.h"
-#include "shell/picture_message.h"
-#include "shell/ui_services.h"
+#include "display/picture_message.h"
+#include "display/view.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
-#include "terrain/movement.h"
+#include "state/text_file.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
-namespace artillery {
+namespace display {
 
 using state::game;
 
@@ -228,6 +229,10 @@ void draw_battlefield() {
 
 }  // namespace
 
+int load_picture_if_present(const std::string& file) {
+    return state::file_exists(file) ? ui::services().load_picture(file) : 0;
+}
+
 double client_x(double mx) {
     return mx + 46 - 300.0 * (game.view.hp - 1);
 }
@@ -275,7 +280,7 @@ void RedrawRegion(double dx, double dy, double dw, double dh) {
         ui.clear_clip();
         DrawOverview();
     }
-    if (game.picture_message_shown) shell::draw_picture_message();
+    if (game.picture_message_shown) display::draw_picture_message();
 
     ui.set_draw_target(ui::kMainWindow);
     ui.bring_to_front(ui::kMainWindow);
@@ -343,51 +348,4 @@ void DrawOverview() {
     }
 }
 
-// Called by the dialog event handler for the main window's scroll bars.
-void ScrollView(int kind) {
-    state::View& view = game.view;
-    switch (kind) {
-        case 7:
-            view.vp -= 1;
-            break;
-        case 8:
-            view.vp += 1;
-            break;
-        case 9:
-            view.hp -= 1;
-            break;
-        case 10:
-            view.hp += 1;
-            break;
-        case 11:
-            view.vp -= 2;
-            break;
-        case 12:
-            view.vp += 2;
-            break;
-        case 13:
-            view.hp -= 2;
-            break;
-        case 14:
-            view.hp += 2;
-            break;
-        case 15:
-            view.vp = std::clamp(shell::event.scroll_pos, 0, 3) + 1;
-            break;
-        case 16:
-            view.hp = std::clamp(shell::event.scroll_pos, 0, 3) + 1;
-            break;
-        default:
-            return;
-    }
-    view.hp = std::clamp(view.hp, 1, 4);
-    view.vp = std::clamp(view.vp, 1, 4);
-    ui::Services& ui = ui::services();
-    ui.set_main_scroll_pos(true, view.vp - 1);
-    ui.set_main_scroll_pos(false, view.hp - 1);
-    terrain::compute_view();
-    const ui::Size client = ui.client_size(ui::kMainWindow);
-    RedrawRegion(45, 21, client.w, client.h);
-}
-
-}  // namespace artillery
+}  // namespace display

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace artillery {
+namespace display {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
@@ -24,6 +24,9 @@ void repaint_main_window();
 void repaint_battlefield();
 void repaint_status_strip();
 
+// A picture loaded if its file exists, else 0. Called by start-up and the title picture.
+int load_picture_if_present(const std::string& file);
+
 // Builds the palette from a picture file's colour table and realises it in a window.
 void build_palette(const std::string& file, int window);
 
@@ -33,7 +36,4 @@ void DrawRaisedPanel(int x, int y, int w, int h);
 // The overview map in the lower right corner; called by RedrawRegion.
 void DrawOverview();
 
-// Changes the view pages from the main window's scroll bars (event kinds 7 to 16).
-void ScrollView(int kind);
-
-}  // namespace artillery
+}  // namespace display

@@ -1,15 +1,15 @@
-#include "shell/picture_message.h"
+#include "display/picture_message.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
-#include "artillery/battle_display.h"
-#include "shell/events.h"
+#include "display/battle_display.h"
 #include "state/game.h"
 #include "state/text_file.h"
+#include "ui/events.h"
 
-namespace shell {
+namespace display {
 
 using state::game;
 
@@ -40,7 +40,7 @@ void draw_picture_message() {
     ui::Size client = ui.client_size(ui::kMainWindow);
     const int left = client.w / 2 - w / 2, top = client.h / 2 - h / 2;
     ui.set_draw_target(ui::kMainWindow);
-    artillery::DrawRaisedPanel(left - 4, top - 4, w + 8, h + 8);
+    display::DrawRaisedPanel(left - 4, top - 4, w + 8, h + 8);
     int pic = ui.load_picture(game.picture_message_file);
     ui.draw_picture(pic, left, top);
     ui.set_font("times new roman", 16);
@@ -58,10 +58,10 @@ bool picture_message(const std::string& text, const std::string& file) {
     game.picture_message_text = text;
     game.picture_message_file = file;
     draw_picture_message();
-    wait_ticks(20);
-    wait_no_buttons();
-    while (game.picture_message_shown) wait_pass();
+    ui::wait_ticks(20);
+    ui::wait_no_buttons();
+    while (game.picture_message_shown) ui::wait_pass();
     return true;
 }
 
-}  // namespace shell
+}  // namespace display

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace shell {
+namespace display {
 
 // Shows the picture with its caption and waits for a click. Without the file nothing is shown;
 // false then.
@@ -12,4 +12,4 @@ bool picture_message(const std::string& text, const std::string& file);
 // Draws the notice on screen again (the battle display calls it on top of a repaint).
 void draw_picture_message();
 
-}  // namespace shell
+}  // namespace display

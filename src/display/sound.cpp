@@ -1,10 +1,10 @@
-#include "artillery/sound.h"
+#include "display/sound.h"
 
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/text_file.h"
+#include "ui/events.h"
 
-namespace artillery {
+namespace display {
 
 using state::game;
 
@@ -15,13 +15,13 @@ void PlaySound(const std::string& file) {
     if (game.sound_open) {
         game.sound_open = false;
         ui.media_command("close bong");
-        shell::handle_next_event();
+        ui::handle_next_event();
     }
     if (!state::file_exists(file)) return;
     ui.media_command("open " + file + " alias bong");
     ui.media_command("play bong from 1");
-    shell::handle_next_event();
+    ui::handle_next_event();
     game.sound_open = true;
 }
 
-}  // namespace artillery
+}  // namespace display

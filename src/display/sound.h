@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace artillery {
+namespace display {
 
 void PlaySound(const std::string& file);
 
-}  // namespace artillery
+}  // namespace display

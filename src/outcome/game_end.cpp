@@ -1,17 +1,17 @@
-#include "turns/game_end.h"
+#include "outcome/game_end.h"
 
 #include <algorithm>
 
-#include "artillery/battle_display.h"
-#include "dialogs/high_score_dialog.h"
-#include "shell/events.h"
-#include "shell/picture_message.h"
-#include "shell/program_end.h"
+#include "display/battle_display.h"
+#include "display/picture_message.h"
+#include "outcome/result_offer.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/player_table.h"
+#include "ui/events.h"
+#include "ui/program_end.h"
 
-namespace turns {
+namespace outcome {
 
 using state::game;
 
@@ -30,35 +30,35 @@ void win() {
     // 400 points, one less for every turn the winner has ended, at least 100.
     write_number(w, kPoints,
                  read_number(w, kPoints) + 400 - std::min(300.0, read_number(w, kRoundsPlayed)));
-    shell::picture_message(read_text(w, kName) + ", Du hast gewonnen!!!", "alert5.bmp");
-    dialogs::offer_result(read_text(w, kName), read_number(w, kPoints));
+    display::picture_message(read_text(w, kName) + ", Du hast gewonnen!!!", "alert5.bmp");
+    outcome::offer_result(read_text(w, kName), read_number(w, kPoints));
     const int answer =
-        shell::message_box(0, "Wie soll es weitergehen?", 1, "Weiterspielen|Neuanfang|Spielende");
+        ui::message_box(0, "Wie soll es weitergehen?", 1, "Weiterspielen|Neuanfang|Spielende");
     if (answer == 1) play_on(w);
     if (answer == 2) state::fresh_tanks_for_all();
-    if (answer == 3) shell::end_program();
-    artillery::repaint_main_window();
+    if (answer == 3) ui::end_program();
+    display::repaint_main_window();
 }
 
 void fate_of_destroyed_tank(int p) {
     using namespace state;
     if (p < 1 || p > game.players.count) return;
-    const int answer = shell::message_box(0, read_text(p, kName) + ", wie soll es weitergehen?", 1,
-                                          "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
+    const int answer = ui::message_box(0, read_text(p, kName) + ", wie soll es weitergehen?", 1,
+                                       "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
     switch (answer) {
         case 1:
             play_on(p);
             break;
         case 2:
             leave_game(p);
-            if (game.players.count < 1) shell::end_program();
+            if (game.players.count < 1) ui::end_program();
             break;
         case 3:
             state::fresh_tanks_for_all();
             break;
         default:
-            shell::end_program();
+            ui::end_program();
     }
 }
 
-}  // namespace turns
+}  // namespace outcome

@@ -1,7 +1,7 @@
 // game_end.h: winning, and the fate of a destroyed tank.
 #pragma once
 
-namespace turns {
+namespace outcome {
 
 // Called by the summit conquest when the current player holds all five summits.
 void win();
@@ -9,4 +9,4 @@ void win();
 // and high-score entry: play on with a fresh tank, leave the game, start anew or end.
 void fate_of_destroyed_tank(int p);
 
-}  // namespace turns
+}  // namespace outcome

@@ -89,7 +89,7 @@ void place_first_depots() {
     }
 }
 
-bool read_palette(const std::string& file, ui::Palette& palette) {
+bool read_palette(const std::string& file, Palette& palette) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     unsigned char head[1190] = {};

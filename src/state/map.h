@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/ui_services.h"
+#include "state/palette.h"
 
 namespace state {
 
@@ -14,7 +14,7 @@ void read_terrain_file();
 // Fills depot slots 1 to 5 on random cells below level 15.
 void place_first_depots();
 // The 256 colours of a picture file's colour table; false for 24 bits or more, or no file.
-bool read_palette(const std::string& file, ui::Palette& palette);
+bool read_palette(const std::string& file, Palette& palette);
 
 // The length of (dx, dy) in whole map units, rounded down; not a number stays so.
 double floor_distance(double dx, double dy);

@@ -1,8 +1,8 @@
 #include "terrain/fog.h"
 
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "ui/events.h"
 
 namespace terrain {
 
@@ -12,7 +12,7 @@ using state::game;
 void throw_fog_bomb() {
     using state::cur;
     if (cur(state::kFogBombs) <= 0) {
-        shell::message_box(0, "Du hast keine Nebelbomben mehr!", 1, " Ok ");
+        ui::message_box(0, "Du hast keine Nebelbomben mehr!", 1, " Ok ");
         return;
     }
     state::set_cur(state::kFogBombs, cur(state::kFogBombs) - 1);

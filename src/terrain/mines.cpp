@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "artillery/sound.h"
-#include "dialogs/high_score_dialog.h"
-#include "shell/events.h"
-#include "shell/picture_message.h"
+#include "display/picture_message.h"
+#include "display/sound.h"
+#include "outcome/game_end.h"
+#include "outcome/result_offer.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
-#include "turns/game_end.h"
+#include "ui/events.h"
 
 namespace terrain {
 
@@ -42,16 +42,16 @@ void explode(int k) {
     if (damage > 10)
         state::set_cur(state::kRepairLimit,
                        std::max(20.0, cur(state::kRepairLimit) - state::Random(damage)));
-    artillery::PlaySound("treffer.wav");
-    shell::picture_message(" Du bist auf eine Mine gefahren.      " +
-                               state::number_to_text(damage) + "% Schaden - Zustand " +
-                               state::read_text(p, state::kCondition) + "%",
-                           "alert2.bmp");
+    display::PlaySound("treffer.wav");
+    display::picture_message(" Du bist auf eine Mine gefahren.      " +
+                                 state::number_to_text(damage) + "% Schaden - Zustand " +
+                                 state::read_text(p, state::kCondition) + "%",
+                             "alert2.bmp");
     if (cur(state::kCondition) < 1) {
-        shell::message_box(1, "Dich hat es endgültig erwischt", 1, "Mist");
-        dialogs::offer_result(state::read_text(p, state::kName),
+        ui::message_box(1, "Dich hat es endgültig erwischt", 1, "Mist");
+        outcome::offer_result(state::read_text(p, state::kName),
                               state::read_number(p, state::kPoints));
-        turns::fate_of_destroyed_tank(p);
+        outcome::fate_of_destroyed_tank(p);
     }
 }
 
@@ -67,12 +67,12 @@ bool mine_in_slot(int k) {
 void lay_mine() {
     using state::cur;
     if (cur(state::kMines) <= 0) {
-        shell::message_box(0, "Du hast keine Minen mehr!", 1, " Ok ");
+        ui::message_box(0, "Du hast keine Minen mehr!", 1, " Ok ");
         return;
     }
     const double x = cur(state::kTankX), y = cur(state::kTankY);
     if (state::summit_at(x, y) != 0) {
-        shell::message_box(0, "Auf einem Gipfel kann keine Mine gelegt werden!", 1, " Ok ");
+        ui::message_box(0, "Auf einem Gipfel kann keine Mine gelegt werden!", 1, " Ok ");
         return;
     }
     // One mine per cell; a held right button asks again on every pass and finds it taken.

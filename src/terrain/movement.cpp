@@ -3,24 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "artillery/battle_display.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
+#include "display/battle_display.h"
+#include "display/view.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "terrain/mines.h"
 #include "terrain/summits.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace terrain {
 
 using state::game;
 
 namespace {
-
-ui::Size client() {
-    return ui::services().client_size(ui::kMainWindow);
-}
 
 // One field of the direction pad: x and y' ranges (both ends included), the step it makes and
 // the direction code that turns the tank picture.
@@ -66,17 +63,17 @@ bool may_enter(const std::string& point_class) {
 bool move_refused() {
     using state::cur;
     if (cur(state::kDismantled) > 0) {
-        if (shell::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1,
-                               " Ja |Nein") == 1)
+        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein") ==
+            1)
             state::write_text(game.players.current, state::kDismantled, "0");
         return true;
     }
     if (cur(state::kFuel) <= 20) {
-        shell::message_box(1, "Du hast keinen Sprit mehr!", 1, " Ok ");
+        ui::message_box(1, "Du hast keinen Sprit mehr!", 1, " Ok ");
         return true;
     }
     if (game.moves_this_turn >= 10) {
-        shell::message_box(1, "Du bist schon weit genug gefahren!", 1, " Ok ");
+        ui::message_box(1, "Du bist schon weit genug gefahren!", 1, " Ok ");
         return true;
     }
     return false;
@@ -89,10 +86,10 @@ void drive(const PadField& f) {
     set_cur(state::kTankPicture, cur(state::kPictureBase) + f.direction);
     for (int step = 1; step <= 10; ++step) {
         const double tx = cur(state::kTankX), ty = cur(state::kTankY);
-        const double cx = artillery::client_x(tx), cy = artillery::client_y(ty);
+        const double cx = display::client_x(tx), cy = display::client_y(ty);
         set_cur(state::kTankX, tx + f.dx / 10);
         set_cur(state::kTankY, ty + f.dy / 10);
-        artillery::RedrawRegion(cx, cy, 20, 20);
+        display::RedrawRegion(cx, cy, 20, 20);
     }
     step_effects();
 }
@@ -110,11 +107,11 @@ PadPoint arrow_middle(int direction) {
 void direction_pad_click(int x, int y2) {
     using state::cur;
     if (16 <= x && x <= 28 && 16 <= y2 && y2 <= 28) {
-        keep_in_view(cur(state::kTankX), cur(state::kTankY));
+        display::keep_in_view(cur(state::kTankX), cur(state::kTankY));
         return;
     }
     if (!move_refused()) {
-        artillery::repaint_status_strip();
+        display::repaint_status_strip();
         const double tx = cur(state::kTankX), ty = cur(state::kTankY);
         for (const PadField& f : kArrows) {
             if (!in_field(f, x, y2) || !target_on_map(f, tx, ty)) continue;
@@ -122,8 +119,8 @@ void direction_pad_click(int x, int y2) {
             break;
         }
     }
-    artillery::repaint_status_strip();
-    keep_in_view(cur(state::kTankX), cur(state::kTankY));
+    display::repaint_status_strip();
+    display::keep_in_view(cur(state::kTankX), cur(state::kTankY));
 }
 
 // Called after each completed move, for the current player.
@@ -137,46 +134,6 @@ void step_effects() {
     summit_arrival();
     if (point_class == "Heimat") home_arrival();
     if (point_class.compare(0, 5, "Depot") == 0) depot_arrival(point_class);
-}
-
-// Called by the turn driver, the movement and the shell flight.
-void keep_in_view(double x, double y) {
-    state::View& view = game.view;
-    const ui::Size c = client();
-    view.scrolled = false;
-    auto sx = [&] { return artillery::client_x(x); };
-    auto sy = [&] { return artillery::client_y(y); };
-    // A page beyond 0..5 ends as 1 or 4 in the clamp below anyway, so the search stops there:
-    // a point far off the map then scrolls at once instead of page by page without end.
-    // The whole 20 x 20 cell at the point must fit: a tank near the right or bottom edge is
-    // scrolled to, not left showing a few pixels.
-    while (sx() + 20 > c.w && view.hp < 5) view.hp += 1, view.scrolled = true;
-    while (sx() < 46 && view.hp > 0) view.hp -= 1, view.scrolled = true;
-    while (sy() + 20 > c.h && view.vp < 5) view.vp += 1, view.scrolled = true;
-    while (sy() < 21 && view.vp > 0) view.vp -= 1, view.scrolled = true;
-    if (!view.scrolled) return;
-    view.hp = std::clamp(view.hp, 1, 4);
-    view.vp = std::clamp(view.vp, 1, 4);
-    ui::services().set_main_scroll_pos(true, view.vp - 1);
-    ui::services().set_main_scroll_pos(false, view.hp - 1);
-    compute_view();
-    // From column 45 on: the tiles and the home outlines begin there, and a page change must not
-    // leave that column showing the page before.
-    artillery::RedrawRegion(45, 21, c.w, c.h);
-}
-
-// Called at start-up, after a scroll, after keep in view scrolled and after a size change.
-void compute_view() {
-    state::View& view = game.view;
-    const ui::Size c = client();
-    view.width = c.w - 44;
-    view.height = c.h - 20;
-    view.origin_x = 300.0 * (view.hp - 1);
-    view.origin_y = 200.0 * (view.vp - 1);
-    view.right = view.origin_x + view.width;
-    view.bottom = view.origin_y + view.height;
-    view.hp_last = view.hp + static_cast<int>(view.width) / 300;
-    view.vp_last = view.vp + static_cast<int>(view.height) / 200;
 }
 
 }  // namespace terrain

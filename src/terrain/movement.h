@@ -1,4 +1,4 @@
-// movement.h: driving the tank across the map and the view that follows it.
+// movement.h: driving the tank across the map.
 #pragma once
 
 #include <string>
@@ -15,13 +15,7 @@ struct PadPoint {
 };
 PadPoint arrow_middle(int direction);
 
-// Scrolls the view by whole pages until the map point is on screen.
-void keep_in_view(double x, double y);
-
 // After each completed move: moves, fuel, mines, summit, home base, depot.
 void step_effects();
-
-// The view values from the client size and the view pages.
-void compute_view();
 
 }  // namespace terrain

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "artillery/battle_display.h"
-#include "shell/events.h"
-#include "shell/picture_message.h"
+#include "display/battle_display.h"
+#include "display/picture_message.h"
+#include "outcome/game_end.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
-#include "turns/game_end.h"
+#include "ui/events.h"
 
 namespace terrain {
 
@@ -53,8 +53,8 @@ void summit_arrival() {
     const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
     const int j = summit_under_tank();
     if (j != 0 && !state::summit_conquered(marks, j)) {
-        shell::picture_message("Du mußt den Gipfel mindestens fünf Runden lang besetzen!",
-                               "alert4.bmp");
+        display::picture_message("Du mußt den Gipfel mindestens fünf Runden lang besetzen!",
+                                 "alert4.bmp");
         set_cur(state::kSummitRounds, 1);
     }
 }
@@ -62,7 +62,7 @@ void summit_arrival() {
 // Called at the start of a turn that finds the tank on its summit for the fifth time. The
 // bonus shrinks by a point for every turn played, down to 100.
 void summit_conquest() {
-    shell::picture_message("Du hast durchgehalten Gratuliere", "alert4.bmp");
+    display::picture_message("Du hast durchgehalten Gratuliere", "alert4.bmp");
     set_cur(state::kPoints, cur(state::kPoints) + 300 - std::min(200.0, cur(state::kRoundsPlayed)));
     set_cur(state::kSummitRounds, 0);
     std::string marks = state::read_text(game.players.current, state::kSummitMarks);
@@ -71,21 +71,21 @@ void summit_conquest() {
         marks[j - 1] = 'X';
     }
     state::write_text(game.players.current, state::kSummitMarks, marks);
-    if (marks == "XXXXX") turns::win();
+    if (marks == "XXXXX") outcome::win();
 }
 
 // Called when the tank has driven onto its own home base.
 void home_arrival() {
     const double condition = cur(state::kCondition);
     if (!(condition < 90)) {
-        shell::message_box(0, "Willkommen Daheim.", 1, "Hallo");
+        ui::message_box(0, "Willkommen Daheim.", 1, "Hallo");
         return;
     }
     const double price = home_repair_price(condition);
     const std::string text = "Hallo altes Haus, du lebst ja immer noch.|Für schlappe " +
                              state::number_to_text(price) +
                              " DM richten wir Deine Kiste wieder hin";
-    if (shell::message_box(0, text, 1, "na klar|nein danke") != 1) return;
+    if (ui::message_box(0, text, 1, "na klar|nein danke") != 1) return;
     set_cur(state::kCapital, cur(state::kCapital) - price);
     set_cur(state::kCondition, 100);
     set_cur(state::kRepairLimit, 100);
@@ -95,12 +95,12 @@ void home_arrival() {
 void depot_arrival(const std::string& point_class) {
     const double slot = state::text_to_number(point_class.size() > 5 ? point_class.substr(5) : "");
     if (slot >= 1 && slot <= 10) game.depots[static_cast<int>(slot)].x = 0;
-    artillery::repaint_battlefield();
+    display::repaint_battlefield();
 
     const DepotGoods& goods = kDepotGoods[state::Random(5)];
     const double amount = goods.unit * (goods.least + state::Random(goods.draws));
-    shell::picture_message("Das Depot mit " + state::number_to_text(amount) + goods.text,
-                           "alert6.bmp");
+    display::picture_message("Das Depot mit " + state::number_to_text(amount) + goods.text,
+                             "alert6.bmp");
     set_cur(goods.stock, cur(goods.stock) + amount);
 }
 

@@ -1,11 +1,11 @@
 #include "turns/computer_player.h"
 
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
 #include "turns/turn_driver.h"
+#include "ui/events.h"
 
 namespace turns {
 
@@ -78,7 +78,7 @@ void computer_turn() {
             }
         }
     }
-    shell::handle_next_event();
+    ui::handle_next_event();
     command_bar_click(kEndTurnX, kEndTurnY);
 }
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "artillery/battle_display.h"
 #include "artillery/wind.h"
 #include "dialogs/market.h"
-#include "shell/events.h"
-#include "shell/picture_message.h"
+#include "display/battle_display.h"
+#include "display/picture_message.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/random.h"
 #include "terrain/fog.h"
 #include "terrain/summits.h"
+#include "ui/events.h"
 
 namespace turns {
 
@@ -37,8 +37,8 @@ void summit_rounds() {
 void field_repair() {
     const double stage = cur(state::kDismantled);
     if (stage == 1) {
-        const int answer = shell::message_box(0, "Also die Kiste haben wir nun auseinander!", 1,
-                                              "Weiter so|Aufhören");
+        const int answer = ui::message_box(0, "Also die Kiste haben wir nun auseinander!", 1,
+                                           "Weiter so|Aufhören");
         set_cur(state::kDismantled, answer == 2 ? 0 : 2);
         return;
     }
@@ -49,7 +49,7 @@ void field_repair() {
                              state::read_text(game.players.current, state::kCondition) +
                              "%.|Möglich wären " +
                              state::read_text(game.players.current, state::kRepairLimit) + "%.";
-    if (shell::message_box(0, text, 1, "Weiter so|Aufhören") == 2) set_cur(state::kDismantled, 0);
+    if (ui::message_box(0, text, 1, "Weiter so|Aufhören") == 2) set_cur(state::kDismantled, 0);
 }
 
 // The wage every turn; now and then a human player earns more from then on.
@@ -59,8 +59,8 @@ void wage() {
     if (state::Random(30) != 1) return;
     const int raise = state::Random(100) + 40;
     set_cur(state::kWage, cur(state::kWage) + raise);
-    shell::picture_message("Du bekommst " + state::number_to_text(raise) + " DM mehr Lohn",
-                           "alert3.bmp");
+    display::picture_message("Du bekommst " + state::number_to_text(raise) + " DM mehr Lohn",
+                             "alert3.bmp");
 }
 
 // An order on its way comes one turn closer; on arrival the goods join the stocks.
@@ -71,11 +71,11 @@ void delivery() {
     if (cur(state::kDeliveryDays) != 0) return;
     // The notice is dismissed with a press; the goods are unloaded once a button is down, which
     // it usually still is. Without the notice on screen nobody is asked to click.
-    if (shell::picture_message("Nachschub erhalten", "alert1.bmp"))
-        while (ui::services().mouse_state(ui::kMainWindow).buttons == 0) shell::wait_pass();
+    if (display::picture_message("Nachschub erhalten", "alert1.bmp"))
+        while (ui::services().mouse_state(ui::kMainWindow).buttons == 0) ui::wait_pass();
     for (int k = 0; k < 6; ++k)
         set_cur(state::kPowder + k, cur(state::kPowder + k) + cur(state::kOrderedPowder + k));
-    artillery::repaint_status_strip();
+    display::repaint_status_strip();
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "artillery/battle_display.h"
 #include "dialogs/command_dialogs.h"
-#include "shell/events.h"
-#include "shell/ui_services.h"
+#include "display/battle_display.h"
+#include "display/view.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
@@ -13,6 +12,8 @@
 #include "terrain/movement.h"
 #include "turns/computer_player.h"
 #include "turns/round_processing.h"
+#include "ui/events.h"
+#include "ui/services.h"
 
 namespace turns {
 
@@ -27,7 +28,7 @@ bool computer_turns_running = false;
 long turns_ended = 0;
 
 void keep_tank_in_view() {
-    terrain::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
+    display::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
 }
 
 // One time in twenty a depot appears on low ground in the first empty slot.
@@ -62,13 +63,13 @@ void change_player() {
     game.computer_turn = state::is_computer(game.players.current);
 
     keep_tank_in_view();
-    artillery::repaint_main_window();
+    display::repaint_main_window();
     hand_over().start_of_turn();
     keep_tank_in_view();
     if (game.view.scrolled)
-        artillery::repaint_status_strip();
+        display::repaint_status_strip();
     else
-        artillery::repaint_main_window();
+        display::repaint_main_window();
     turns_ended += 1;
 }
 
@@ -94,7 +95,7 @@ int command_bar_button(int y) {
 void command_bar_click(int x, int y) {
     const int b = command_bar_button(y);
     // Button 2 acts while held, so holding it on the direction pad keeps the tank rolling.
-    if (b != 2) shell::wait_no_buttons();
+    if (b != 2) ui::wait_no_buttons();
     switch (b) {
         case 1:
             dialogs::OpenFireDialog();
@@ -113,7 +114,7 @@ void command_bar_click(int x, int y) {
             break;
         case 7:
             game.overview_shown = !game.overview_shown;
-            artillery::repaint_battlefield();
+            display::repaint_battlefield();
             break;
         case 8:
             end_of_turn();

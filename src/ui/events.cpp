@@ -1,8 +1,8 @@
-#include "shell/events.h"
+#include "ui/events.h"
 
 #include "state/game.h"
 
-namespace shell {
+namespace ui {
 
 ui::EventRecord event;
 
@@ -85,4 +85,4 @@ int message_box(int symbol, const std::string& text, int default_button,
     return answer;
 }
 
-}  // namespace shell
+}  // namespace ui

@@ -1,9 +1,9 @@
 // events.h: handling window events and the waits that keep handling them.
 #pragma once
 
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
-namespace shell {
+namespace ui {
 
 // The event being handled; HandleDialogEvent reads it.
 extern ui::EventRecord event;
@@ -48,4 +48,4 @@ void read_mouse();
 int message_box(int symbol, const std::string& text, int default_button,
                 const std::string& buttons);
 
-}  // namespace shell
+}  // namespace ui

@@ -1,9 +1,9 @@
-#include "shell/program_end.h"
+#include "ui/program_end.h"
 
-#include "shell/ui_services.h"
 #include "state/game.h"
+#include "ui/services.h"
 
-namespace shell {
+namespace ui {
 
 using state::game;
 
@@ -26,4 +26,4 @@ void end_program() {
     throw ui::ProgramEnd{};
 }
 
-}  // namespace shell
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
 namespace ui {
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/palette.h"
+
 namespace ui {
 
 // Window numbers. Dialog windows take any number from kFirstDialogWindow on.
@@ -40,10 +42,7 @@ struct Size {
     int w = 0, h = 0;
 };
 
-struct Color {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Color&) const = default;
-};
+using Color = state::Color;
 
 // One window or dialog event, filled by the platform after it has processed the underlying
 // message (a scroll-bar press is already a scroll action, a button click a notification).
@@ -100,7 +99,7 @@ struct WindowAt {
     int control_id = 0;
 };
 
-using Palette = std::array<Color, 256>;
+using Palette = state::Palette;
 
 class Services {
   public:

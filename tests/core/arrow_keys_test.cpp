@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/events.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "small_game.h"
+#include "ui/events.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ class ArrowKeys : public SmallGame {
     // One pass of the main loop with the key's record waiting.
     void press(int key, int win = ui::kMainWindow) {
         platform.events.push_back(key_press(key, win));
-        EXPECT_TRUE(shell::main_loop_pass());
+        EXPECT_TRUE(app::main_loop_pass());
         EXPECT_TRUE(platform.events.empty());
     }
     // One pass of the main loop with the left button held at (x, y), then let go.
     void hold_mouse(int x, int y) {
         platform.mouse = {x, y, 1};
-        shell::main_loop_pass();
+        app::main_loop_pass();
         platform.mouse = {};
     }
 };
@@ -65,7 +65,7 @@ TEST_F(ArrowKeys, EachArrowMovesTheTankOneCellItsWay) {
         EXPECT_EQ(state::cur(state::kTankPicture), c.direction) << c.key;
         EXPECT_TRUE(copied({0, 0, 1000, 20})) << c.key;
         // The press is used up: the next pass moves nothing.
-        EXPECT_FALSE(shell::main_loop_pass());
+        EXPECT_FALSE(app::main_loop_pass());
         EXPECT_EQ(tank_x(), 400 + c.dx) << c.key;
         EXPECT_EQ(tank_y(), 400 + c.dy) << c.key;
     }
@@ -168,9 +168,9 @@ TEST_F(ArrowKeys, KeysThatMoveNothing) {
         {"taken by a wait",
          [this] {
              platform.events.push_back(key_press(ui::kKeyRight));
-             shell::handle_pending_events();
+             ui::handle_pending_events();
              EXPECT_TRUE(platform.events.empty());
-             EXPECT_FALSE(shell::main_loop_pass());
+             EXPECT_FALSE(app::main_loop_pass());
          }},
     };
     for (const auto& c : cases) {

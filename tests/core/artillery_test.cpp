@@ -9,9 +9,10 @@
 
 #include "artillery/flight.h"
 #include "artillery/impact.h"
-#include "artillery/sound.h"
 #include "artillery/wind.h"
 #include "dialogs/dialog_events.h"
+#include "display/sound.h"
+#include "display/view.h"
 #include "notices.h"
 #include "state/random.h"
 
@@ -115,7 +116,7 @@ class Artillery : public NoticeGame {
     static constexpr const char* kSounds[] = {"abschuss.wav", "treffer.wav"};
     void resize_ui(int w, int h) {
         ui.windows[ui::kMainWindow].client = {w, h};
-        terrain::compute_view();
+        display::compute_view();
     }
     static void aim(double elevation, double direction, double charge) {
         state::set_cur(state::kElevation, elevation);
@@ -260,8 +261,8 @@ TEST_F(Artillery, TheWindCarriesTheShellWhereItBlows) {
 
 TEST_F(Artillery, TheShotClosesTheDialogAndPlaysBothReports) {
     game.sound_available = true;
-    dialogs::OpenCommandDialog(dialogs::Dialog::Fire);
-    const int dialog = dialogs::dialog_window(dialogs::Dialog::Fire);
+    dialogs::OpenCommandDialog(display::Dialog::Fire);
+    const int dialog = display::dialog_window(display::Dialog::Fire);
     ASSERT_TRUE(ui.window_exists(dialog));
     game.shots_this_turn = 1;
     aim(45, 90, 20);
@@ -301,7 +302,7 @@ TEST_F(Artillery, TheViewFollowsTheShell) {
     place_tank(1, 100, 400);
     aim(45, 90, 50);
     game.view.vp = 2;
-    terrain::compute_view();
+    display::compute_view();
     artillery::FireShell();
     // The shell came down near x 821, which needs page 3 on a view 456 wide.
     EXPECT_EQ(game.view.hp, 3);
@@ -586,10 +587,10 @@ TEST_F(Artillery, TheOnlyPlayerLeavingEndsTheProgram) {
 
 TEST_F(Artillery, OneSoundAtATime) {
     game.sound_available = true;
-    artillery::PlaySound("treffer.wav");
-    artillery::PlaySound("abschuss.wav");
+    display::PlaySound("treffer.wav");
+    display::PlaySound("abschuss.wav");
     // A missing file stops what was playing and plays nothing.
-    artillery::PlaySound("fehlt.wav");
+    display::PlaySound("fehlt.wav");
     EXPECT_EQ(ui.media, (std::vector<std::string>{"open treffer.wav alias bong", "play bong from 1",
                                                   "close bong", "open abschuss.wav alias bong",
                                                   "play bong from 1", "close bong"}));
@@ -597,7 +598,7 @@ TEST_F(Artillery, OneSoundAtATime) {
     // Without wave audio nothing is ever sent.
     ui.media.clear();
     game.sound_available = false;
-    artillery::PlaySound("treffer.wav");
+    display::PlaySound("treffer.wav");
     EXPECT_TRUE(ui.media.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "artillery/battle_display.h"
+#include "display/battle_display.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "display/view.h"
 #include "platform/headless/headless_services.h"
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
+#include "ui/events.h"
 
 namespace {
 
-using artillery::RedrawRegion;
+using display::RedrawRegion;
 using headless::DrawOp;
 using state::game;
 
@@ -556,7 +557,7 @@ TEST_F(DisplayTest, OverviewKeepsTheFlightTraceInItsCache) {
 
 TEST_F(DisplayTest, RaisedPanelClipsLeaveColumnXAndRowY) {
     platform.clear_ops();
-    artillery::DrawRaisedPanel(10, 20, 40, 30);
+    display::DrawRaisedPanel(10, 20, 40, 30);
     const auto fills = ops("fill_rect");
     ASSERT_EQ(fills.size(), 3u);
     const struct {
@@ -593,9 +594,9 @@ TEST_F(DisplayTest, ScrollViewMovesByPagesAndClamps) {
     };
     for (const auto& c : cases) {
         set_view(2, 2);
-        shell::event.scroll_pos = c.pos;
+        ui::event.scroll_pos = c.pos;
         platform.clear_ops();
-        artillery::ScrollView(c.kind);
+        display::ScrollView(c.kind);
         EXPECT_EQ(game.view.hp, c.hp) << "kind " << c.kind << " pos " << c.pos;
         EXPECT_EQ(game.view.vp, c.vp) << "kind " << c.kind << " pos " << c.pos;
         EXPECT_EQ(platform.main_scroll_pos(false), c.hp - 1);
@@ -605,8 +606,8 @@ TEST_F(DisplayTest, ScrollViewMovesByPagesAndClamps) {
         EXPECT_EQ(platform.copies[0].y, 21);
     }
     set_view(4, 4);
-    artillery::ScrollView(12);
-    artillery::ScrollView(14);
+    display::ScrollView(12);
+    display::ScrollView(14);
     EXPECT_EQ(game.view.hp, 4);
     EXPECT_EQ(game.view.vp, 4);
 }

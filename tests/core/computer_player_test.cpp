@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/startup.h"
 #include "notices.h"
-#include "shell/startup.h"
 #include "small_game.h"
 #include "state/random.h"
 

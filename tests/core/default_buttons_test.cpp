@@ -8,7 +8,7 @@
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 
 class DefaultButtons : public FreshGame<> {};
 
@@ -27,7 +27,7 @@ TEST_F(DefaultButtons, EveryDialogHasExactlyItsOneDefaultButton) {
         {Dialog::Options, 305, "Abbruch"},
     };
     for (const auto& c : cases) {
-        const int win = dialogs::dialog_window(c.dialog);
+        const int win = display::dialog_window(c.dialog);
         platform.create_dialog(win, "Probe", {0, 0, 400, 300}, "Times New Roman", 13);
         dialogs::AddDialogControls(c.dialog);
         std::vector<int> defaults;

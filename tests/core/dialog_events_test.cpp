@@ -7,13 +7,13 @@
 #include "dialogs/command_dialogs.h"
 #include "dialogs/dialog_table.h"
 #include "dialogs/market.h"
-#include "shell/events.h"
 #include "small_game.h"
 #include "state/random.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 using state::game;
 
 class DialogEvents : public SmallGame {
@@ -23,7 +23,7 @@ class DialogEvents : public SmallGame {
         add_anna_and_bert();
     }
     void handle(ui::EventRecord e) {
-        shell::event = e;
+        ui::event = e;
         dialogs::HandleDialogEvent();
     }
     static ui::EventRecord main_event(int kind) {
@@ -35,26 +35,26 @@ class DialogEvents : public SmallGame {
     static ui::EventRecord notification(Dialog d, int id) {
         ui::EventRecord e;
         e.kind = 30;
-        e.window = dialogs::dialog_window(d);
+        e.window = display::dialog_window(d);
         e.control_id = id;
         return e;
     }
     // A left press with the scroll kind it became, on a control of a dialog.
     ui::EventRecord press_on(Dialog d, int id, int kind, int thumb = 0) {
-        const headless::Window& w = platform.windows[dialogs::dialog_window(d)];
+        const headless::Window& w = platform.windows[display::dialog_window(d)];
         const ui::Rect& r = w.controls.at(id).rect;
         ui::EventRecord e;
         e.kind = kind;
         e.message = ui::kLeftButtonDown;
         e.point_x = w.rect.x + r.x + 5;
         e.point_y = w.rect.y + r.y + 5;
-        e.window = dialogs::dialog_window(d);
+        e.window = display::dialog_window(d);
         e.scroll_pos = thumb;
         return e;
     }
     void open_fire_dialog() {
         dialogs::OpenCommandDialog(Dialog::Fire);
-        const int win = dialogs::dialog_window(Dialog::Fire);
+        const int win = display::dialog_window(Dialog::Fire);
         for (int k = 0; k < 3; ++k) {
             platform.add_control(win, ui::ControlClass::ScrollBar, "", 401 + k, 0,
                                  {230, 10 + 30 * k, 160, 20});
@@ -91,7 +91,7 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
         {401, state::kElevation, 0, 9, 0, "0"},      {402, state::kDirection, 359, 10, 0, "360"},
         {402, state::kDirection, 180, 16, 75, "75"}, {401, state::kElevation, 45, 8, 0, "45"},
     };
-    const int win = dialogs::dialog_window(Dialog::Fire);
+    const int win = display::dialog_window(Dialog::Fire);
     for (const auto& c : cases) {
         state::set_cur(c.cell, c.before);
         platform.clear_ops();
@@ -123,7 +123,7 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
 
 TEST_F(DialogEvents, OrderScrollBarsStayWithinTheRoundsLargestQuantity) {
     dialogs::OpenCommandDialog(Dialog::Order);
-    const int win = dialogs::dialog_window(Dialog::Order);
+    const int win = display::dialog_window(Dialog::Order);
     for (int k = 1; k <= 6; ++k)
         platform.add_control(win, ui::ControlClass::ScrollBar, "", 400 + k, 0,
                              {240, 20 * k, 80, 20});
@@ -199,7 +199,7 @@ TEST_F(DialogEvents, TheTableGivesEachDialogItsLook) {
     };
     for (const auto& c : cases) {
         dialogs::OpenCommandDialog(c.d);
-        const headless::Window& w = platform.windows[dialogs::dialog_window(c.d)];
+        const headless::Window& w = platform.windows[display::dialog_window(c.d)];
         EXPECT_EQ(w.title, c.caption);
         EXPECT_EQ(w.rect.x, c.rect.x) << c.caption;
         EXPECT_EQ(w.rect.y, c.rect.y) << c.caption;
@@ -209,13 +209,13 @@ TEST_F(DialogEvents, TheTableGivesEachDialogItsLook) {
         EXPECT_EQ(w.font_height, c.font_height) << c.caption;
         EXPECT_EQ(w.background, c.background) << c.caption;
         EXPECT_TRUE(w.visible);
-        EXPECT_TRUE(dialogs::open_flag(c.d));
+        EXPECT_TRUE(display::open_flag(c.d));
         EXPECT_FALSE(platform.window_enabled(ui::kMainWindow));
 
         platform.clear_ops();
-        dialogs::CloseCommandDialog(c.d);
-        EXPECT_FALSE(platform.window_exists(dialogs::dialog_window(c.d)));
-        EXPECT_FALSE(dialogs::open_flag(c.d));
+        display::CloseCommandDialog(c.d);
+        EXPECT_FALSE(platform.window_exists(display::dialog_window(c.d)));
+        EXPECT_FALSE(display::open_flag(c.d));
         EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
         EXPECT_TRUE(copied({0, 0, 1000, 700}));
     }
@@ -226,7 +226,7 @@ TEST_F(DialogEvents, TheProgramFunctionDialogSitsOnTheTitleScreen) {
     game.title_screen_w = 800;
     game.title_screen_h = 600;
     dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-    const headless::Window& w = platform.windows[dialogs::dialog_window(Dialog::ProgramFunction)];
+    const headless::Window& w = platform.windows[display::dialog_window(Dialog::ProgramFunction)];
     EXPECT_EQ(w.title, "Programmfunktionseinstellung");
     EXPECT_EQ(w.rect.x, 400 - 178);
     EXPECT_EQ(w.rect.y, 300 - 125);
@@ -250,9 +250,9 @@ TEST_F(DialogEvents, ButtonsThatOnlyCloseTheirDialog) {
     for (const auto& c : cases) {
         dialogs::OpenCommandDialog(c.d);
         handle(notification(c.d, c.id));
-        EXPECT_EQ(dialogs::open_flag(c.d), !c.closes) << int(c.d) << " " << c.id;
-        EXPECT_EQ(platform.window_exists(dialogs::dialog_window(c.d)), !c.closes);
-        if (!c.closes) dialogs::CloseCommandDialog(c.d);
+        EXPECT_EQ(display::open_flag(c.d), !c.closes) << int(c.d) << " " << c.id;
+        EXPECT_EQ(platform.window_exists(display::dialog_window(c.d)), !c.closes);
+        if (!c.closes) display::CloseCommandDialog(c.d);
     }
     // A notification of a dialog that is not open is ignored.
     handle(notification(Dialog::Status, 301));
@@ -263,7 +263,7 @@ TEST_F(DialogEvents, WeiterOnlyClearsTheFlagOfTheNamesDialog) {
     dialogs::OpenCommandDialog(Dialog::PlayerNames);
     handle(notification(Dialog::PlayerNames, 301));
     EXPECT_FALSE(game.open.player_names);
-    EXPECT_TRUE(platform.window_exists(dialogs::dialog_window(Dialog::PlayerNames)));
+    EXPECT_TRUE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));
     EXPECT_FALSE(platform.window_enabled(ui::kMainWindow));
 }
 
@@ -292,7 +292,7 @@ TEST_F(DialogEvents, MainWindowRepaintWaitsForEveryDialogButTheFire) {
         game.open = {};
         bool fire = false;
         for (Dialog d : c.open) {
-            dialogs::open_flag(d) = true;
+            display::open_flag(d) = true;
             fire |= d == Dialog::Fire;
         }
         platform.clear_ops();
@@ -309,11 +309,11 @@ TEST_F(DialogEvents, MainWindowRepaintWaitsForEveryDialogButTheFire) {
         EXPECT_TRUE(copied({100, 50, 200, 120}));
         if (fire) {
             ASSERT_FALSE(platform.fronts.empty());
-            EXPECT_EQ(platform.fronts.back(), dialogs::dialog_window(Dialog::Fire));
+            EXPECT_EQ(platform.fronts.back(), display::dialog_window(Dialog::Fire));
             EXPECT_EQ(platform.validated, std::vector<int>{ui::kMainWindow});
         } else {
             EXPECT_EQ(std::count(platform.fronts.begin(), platform.fronts.end(),
-                                 dialogs::dialog_window(Dialog::Fire)),
+                                 display::dialog_window(Dialog::Fire)),
                       0);
             EXPECT_TRUE(platform.validated.empty());
         }
@@ -352,7 +352,7 @@ TEST_F(DialogEvents, MainWindowScrollBarsMoveTheView) {
 TEST_F(DialogEvents, TheCloseRequestEndsTheProgram) {
     EXPECT_THROW(handle(main_event(4)), ui::ProgramEnd);
     ui::EventRecord other = main_event(4);
-    other.window = dialogs::dialog_window(Dialog::Status);
+    other.window = display::dialog_window(Dialog::Status);
     EXPECT_NO_THROW(handle(other));
 }
 
@@ -373,7 +373,7 @@ TEST_F(DialogEvents, StrangeRecordsAreIgnored) {
     strange[5].message = ui::kLeftButtonDown;
     strange[5].point_x = -100000;
     strange[5].point_y = 1 << 30;
-    strange[5].window = dialogs::dialog_window(Dialog::Status);
+    strange[5].window = display::dialog_window(Dialog::Status);
     for (const ui::EventRecord& e : strange) {
         platform.clear_ops();
         handle(e);

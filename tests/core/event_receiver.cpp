@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
+#include "ui/events.h"
 
 namespace {
 
 struct InstallEventReceiver : ::testing::Environment {
-    void SetUp() override { shell::install_event_receiver(dialogs::HandleDialogEvent); }
+    void SetUp() override { ui::install_event_receiver(dialogs::HandleDialogEvent); }
 };
 
 [[maybe_unused]] ::testing::Environment* const installed =

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
 #include "small_game.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 using state::game;
 
-constexpr int kFire = dialogs::dialog_window(Dialog::Fire);
+constexpr int kFire = display::dialog_window(Dialog::Fire);
 
 // Anna's turn, and her shells come down far from every tank.
 class FireDialog : public SmallGame {
@@ -27,10 +27,10 @@ class FireDialog : public SmallGame {
         state::set_cur(state::kDirection, 270);
     }
     static void press(int id) {
-        shell::event = {};
-        shell::event.kind = 30;
-        shell::event.window = kFire;
-        shell::event.control_id = id;
+        ui::event = {};
+        ui::event.kind = 30;
+        ui::event.window = kFire;
+        ui::event.control_id = id;
         dialogs::HandleDialogEvent();
     }
     void choose(int radio) {
@@ -167,7 +167,7 @@ TEST_F(FireDialog, FeuerChecksTheShotLimitFirstThenTheStocks) {
             EXPECT_EQ(game.shots_this_turn, c.shots) << what;
             EXPECT_TRUE(game.open.fire) << what;
             EXPECT_TRUE(platform.window_exists(kFire)) << what;
-            dialogs::CloseCommandDialog(Dialog::Fire);
+            display::CloseCommandDialog(Dialog::Fire);
         } else {
             EXPECT_TRUE(platform.boxes.empty()) << what;
             const bool scatter = c.radio == 352;

@@ -1,5 +1,5 @@
 // Winning and the four ways to go on after a destroyed tank.
-#include "turns/game_end.h"
+#include "outcome/game_end.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST_F(GameEnd, TheWinnerGainsFourHundredLessOnePerTurnAtLeastOneHundred) {
         state::write_text(1, state::kPoints, "260");
         ui.boxes.clear();
         ui.box_answers = {1, 3};  // the high-score entry's " Danke ", then the question
-        EXPECT_THROW(turns::win(), ui::ProgramEnd);
+        EXPECT_THROW(outcome::win(), ui::ProgramEnd);
         EXPECT_EQ(state::read_number(1, state::kPoints), 260 + c.bonus) << c.rounds;
         ASSERT_EQ(ui.boxes.size(), 2u);
         EXPECT_EQ(ui.boxes[1].text, "Wie soll es weitergehen?");
@@ -58,7 +58,7 @@ TEST_F(GameEnd, TheWinnerGainsFourHundredLessOnePerTurnAtLeastOneHundred) {
 TEST_F(GameEnd, TheWinnerIsTold) {
     game.players.current = 2;
     ui.box_answers = {1};
-    turns::win();
+    outcome::win();
     EXPECT_EQ(ui.notices, std::vector<std::string>{"Bert, Du hast gewonnen!!! @ alert5.bmp"});
     // Then the winner enters the high-score list, then the question.
     EXPECT_EQ(boxes(), (std::vector<std::string>{
@@ -72,7 +72,7 @@ TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
     state::write_text(2, state::kSummitMarks, "XXXXX");
     state::write_text(1, state::kSummitMarks, "X----");
     ui.box_answers = {1};
-    turns::win();
+    outcome::win();
     EXPECT_EQ(home(2), start(2));
     EXPECT_EQ(state::read_text(2, state::kSummitMarks), "-----");
     EXPECT_EQ(state::read_number(2, state::kTankX), game.starts[2].x);
@@ -85,7 +85,7 @@ TEST_F(GameEnd, WeiterspielenAfterAWinTakesTheFirstFreeStart) {
     // With an earlier start free, the winner's fresh tank goes there.
     game.starts[1].taken = 0;
     ui.box_answers = {1};
-    turns::win();
+    outcome::win();
     EXPECT_EQ(home(2), start(1));
     EXPECT_EQ(game.starts[2].taken, 0);
 }
@@ -94,7 +94,7 @@ TEST_F(GameEnd, NeuanfangAfterAWinRestartsEveryTank) {
     for (int p = 1; p <= 4; ++p) state::write_text(p, state::kPoints, "77");
     game.players.current = 3;
     ui.box_answers = {1, 2};
-    turns::win();
+    outcome::win();
     for (int p = 1; p <= 4; ++p) {
         EXPECT_EQ(home(p), start(p)) << p;
         EXPECT_EQ(state::read_text(p, state::kPoints), "0") << p;
@@ -106,10 +106,10 @@ TEST_F(GameEnd, NeuanfangAfterAWinRestartsEveryTank) {
 
 TEST_F(GameEnd, SpielendeEndsTheProgram) {
     ui.box_answers = {1, 3};
-    EXPECT_THROW(turns::win(), ui::ProgramEnd);
+    EXPECT_THROW(outcome::win(), ui::ProgramEnd);
     for (int answer : {4, 5, 0}) {
         ui.box_answers = {answer};
-        EXPECT_THROW(turns::fate_of_destroyed_tank(2), ui::ProgramEnd) << answer;
+        EXPECT_THROW(outcome::fate_of_destroyed_tank(2), ui::ProgramEnd) << answer;
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(GameEnd, WeiterspielenGivesTheDestroyedPlayerAFreshTank) {
     state::write_text(2, state::kRoundsPlayed, "7");
     state::write_text(2, state::kGroup, "3");
     ui.box_answers = {1};
-    turns::fate_of_destroyed_tank(2);
+    outcome::fate_of_destroyed_tank(2);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Bert, wie soll es weitergehen?");
     EXPECT_EQ(ui.boxes[0].buttons, "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
@@ -134,7 +134,7 @@ TEST_F(GameEnd, WeiterspielenGivesTheDestroyedPlayerAFreshTank) {
 TEST_F(GameEnd, AusscheidenMovesTheRowsBehindUp) {
     const std::pair<double, double> dora_home = home(4);
     ui.box_answers = {2};
-    turns::fate_of_destroyed_tank(2);
+    outcome::fate_of_destroyed_tank(2);
     EXPECT_EQ(game.players.count, 3);
     EXPECT_EQ(state::read_text(2, state::kName), "Carl");
     EXPECT_EQ(state::read_text(3, state::kName), "Dora");
@@ -152,7 +152,7 @@ TEST_F(GameEnd, WhenTheLastRowLeavesTheTurnGoesOnWithPlayerOne) {
         SetUp();
         game.players.current = c.current;
         ui.box_answers = {2};
-        turns::fate_of_destroyed_tank(c.leaving);
+        outcome::fate_of_destroyed_tank(c.leaving);
         EXPECT_EQ(game.players.count, 3);
         EXPECT_EQ(game.players.current, c.after) << c.current << " " << c.leaving;
     }
@@ -161,7 +161,7 @@ TEST_F(GameEnd, WhenTheLastRowLeavesTheTurnGoesOnWithPlayerOne) {
 TEST_F(GameEnd, TheOnlyPlayerLeavingEndsTheProgram) {
     for (int r = 4; r >= 2; --r) state::remove_row(r);
     ui.box_answers = {2};
-    EXPECT_THROW(turns::fate_of_destroyed_tank(1), ui::ProgramEnd);
+    EXPECT_THROW(outcome::fate_of_destroyed_tank(1), ui::ProgramEnd);
     EXPECT_EQ(game.players.count, 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(GameEnd, NeuanfangWithSixteenPlayersAlwaysFindsStarts) {
     game.depots[1] = {500, 500};
     for (int round = 0; round < 30; ++round) {
         ui.box_answers = {3};
-        turns::fate_of_destroyed_tank(1 + round % 16);
+        outcome::fate_of_destroyed_tank(1 + round % 16);
     }
     std::set<std::pair<double, double>> homes;
     for (int p = 1; p <= 16; ++p) {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "dialogs/dialog_events.h"
-#include "shell/events.h"
 #include "small_game.h"
+#include "ui/events.h"
 
 namespace {
 
 using state::game;
 
-constexpr int kWin = dialogs::dialog_window(dialogs::Dialog::HighScore);
+constexpr int kWin = display::dialog_window(display::Dialog::HighScore);
 
 // Anna (10 points), Bert (0) and Carl (25); Max holds the best result of all times.
 class HighScoreDialog : public SmallGame {
@@ -97,7 +97,7 @@ TEST_F(HighScoreDialog, OkClosesAndChangesNothing) {
     ok.window = kWin;
     ok.control_id = 301;
     platform.events.push_back(ok);
-    shell::handle_pending_events();
+    ui::handle_pending_events();
     EXPECT_FALSE(game.open.high_score);
     EXPECT_FALSE(platform.window_exists(kWin));
     EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/high_score_dialog.h"
+#include "outcome/result_offer.h"
 #include "scratch_folder.h"
 #include "small_game.h"
 #include "state/numbers.h"
@@ -44,7 +44,7 @@ class HighScores : public SmallGame {
 };
 
 TEST_F(HighScores, TheFirstResultTakesPlaceOneAndIsWritten) {
-    dialogs::offer_result("Anna", 25);
+    outcome::offer_result("Anna", 25);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].symbol, 0);
     EXPECT_EQ(platform.boxes[0].text,
@@ -84,7 +84,7 @@ TEST_F(HighScores, RankingOfANewResult) {
         fill_list();
         platform.boxes.clear();
         std::filesystem::remove("high.dat");
-        dialogs::offer_result("Neu", c.points);
+        outcome::offer_result("Neu", c.points);
         if (c.rank == 0) {
             EXPECT_TRUE(platform.boxes.empty()) << c.points;
             EXPECT_FALSE(std::filesystem::exists("high.dat")) << c.points;
@@ -109,9 +109,9 @@ TEST_F(HighScores, RankingOfANewResult) {
 }
 
 TEST_F(HighScores, OnePlayerMayHoldSeveralEntries) {
-    dialogs::offer_result("Anna", 30);
-    dialogs::offer_result("Anna", 20);
-    dialogs::offer_result("Bert", 30);
+    outcome::offer_result("Anna", 30);
+    outcome::offer_result("Anna", 20);
+    outcome::offer_result("Bert", 30);
     EXPECT_EQ(game.high_scores[1].name, "Bert");
     EXPECT_EQ(game.high_scores[2].name, "Anna");
     EXPECT_EQ(game.high_scores[2].points, 30);
@@ -199,7 +199,7 @@ TEST_F(HighScores, AChangedOrDamagedFileIsDiscarded) {
 }
 
 TEST_F(HighScores, ANameStaysOneLineOfTheFile) {
-    dialogs::offer_result("Anna\r\nBert", 30);
+    outcome::offer_result("Anna\r\nBert", 30);
     game.high_scores = {};
     state::load_high_scores();
     EXPECT_EQ(game.high_scores[1].name, "Anna  Bert");
@@ -221,7 +221,7 @@ TEST_F(HighScores, ANameWithACrFromTheFileMovesToTheLastPlaceAndStaysSound) {
     game.high_scores = {};
     state::load_high_scores();
     ASSERT_EQ(game.high_scores[49].name, "R\r49");
-    dialogs::offer_result("Neu", 1000);
+    outcome::offer_result("Neu", 1000);
     game.high_scores = {};
     state::load_high_scores();
     EXPECT_EQ(game.high_scores[1].name, "Neu");

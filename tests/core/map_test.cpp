@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "artillery/battle_display.h"
+#include "display/battle_display.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -269,7 +269,7 @@ TEST_F(MapTest, PaletteComesFromThePicturesColourTable) {
     ASSERT_TRUE(read_palette("karte1.bmp", palette));
     for (int k : {0, 1, 100, 255}) EXPECT_EQ(palette[k], (ui::Color{k / 2, 255 - k, k})) << k;
 
-    artillery::build_palette("karte1.bmp", ui::kMainWindow);
+    display::build_palette("karte1.bmp", ui::kMainWindow);
     ASSERT_EQ(platform.palettes.count(ui::kMainWindow), 1u);
     EXPECT_EQ(platform.palettes[ui::kMainWindow][200], (ui::Color{100, 55, 200}));
 }
@@ -281,7 +281,7 @@ TEST_F(MapTest, NoPaletteFromTrueColourOrMissingPictures) {
     EXPECT_FALSE(read_palette("deep.bmp", palette));
     EXPECT_FALSE(read_palette("short.bmp", palette));
     EXPECT_FALSE(read_palette("none.bmp", palette));
-    artillery::build_palette("deep.bmp", ui::kTitleWindow);
+    display::build_palette("deep.bmp", ui::kTitleWindow);
     EXPECT_EQ(platform.palettes.count(ui::kTitleWindow), 0u);
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/startup.h"
 #include "notices.h"
 #include "scratch_folder.h"
-#include "shell/startup.h"
 #include "state/random.h"
 
 namespace {
@@ -64,14 +64,14 @@ TEST_F(Mines, LayingTakesOneFromTheStockAndLeavesTheLayersGreeting) {
 TEST_F(Mines, ARightClickOnTheOwnMineDoesNothing) {
     // The right button held over the map for five passes of the main loop lays one mine.
     ui.mouse_script = {{500, 300, 2}};
-    for (int pass = 0; pass < 5; ++pass) shell::main_loop_pass();
+    for (int pass = 0; pass < 5; ++pass) app::main_loop_pass();
     EXPECT_EQ(mines_left(), 4);
     EXPECT_EQ(used_slots(), 1);
     // Released and pressed again on the same cell: still one mine, no message.
     ui.mouse_script = {{500, 300, 0}};
-    shell::main_loop_pass();
+    app::main_loop_pass();
     ui.mouse_script = {{500, 300, 2}};
-    shell::main_loop_pass();
+    app::main_loop_pass();
     EXPECT_EQ(mines_left(), 4);
     EXPECT_EQ(used_slots(), 1);
     EXPECT_TRUE(ui.boxes.empty());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "display/view.h"
 #include "small_game.h"
 
 namespace {
@@ -324,7 +325,7 @@ TEST_F(Movement, KeepInViewScrollsByWholePages) {
         platform.set_main_scroll_pos(false, c.hp - 1);
         platform.set_main_scroll_pos(true, c.vp - 1);
         platform.clear_ops();
-        terrain::keep_in_view(c.x, c.y);
+        display::keep_in_view(c.x, c.y);
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " at " +
                                  std::to_string(c.x) + "," + std::to_string(c.y);
         EXPECT_EQ(game.view.scrolled, c.scrolled) << what;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/view.h"
 #include "small_game.h"
 
 // Records the caption and picture of each notice and dismisses it with a left press. Some
@@ -67,7 +68,7 @@ class NoticeGame : public SmallGame {
         ui.windows[ui::kMainWindow].client = {1000, 700};
         ui.create_offscreen(1000, 700);
         ui.record_ops = false;
-        terrain::compute_view();
+        display::compute_view();
         if (folder.empty()) {
             char pattern[] = "/tmp/brontal_notices_XXXXXX";
             folder = mkdtemp(pattern) ? pattern : "";

@@ -5,17 +5,18 @@
 
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
+#include "display/view.h"
 #include "setup_platform.h"
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/text_file.h"
 #include "terrain/movement.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 using state::game;
 
 // The main window open on a game of named players, each with a tank moved off its home and
@@ -26,7 +27,7 @@ class Options : public FreshGame<> {
         FreshGame<>::SetUp();
         platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
         platform.windows[ui::kMainWindow].client = {1000, 700};
-        terrain::compute_view();
+        display::compute_view();
         platform.create_offscreen(1000, 700);
         platform.record_ops = false;
     }
@@ -53,9 +54,9 @@ class Options : public FreshGame<> {
 };
 
 TEST_F(Options, TheThreeDialogsHoldTheirControls) {
-    const int options = dialogs::dialog_window(Dialog::Options);
-    const int names = dialogs::dialog_window(Dialog::PlayerNames);
-    const int functions = dialogs::dialog_window(Dialog::ProgramFunction);
+    const int options = display::dialog_window(Dialog::Options);
+    const int names = display::dialog_window(Dialog::PlayerNames);
+    const int functions = display::dialog_window(Dialog::ProgramFunction);
     dialogs::OpenOptionsDialog();
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
     dialogs::OpenCommandDialog(Dialog::ProgramFunction);
@@ -173,7 +174,7 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_EQ(platform.preselected, std::vector<int>{0});
     EXPECT_TRUE(platform.below_disabled[0]);
     EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
-    EXPECT_FALSE(platform.window_exists(dialogs::dialog_window(Dialog::PlayerNames)));
+    EXPECT_FALSE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));
 
     // A sixteenth player may still be joined by a seventeenth, with an empty name.
     option(302);

@@ -7,16 +7,16 @@
 
 #include "dialogs/dialog_events.h"
 #include "notices.h"
-#include "shell/events.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 using state::cur;
 using state::game;
 using state::read_text;
 
-constexpr int kWin = dialogs::dialog_window(Dialog::Order);
+constexpr int kWin = display::dialog_window(Dialog::Order);
 
 // Anna with 5000 DM and a market whose prices and largest quantities all differ.
 class OrderDialog : public NoticeGame {
@@ -30,7 +30,7 @@ class OrderDialog : public NoticeGame {
     }
     std::string text(int id) { return ui.control_text(kWin, id); }
     void handle(const ui::EventRecord& e) {
-        shell::event = e;
+        ui::event = e;
         dialogs::HandleDialogEvent();
     }
     void press_button(int id) {

@@ -13,13 +13,13 @@
 
 #include "dialogs/dialog_events.h"
 #include "setup_platform.h"
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/text_file.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 using state::game;
 
 class SettingsFile : public FreshGame<> {
@@ -33,7 +33,7 @@ class SettingsFile : public FreshGame<> {
     void open_dialog() { dialogs::OpenCommandDialog(Dialog::ProgramFunction); }
     void press(int id) { press_control(Dialog::ProgramFunction, id); }
 
-    const int win = dialogs::dialog_window(Dialog::ProgramFunction);
+    const int win = display::dialog_window(Dialog::ProgramFunction);
 };
 
 TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShows) {

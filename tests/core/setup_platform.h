@@ -13,9 +13,9 @@
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
 #include "scratch_folder.h"
-#include "shell/events.h"
 #include "state/game.h"
 #include "state/map.h"
+#include "ui/events.h"
 
 // The lines, each ended by CR LF as the game writes them.
 inline std::string crlf_lines(const std::vector<std::string>& all) {
@@ -25,11 +25,11 @@ inline std::string crlf_lines(const std::vector<std::string>& all) {
 }
 
 // A click on a control of an open dialog, as the event handler receives it.
-inline void press_control(dialogs::Dialog d, int id) {
-    shell::event = {};
-    shell::event.kind = 30;
-    shell::event.window = dialogs::dialog_window(d);
-    shell::event.control_id = id;
+inline void press_control(display::Dialog d, int id) {
+    ui::event = {};
+    ui::event.kind = 30;
+    ui::event.window = display::dialog_window(d);
+    ui::event.control_id = id;
     dialogs::HandleDialogEvent();
 }
 
@@ -51,7 +51,7 @@ class SetupPlatform : public headless::HeadlessServices {
 
     void show_dialog(int win) override {
         HeadlessServices::show_dialog(win);
-        if (win != dialogs::dialog_window(dialogs::Dialog::PlayerNames)) return;
+        if (win != display::dialog_window(display::Dialog::PlayerNames)) return;
         captions.push_back(control_text(win, 101));
         int on = 0;
         for (int g = 1; g <= 4; ++g)

@@ -4,19 +4,19 @@
 #include <fstream>
 #include <string>
 
+#include "app/startup.h"
+#include "app/title_screen.h"
 #include "dialogs/dialog_events.h"
+#include "display/picture_message.h"
 #include "platform/headless/headless_services.h"
-#include "shell/events.h"
-#include "shell/picture_message.h"
-#include "shell/program_end.h"
-#include "shell/startup.h"
-#include "shell/title_screen.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "ui/events.h"
+#include "ui/program_end.h"
 
 namespace {
 
-using shell::MouseRoute;
+using app::MouseRoute;
 using state::game;
 
 ui::EventRecord close_request() {
@@ -62,9 +62,9 @@ class ShellTest : public ::testing::Test {
     }
     // Start-up up to the main loop, with the two players of a fresh game.
     void start() {
-        shell::start_game_tables();
+        app::start_game_tables();
         create_two_players();
-        shell::open_main_window();
+        app::open_main_window();
     }
     // Game setup for two players, each names dialog left with "Weiter".
     void create_two_players() {
@@ -72,10 +72,10 @@ class ShellTest : public ::testing::Test {
         game.settings[10] = "2";
         ui::EventRecord weiter;
         weiter.kind = 30;
-        weiter.window = dialogs::dialog_window(dialogs::Dialog::PlayerNames);
+        weiter.window = display::dialog_window(display::Dialog::PlayerNames);
         weiter.control_id = 301;
         platform.events = {weiter, weiter};
-        shell::create_players();
+        app::create_players();
     }
     ClickLater platform;
 };
@@ -99,7 +99,7 @@ TEST(MouseRouting, ClicksGoWhereTheMainLoopSendsThem) {
         {300, 300, 4, false, MouseRoute::None},         {300, 300, 0, false, MouseRoute::None},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shell::route_mouse(c.x, c.y, c.buttons, W, H, c.dialog), c.route)
+        EXPECT_EQ(app::route_mouse(c.x, c.y, c.buttons, W, H, c.dialog), c.route)
             << c.x << "," << c.y << " buttons " << c.buttons << " dialog " << c.dialog;
 }
 
@@ -132,9 +132,9 @@ TEST_F(ShellTest, StartUpOpensTheMainWindowOnAGame) {
 
 TEST_F(ShellTest, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
     platform.memory = 3999999;
-    shell::start_game_tables();
+    app::start_game_tables();
     create_two_players();
-    EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
+    EXPECT_THROW(app::open_main_window(), ui::ProgramEnd);
     EXPECT_FALSE(
         platform.texts("Das sind leider zu wenig. Vergrößern Sie Ihren virtuellen Speicher!")
             .empty());
@@ -164,7 +164,7 @@ TEST_F(ShellTest, TheMainWindowsFirstEventsWaitForTheMainLoop) {
     EXPECT_EQ(platform.events.front().kind, 6);
 
     platform.clear_ops();
-    EXPECT_TRUE(shell::main_loop_pass());
+    EXPECT_TRUE(app::main_loop_pass());
     EXPECT_TRUE(platform.events.empty());
     ASSERT_EQ(platform.copies.size(), 1u);
     EXPECT_EQ(platform.copies[0].w, 1920);
@@ -175,9 +175,9 @@ TEST_F(ShellTest, TheMainWindowsFirstEventsWaitForTheMainLoop) {
 TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
     platform.queue_show_events = true;
     platform.memory = 3999999;
-    shell::start_game_tables();
+    app::start_game_tables();
     create_two_players();
-    EXPECT_THROW(shell::open_main_window(), ui::ProgramEnd);
+    EXPECT_THROW(app::open_main_window(), ui::ProgramEnd);
     EXPECT_GE(platform.now, 200 * 55);
     for (const headless::DrawOp& op : platform.ops)
         EXPECT_TRUE(op.what == "text" || op.what == "copy") << op.what;
@@ -189,7 +189,7 @@ TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
 TEST_F(ShellTest, ColourCheckAsksOnFewColours) {
     platform.depth = 4;
     platform.box_answers = {1};
-    shell::start_game_tables();
+    app::start_game_tables();
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, "Das Spiel sollten Sie mit|mindestens 256 Farben spielen");
     EXPECT_EQ(platform.boxes[0].buttons, "Weiter|Ende");
@@ -197,17 +197,17 @@ TEST_F(ShellTest, ColourCheckAsksOnFewColours) {
 
     game = state::Game{};
     platform.box_answers = {2};
-    EXPECT_THROW(shell::start_game_tables(), ui::ProgramEnd);
+    EXPECT_THROW(app::start_game_tables(), ui::ProgramEnd);
 
     platform.boxes.clear();
     platform.depth = 8;
-    shell::start_game_tables();
+    app::start_game_tables();
     EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(ShellTest, SoundIsAvailableOnlyWhenTheMediaSystemSaysTrue) {
     platform.audio = true;
-    shell::start_game_tables();
+    app::start_game_tables();
     EXPECT_TRUE(game.sound_available);
 }
 
@@ -237,7 +237,7 @@ TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
         game.view.hp = game.view.vp = c.pages;
         platform.clear_ops();
         platform.mouse = {46 + c.mx, 21 + c.my, 1};
-        shell::main_loop_pass();
+        app::main_loop_pass();
         EXPECT_EQ(platform.texts("Höhe: ").size(), 1u);
         EXPECT_EQ(platform.texts(c.height).size(), 1u);
         EXPECT_EQ(game.status_text, "");
@@ -249,7 +249,7 @@ TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
 TEST_F(ShellTest, EndProgramReleasesEverything) {
     start();
     game.sound_open = true;
-    EXPECT_THROW(shell::end_program(), ui::ProgramEnd);
+    EXPECT_THROW(ui::end_program(), ui::ProgramEnd);
     EXPECT_FALSE(platform.window_exists(ui::kMainWindow));
     EXPECT_FALSE(platform.offscreen);
     EXPECT_TRUE(platform.pictures.empty());
@@ -259,14 +259,14 @@ TEST_F(ShellTest, EndProgramReleasesEverything) {
 TEST_F(ShellTest, CloseRequestOfTheMainWindowEndsTheProgram) {
     start();
     platform.events.push_back(close_request());
-    EXPECT_THROW(shell::main_loop_pass(), ui::ProgramEnd);
+    EXPECT_THROW(app::main_loop_pass(), ui::ProgramEnd);
 }
 
 TEST_F(ShellTest, MessageBoxTextIsCutToAThousandCharacters) {
     std::string umlauts;
     for (int i = 0; i < 1200; ++i) umlauts += "ä";
-    shell::message_box(0, umlauts, 1, "ok");
-    shell::message_box(0, std::string(999, 'a') + "bc", 1, "ok");
+    ui::message_box(0, umlauts, 1, "ok");
+    ui::message_box(0, std::string(999, 'a') + "bc", 1, "ok");
     ASSERT_EQ(platform.boxes.size(), 2u);
     EXPECT_EQ(platform.boxes[0].text.size(), 2000u);  // 1000 characters of two bytes
     EXPECT_EQ(platform.boxes[1].text, std::string(999, 'a') + "b");
@@ -276,7 +276,7 @@ TEST_F(ShellTest, PictureMessageWithoutItsFileShowsNothing) {
     start();
     platform.clear_ops();
     const int64_t before = platform.now;
-    shell::picture_message("Nachschub ist eingetroffen", "alert_missing.bmp");
+    display::picture_message("Nachschub ist eingetroffen", "alert_missing.bmp");
     EXPECT_EQ(platform.now, before);
     EXPECT_FALSE(game.picture_message_shown);
     EXPECT_TRUE(platform.ops.empty());
@@ -288,7 +288,7 @@ TEST_F(ShellTest, PictureMessageStaysUntilTheNextLeftClick) {
     platform.clear_ops();
     platform.click_at = platform.now + 3000;
     const int64_t before = platform.now;
-    shell::picture_message("Nachschub ist eingetroffen", file);
+    display::picture_message("Nachschub ist eingetroffen", file);
     EXPECT_GE(platform.now - before, 3000);
     EXPECT_FALSE(game.picture_message_shown);
     // Centred in the 1920 x 1080 client: the panel 4 pixels around the picture, the caption
@@ -325,7 +325,7 @@ TEST_F(ShellTest, PictureMessageOfAMisshapenPictureShowsNothing) {
         const std::string file = picture_file("alert_bad.bmp", c.w, c.h, c.bytes);
         platform.clear_ops();
         const int64_t before = platform.now;
-        shell::picture_message("Text", file);
+        display::picture_message("Text", file);
         EXPECT_EQ(platform.now, before) << c.what;
         EXPECT_FALSE(game.picture_message_shown) << c.what;
         EXPECT_TRUE(platform.ops.empty()) << c.what;
@@ -346,21 +346,21 @@ TEST_F(ShellTest, HeldButtonsLetTheMainLoopIdle) {
     };
     for (const auto& c : cases) {
         platform.mouse = c.mouse;
-        EXPECT_FALSE(shell::main_loop_pass()) << c.what;
+        EXPECT_FALSE(app::main_loop_pass()) << c.what;
     }
 }
 
 TEST_F(ShellTest, MessageBoxHandlesPendingEventsBeforeItAnswers) {
     start();
     platform.events.push_back(close_request());
-    EXPECT_THROW(shell::message_box(1, "Frage", 1, "Ja|Nein"), ui::ProgramEnd);
+    EXPECT_THROW(ui::message_box(1, "Frage", 1, "Ja|Nein"), ui::ProgramEnd);
     EXPECT_EQ(platform.boxes.size(), 1u);
 }
 
 TEST_F(ShellTest, WaitTicksHandlesEventsWhileItWaits) {
     start();
     platform.events.push_back(close_request());
-    EXPECT_THROW(shell::wait_ticks(20), ui::ProgramEnd);
+    EXPECT_THROW(ui::wait_ticks(20), ui::ProgramEnd);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/view.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/map.h"
@@ -49,7 +50,7 @@ class SmallGame : public ::testing::Test {
 
     void resize(int w, int h) {
         platform.windows[ui::kMainWindow].client = {w, h};
-        terrain::compute_view();
+        display::compute_view();
     }
     // A player with a tank at (x, y); the home stays where the start position put it.
     int add_player(const std::string& name, double x, double y) {

@@ -7,15 +7,15 @@
 
 #include "dialogs/dialog_events.h"
 #include "notices.h"
-#include "shell/events.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 using state::game;
 using state::read_text;
 
-constexpr int kWin = dialogs::dialog_window(Dialog::Status);
+constexpr int kWin = display::dialog_window(Dialog::Status);
 
 class StatusDialog : public NoticeGame {
   protected:
@@ -25,10 +25,10 @@ class StatusDialog : public NoticeGame {
     }
     std::string text(int id) { return ui.control_text(kWin, id); }
     void press_button(int id) {
-        shell::event = {};
-        shell::event.kind = 30;
-        shell::event.window = kWin;
-        shell::event.control_id = id;
+        ui::event = {};
+        ui::event.kind = 30;
+        ui::event.window = kWin;
+        ui::event.control_id = id;
         dialogs::HandleDialogEvent();
     }
 };

@@ -5,19 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "app/title_screen.h"
 #include "dialogs/dialog_events.h"
 #include "setup_platform.h"
-#include "shell/events.h"
-#include "shell/title_screen.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
+#include "ui/events.h"
 
 namespace {
 
-using dialogs::Dialog;
-using shell::TitleClick;
+using app::TitleClick;
+using display::Dialog;
 using state::game;
 
 // An 8-bit picture file of w x h with a colour table: enough for the picture and the palette.
@@ -61,14 +61,14 @@ class TitleScreen : public FreshGame<TitlePlatform> {
     // The title screen left with one press of the buttons given on "Neustart".
     void title_then_new_start(int buttons = 1) {
         platform.mouse_script = {{100, 380, buttons}};
-        shell::title_screen();
+        app::title_screen();
     }
     const headless::Window* window(int win) const {
         auto it = platform.windows.find(win);
         return it == platform.windows.end() ? nullptr : &it->second;
     }
 
-    const int program_functions = dialogs::dialog_window(Dialog::ProgramFunction);
+    const int program_functions = display::dialog_window(Dialog::ProgramFunction);
 };
 
 TEST_F(TitleScreen, ClickAreasEndStrictlyInsideTheirBorders) {
@@ -87,7 +87,7 @@ TEST_F(TitleScreen, ClickAreasEndStrictlyInsideTheirBorders) {
         {100, 350, TitleClick::None},     {100, 340, TitleClick::OldGame},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shell::title_click(c.x, c.y), c.click) << c.x << ", " << c.y;
+        EXPECT_EQ(app::title_click(c.x, c.y), c.click) << c.x << ", " << c.y;
 
     // Left, right and middle button alike.
     for (int buttons : {1, 2, 4}) {
@@ -138,9 +138,9 @@ TEST_F(TitleScreen, TheTitleWindowIsCentredAndShowsThePictureWithTwoPanels) {
     EXPECT_EQ(drawn("copy", 0, 0), 1);
 
     // A repaint request draws it all again.
-    shell::event = {};
-    shell::event.kind = 21;
-    shell::event.window = ui::kTitleWindow;
+    ui::event = {};
+    ui::event.kind = 21;
+    ui::event.window = ui::kTitleWindow;
     dialogs::HandleDialogEvent();
     EXPECT_EQ(drawn("picture", 0, 0), 2);
 
@@ -162,7 +162,7 @@ TEST_F(TitleScreen, TheTitleSoundPlaysAtOnceAndEveryFiveSeconds) {
     platform.press_from = 12000;
     platform.press = {100, 380, 1};
     game.sound_available = true;
-    shell::title_screen();
+    app::title_screen();
     std::vector<int64_t> plays;
     for (const auto& [at, command] : platform.timed_media)
         if (command == "play bong from 1") plays.push_back(at);
@@ -179,7 +179,7 @@ TEST_F(TitleScreen, TheTitleSoundPlaysAtOnceAndEveryFiveSeconds) {
     game = state::Game{};
     platform.timed_media.clear();
     platform.now = 0;
-    shell::title_screen();
+    app::title_screen();
     ASSERT_EQ(platform.timed_media.size(), 1u);
     EXPECT_EQ(platform.timed_media[0].second, "close bong");
 }
@@ -210,7 +210,7 @@ TEST_F(TitleScreen, AltesSpielResumesASoundSavedGameOnly) {
         if (c.file != missing) write_file("sp_stand.dat", c.file);
         // "Altes Spiel", released, then (when the title stays) "Neustart".
         platform.mouse_script = {{60, 320, 1}, {0, 0, 0}, {100, 380, 1}};
-        shell::title_screen();
+        app::title_screen();
         if (c.box) {
             ASSERT_EQ(platform.boxes.size(), 1u);
             EXPECT_EQ(platform.boxes[0].text, c.box);
@@ -241,7 +241,7 @@ TEST_F(TitleScreen, ModeOneGivesOnePlayerOnceTheDialogHasBeenRead) {
     press_control(Dialog::ProgramFunction, 301);
     EXPECT_EQ(game.settings[9], "");
     platform.entries = {{"Solo", 0}};
-    shell::create_players();
+    app::create_players();
     EXPECT_EQ(game.players.count, 1);
     EXPECT_EQ(state::read_text(1, state::kName), "Solo");
     EXPECT_EQ(platform.captions, std::vector<std::string>{"   Namen von Spieler 1"});
@@ -254,7 +254,7 @@ TEST_F(TitleScreen, ModeOneGivesOnePlayerOnceTheDialogHasBeenRead) {
     game.settings[2] = "1";
     game.settings[9] = "2";
     platform.entries = {{"Solo", 0}};
-    shell::create_players();
+    app::create_players();
     ASSERT_EQ(game.players.count, 3);
     EXPECT_EQ(platform.captions.size(), 1u);
     EXPECT_EQ(state::read_text(2, state::kName), "Computer 1");
@@ -272,7 +272,7 @@ TEST_F(TitleScreen, FivePlayersArePreselectedYellowBlueWhiteGreenYellow) {
     game.settings[10] = "5";
     // Bert changes to green; Emil leaves his name empty.
     platform.entries = {{"Anna", 0}, {"Bert", 4}, {"Cleo", 0}, {"Dora", 0}, {"", 0}};
-    shell::create_players();
+    app::create_players();
     ASSERT_EQ(game.players.count, 5);
     EXPECT_EQ(platform.preselected, (std::vector<int>{1, 2, 3, 4, 1}));
     const char* const names[] = {"", "Anna", "Bert", "Cleo", "Dora", ""};
@@ -286,7 +286,7 @@ TEST_F(TitleScreen, FivePlayersArePreselectedYellowBlueWhiteGreenYellow) {
         EXPECT_EQ(state::read_number(k, state::kHomeY), game.starts[k].y);
         EXPECT_EQ(state::read_number(k, state::kFuel), 1000);
     }
-    EXPECT_FALSE(platform.window_exists(dialogs::dialog_window(Dialog::PlayerNames)));
+    EXPECT_FALSE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));
     EXPECT_FALSE(game.open.player_names);
     EXPECT_FALSE(platform.window_exists(ui::kTitleWindow));
 }
@@ -307,7 +307,7 @@ TEST_F(TitleScreen, ThePlayerCountFollowsTheModeAndTheTypedNumber) {
         platform.captions.clear();
         game.settings[2] = c.mode;
         game.settings[10] = c.typed;
-        shell::create_players();
+        app::create_players();
         EXPECT_EQ(game.players.count, c.count) << c.mode << " " << c.typed;
         EXPECT_EQ(platform.captions.size(), size_t(c.count)) << c.mode << " " << c.typed;
     }

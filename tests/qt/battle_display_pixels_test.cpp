@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "artillery/battle_display.h"
+#include "display/battle_display.h"
 #include "platform/qt/qt_services.h"
 #include "state/game.h"
 #include "state/map.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using artillery::RedrawRegion;
+using display::RedrawRegion;
 using state::game;
 
 constexpr ui::Color kLightGrey{192, 192, 192};
@@ -157,7 +157,7 @@ TEST_F(DisplayPixels, FogCoversATank) {
 TEST_F(DisplayPixels, RaisedPanelLeavesColumnXAndRowYAsTheyWere) {
     platform.clear_clip();
     platform.fill_rect(0, 0, 99, 99, {0, 0, 0}, {0, 0, 0});
-    artillery::DrawRaisedPanel(10, 20, 40, 30);
+    display::DrawRaisedPanel(10, 20, 40, 30);
     const struct {
         int x, y;
         ui::Color c;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using dialogs::Dialog;
+using display::Dialog;
 
 struct StaticText {
     int id;
@@ -43,7 +43,7 @@ TEST(QtDialogFonts, EveryStaticTextFitsItsControl) {
     qtplatform::QtServices qt;
     for (const auto& c : cases) {
         const dialogs::DialogLook& look = dialogs::dialog_look(c.d);
-        const int win = dialogs::dialog_window(c.d);
+        const int win = display::dialog_window(c.d);
         qt.create_dialog(win, look.caption, dialogs::dialog_rect(c.d, 1000, 700),
                          dialogs::kDialogFont, look.font_height);
         for (const StaticText& t : c.texts)

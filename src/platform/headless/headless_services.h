@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
 namespace headless {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/qt/qt_widgets.h"
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
 class QMessageBox;
 class QPainter;

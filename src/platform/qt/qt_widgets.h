@@ -10,7 +10,7 @@
 #include <deque>
 #include <functional>
 
-#include "shell/ui_services.h"
+#include "ui/services.h"
 
 namespace qtplatform {
 

@@ -1,0 +1,107 @@
+#include "display/view.h"
+
+#include <algorithm>
+
+#include "display/battle_display.h"
+#include "state/game.h"
+#include "ui/events.h"
+#include "ui/services.h"
+
+namespace display {
+
+using state::game;
+
+namespace {
+ui::Size client() {
+    return ui::services().client_size(ui::kMainWindow);
+}
+}  // namespace
+
+// Called by the turn driver, the movement and the shell flight.
+void keep_in_view(double x, double y) {
+    state::View& view = game.view;
+    const ui::Size c = client();
+    view.scrolled = false;
+    auto sx = [&] { return client_x(x); };
+    auto sy = [&] { return client_y(y); };
+    // A page beyond 0..5 ends as 1 or 4 in the clamp below anyway, so the search stops there:
+    // a point far off the map then scrolls at once instead of page by page without end.
+    // The whole 20 x 20 cell at the point must fit: a tank near the right or bottom edge is
+    // scrolled to, not left showing a few pixels.
+    while (sx() + 20 > c.w && view.hp < 5) view.hp += 1, view.scrolled = true;
+    while (sx() < 46 && view.hp > 0) view.hp -= 1, view.scrolled = true;
+    while (sy() + 20 > c.h && view.vp < 5) view.vp += 1, view.scrolled = true;
+    while (sy() < 21 && view.vp > 0) view.vp -= 1, view.scrolled = true;
+    if (!view.scrolled) return;
+    view.hp = std::clamp(view.hp, 1, 4);
+    view.vp = std::clamp(view.vp, 1, 4);
+    ui::services().set_main_scroll_pos(true, view.vp - 1);
+    ui::services().set_main_scroll_pos(false, view.hp - 1);
+    compute_view();
+    // From column 45 on: the tiles and the home outlines begin there, and a page change must not
+    // leave that column showing the page before.
+    RedrawRegion(45, 21, c.w, c.h);
+}
+
+// Called at start-up, after a scroll, after keep in view scrolled and after a size change.
+void compute_view() {
+    state::View& view = game.view;
+    const ui::Size c = client();
+    view.width = c.w - 44;
+    view.height = c.h - 20;
+    view.origin_x = 300.0 * (view.hp - 1);
+    view.origin_y = 200.0 * (view.vp - 1);
+    view.right = view.origin_x + view.width;
+    view.bottom = view.origin_y + view.height;
+    view.hp_last = view.hp + static_cast<int>(view.width) / 300;
+    view.vp_last = view.vp + static_cast<int>(view.height) / 200;
+}
+
+// Called by the dialog event handler for the main window's scroll bars.
+void ScrollView(int kind) {
+    state::View& view = game.view;
+    switch (kind) {
+        case 7:
+            view.vp -= 1;
+            break;
+        case 8:
+            view.vp += 1;
+            break;
+        case 9:
+            view.hp -= 1;
+            break;
+        case 10:
+            view.hp += 1;
+            break;
+        case 11:
+            view.vp -= 2;
+            break;
+        case 12:
+            view.vp += 2;
+            break;
+        case 13:
+            view.hp -= 2;
+            break;
+        case 14:
+            view.hp += 2;
+            break;
+        case 15:
+            view.vp = std::clamp(ui::event.scroll_pos, 0, 3) + 1;
+            break;
+        case 16:
+            view.hp = std::clamp(ui::event.scroll_pos, 0, 3) + 1;
+            break;
+        default:
+            return;
+    }
+    view.hp = std::clamp(view.hp, 1, 4);
+    view.vp = std::clamp(view.vp, 1, 4);
+    ui::Services& ui = ui::services();
+    ui.set_main_scroll_pos(true, view.vp - 1);
+    ui.set_main_scroll_pos(false, view.hp - 1);
+    compute_view();
+    const ui::Size client = ui.client_size(ui::kMainWindow);
+    RedrawRegion(45, 21, client.w, client.h);
+}
+
+}  // namespace display
