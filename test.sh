@@ -8,6 +8,8 @@ cd "$(dirname "$0")"
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
     "${FUZZ_PACKAGES[@]}"
 jobs=$(nproc)
+# The folders of src/ are layers: every include between them points down.
+scripts/folder-graph.sh
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j"$jobs"

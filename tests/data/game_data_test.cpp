@@ -154,7 +154,7 @@ std::vector<unsigned char> color_table(const std::vector<unsigned char>& bmp) {
 TEST(MapTiles, AllShareTheEightBitColourTableOfTheFirst) {
     const auto first = bytes_of("karte1.bmp");
     ASSERT_FALSE(color_table(first).empty());
-    ui::Palette palette{};
+    state::Palette palette{};
     ASSERT_TRUE(state::read_palette("karte1.bmp", palette));
     for (int n = 1; n <= 17; ++n) {
         const std::string name = "karte" + std::to_string(n) + ".bmp";
