@@ -1,5 +1,6 @@
 #include "dialogs/options_dialog.h"
 
+#include "artillery/battle_display.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "shell/events.h"
@@ -94,12 +95,15 @@ void FillProgramFunctionDialog() {
     for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
 }
 
-// "Spieler löschen": the current player leaves; the next row holds the turn from here on.
+// "Spieler löschen": the current player leaves. The next row holds the turn from here on;
+// after the last row the turn ends (the turn driver ends it once this action is over).
 void DeletePlayer() {
     state::PlayerTable& t = game.players;
-    if (t.current < 1 || t.current > t.count) return;
+    if (!state::turn_held()) return;
     state::leave_game(t.current);
     if (t.count == 0) shell::end_program();
+    // The deleted tank is gone from the screen at once.
+    artillery::repaint_main_window();
 }
 
 // "Spieler dazu": a new last row with fresh stocks and a start position; no group is set.

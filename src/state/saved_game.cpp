@@ -145,8 +145,9 @@ bool read_saved_game(SavedGame& s) {
     s.wind.label = file.field();
     const double shots = file.number();
     for (int i = 1; i <= 50; ++i) s.taken[i] = file.number();
-    // Every value read, and nothing left over.
-    if (!file.sound() || !in.eof() || !whole_in(current, 1, count) || !whole_in(shots, 0, 1e6))
+    // Every value read, and nothing left over. The current player may be one above the count:
+    // the last row left the game during its turn, which then ends once the game goes on.
+    if (!file.sound() || !in.eof() || !whole_in(current, 1, count + 1) || !whole_in(shots, 0, 1e6))
         return false;
     s.players.current = static_cast<int>(current);
     s.shots = static_cast<int>(shots);

@@ -93,10 +93,12 @@ void lay_mine() {
 // Called by the step effects after every move. A tank destroyed here and started afresh on
 // its home cell is tested against the remaining slots at its new position.
 void mine_check() {
+    const state::PlayerRow mover(game.players.current);
     double x = state::cur(state::kTankX), y = state::cur(state::kTankY);
     for (int k = 1; k <= kSlots; ++k) {
-        // The tank's player may have left the game, and with the last row there is no tank.
-        if (game.players.current < 1 || game.players.current > game.players.count) return;
+        // A mover who has left the game sets off nothing more, and the mines do not wait for
+        // whoever holds the row now.
+        if (mover.row() != game.players.current) return;
         if (game.mines[k].x != x || game.mines[k].y != y || !mine_in_slot(k)) continue;
         explode(k);
         x = state::cur(state::kTankX);

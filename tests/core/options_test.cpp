@@ -116,8 +116,8 @@ TEST_F(Options, DeletingAPlayerMovesTheRowsBelowUp) {
     } cases[] = {
         {2, 2, {"Spieler 1", "Spieler 3", "Spieler 4", "Spieler 4"}},
         {1, 1, {"Spieler 2", "Spieler 3", "Spieler 4", "Spieler 4"}},
-        // The last row: its turn goes on with player 1.
-        {4, 1, {"Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"}},
+        // The last row: nobody holds the rest of its turn, which ends once the action is over.
+        {4, 4, {"Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"}},
     };
     for (const auto& c : cases) {
         game.players = {};

@@ -185,7 +185,7 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUntouched) {
         {"an empty number line", [](Lines& l) { l[4512] = ""; }},
         {"text for the current player", [](Lines& l) { l[4511] = "zwei"; }},
         {"current player 0", [](Lines& l) { l[4511] = "0"; }},
-        {"current player 4 of 3", [](Lines& l) { l[4511] = "4"; }},
+        {"current player 5 of 3", [](Lines& l) { l[4511] = "5"; }},
         {"current player 1.5", [](Lines& l) { l[4511] = "1.5"; }},
         {"text for the capital", [](Lines& l) { l[4] = "reich"; }},
         {"a tank beside the grid", [](Lines& l) { l[40] = "125"; }},
