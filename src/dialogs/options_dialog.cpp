@@ -10,6 +10,7 @@
 #include "state/player_table.h"
 #include "state/saved_game.h"
 #include "state/settings.h"
+#include "state/text_file.h"
 
 namespace dialogs {
 
@@ -142,7 +143,7 @@ NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& captio
     // Only "Weiter" clears the flag (the dialog event handler).
     while (game.open.player_names) shell::wait_pass();
     NameEntry entry;
-    entry.name = ui.control_text(win, kNameField);
+    entry.name = state::first_characters(ui.control_text(win, kNameField), state::kLongestName);
     for (int g = 1; g <= 4; ++g)
         if (ui.check(win, 350 + g)) entry.group = g;
     ui.enable_window(below, true);
@@ -170,7 +171,8 @@ void TakeOverProgramFunctions(bool save) {
     const int win = dialog_window(Dialog::ProgramFunction);
     auto& lines = game.settings;
     lines[9] = "";
-    lines[10] = ui.control_text(win, kPlayerCountField);
+    lines[10] =
+        state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
     for (int k = 1; k <= 2; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
