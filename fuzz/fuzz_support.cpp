@@ -151,7 +151,8 @@ bool same_files_state(const state::Game& a, const state::Game& b) {
 bool players_in_range(const state::Game& g) {
     const int n = g.players.count;
     if (n < 0 || n > state::kMaxPlayers) return false;
-    return n == 0 || (g.players.current >= 1 && g.players.current <= n);
+    // One above the count when the last row left during its turn.
+    return n == 0 || (g.players.current >= 1 && g.players.current <= n + 1);
 }
 
 }  // namespace fuzz

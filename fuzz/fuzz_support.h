@@ -48,7 +48,8 @@ void sample_game();
 // Whether the parts of the game that files hold (players, terrain, positions, depots, mines,
 // fog, impact marks, wind, turn counters, settings) are the same in both.
 bool same_files_state(const state::Game& a, const state::Game& b);
-// Whether the player table is in range: count 0..17, current 1..count (when there are players).
+// Whether the player table is in range: count 0..17, current 1..count + 1 (when there are
+// players; one above the count after the last row has left during its turn).
 bool players_in_range(const state::Game& g);
 
 }  // namespace fuzz

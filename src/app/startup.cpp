@@ -128,7 +128,9 @@ void open_main_window() {
     ui.set_font("times new roman", 16);
     // 21. to 23. The first picture.
     display::RedrawRegion(0, 0, client.w, client.h);
-    display::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
+    // A resumed game whose last row left during its turn shows no tank of that row.
+    if (state::turn_held())
+        display::keep_in_view(state::cur(state::kTankX), state::cur(state::kTankY));
     ui.validate_window(ui::kMainWindow);
 }
 
@@ -146,6 +148,8 @@ void run_program() {
     ui::services().delete_palette(ui::kTitleWindow);
     ui::handle_pending_events();
     open_main_window();
+    // A game saved after the last row had left during its turn begins with a new round.
+    turns::carry_on_after_leaving();
     for (;;)
         if (!main_loop_pass()) ui::services().idle(ui::kUntilInput);
 }
@@ -189,6 +193,9 @@ bool main_loop_pass() {
         ui::event = {};
         if (at.x) turns::command_bar_click(at.x, 60 + at.y2);
     }
+    // A player who left the game in the event's action (a shot, "Spieler löschen", a move onto
+    // a mine) hands the turn on before the mouse is read for the next command.
+    turns::carry_on_after_leaving();
     ui::read_mouse();
     const state::MouseState& m = game.mouse;
     ui::Size client = ui::services().client_size(ui::kMainWindow);
@@ -210,6 +217,8 @@ bool main_loop_pass() {
         case MouseRoute::None:
             break;
     }
+    // The same after a command of the bar (a move onto a mine).
+    turns::carry_on_after_leaving();
     // A held button repeats its command on every pass; the platform keeps passes coming while
     // it is held, so the loop may still idle when no event is pending.
     return handled;

@@ -72,26 +72,29 @@ void destroy_depots(double x, double y) {
 }
 
 // The shooter takes the destroyed tank's capital, a kill and points; then the destroyed
-// player decides how to go on.
-void kill(int victim) {
+// player decides how to go on. A shooter who has left the game takes nothing.
+void kill(int victim, const state::PlayerRow& shooter) {
     using namespace state;
-    const int me = game.players.current;
-    const double capital = read_number(victim, kCapital);
-    ui::message_box(1,
-                    "Spitze, Ein Panzer weniger!|Sein Kapital von " + number_to_text(capital) +
-                        "DM gehört jetzt Dir",
-                    1, "ok");
-    write_number(me, kCapital, read_number(me, kCapital) + capital);
-    write_number(me, kKills, read_number(me, kKills) + 1);
-    const double bonus = std::max(25.0, std::trunc(std::floor(read_number(victim, kPoints)) / 10));
-    write_number(me, kPoints, read_number(me, kPoints) + bonus);
-    outcome::offer_result(read_text(me, kName), read_number(me, kPoints));
+    if (const int me = shooter.row()) {
+        const double capital = read_number(victim, kCapital);
+        ui::message_box(1,
+                        "Spitze, Ein Panzer weniger!|Sein Kapital von " + number_to_text(capital) +
+                            "DM gehört jetzt Dir",
+                        1, "ok");
+        write_number(me, kCapital, read_number(me, kCapital) + capital);
+        write_number(me, kKills, read_number(me, kKills) + 1);
+        const double bonus =
+            std::max(25.0, std::trunc(std::floor(read_number(victim, kPoints)) / 10));
+        write_number(me, kPoints, read_number(me, kPoints) + bonus);
+        outcome::offer_result(read_text(me, kName), read_number(me, kPoints));
+    }
     outcome::fate_of_destroyed_tank(victim);
     display::repaint_main_window();
 }
 
-// A hit on the tank of row i at distance d: the damage, its notice or the kill.
-void hit_tank(int i, int shell_type, int d) {
+// A hit on the tank of row i at distance d: the damage, its notice or the kill. Whatever it
+// earns goes to the shooter, in whichever row the shooter is now.
+void hit_tank(int i, int shell_type, int d, const state::PlayerRow& shooter) {
     using namespace state;
     double damage = shell_damage(shell_type, d);
     if (damage == 1) damage = shell_type == 2 ? Random(2) + 1 : Random(5) + 1;
@@ -105,10 +108,12 @@ void hit_tank(int i, int shell_type, int d) {
         display::picture_message("Panzerschaden von " + number_to_text(damage) +
                                      "%.   Panzerzustand " + number_to_text(condition),
                                  "alert2.bmp");
-        set_cur(kPoints, cur(kPoints) + std::trunc(std::floor(damage) / 2));
+        if (const int me = shooter.row())
+            write_number(me, kPoints,
+                         read_number(me, kPoints) + std::trunc(std::floor(damage) / 2));
         return;
     }
-    kill(i);
+    kill(i, shooter);
 }
 
 }  // namespace
@@ -129,6 +134,7 @@ void ResolveImpact(double x, double y, int shell_type) {
     destroy_depots(x, y);
 
     if (x > 0 && x < 1200 && y > 0 && y < 800) {
+        const state::PlayerRow shooter(game.players.current);
         const int reach = shell_type == 2 ? 50 : 25;
         // The rows as they are at each moment: a destroyed player who leaves hands his row to
         // the one behind, who is tested next; a tank is never tested twice.
@@ -136,9 +142,12 @@ void ResolveImpact(double x, double y, int shell_type) {
             const int count = game.players.count;
             const int d = whole_distance(x - (state::read_number(i, state::kTankX) + 8),
                                          y - (state::read_number(i, state::kTankY) + 8));
-            if (d < reach) hit_tank(i, shell_type, d);
+            if (d < reach) hit_tank(i, shell_type, d, shooter);
             if (game.players.count == count) ++i;
         }
+        // The turn stays the shooter's when a tank before it leaves: the number follows the
+        // shooter's row. A shooter who left hands the turn on as any leaver does.
+        if (shooter.row()) game.players.current = shooter.row();
     }
 
     s.x = s.y = 0;

@@ -2,11 +2,13 @@
 
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
+#include "display/battle_display.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
 #include "state/settings.h"
+#include "state/text_file.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
 
@@ -94,12 +96,15 @@ void FillProgramFunctionDialog() {
     for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
 }
 
-// "Spieler löschen": the current player leaves; the next row holds the turn from here on.
+// "Spieler löschen": the current player leaves. The next row holds the turn from here on;
+// after the last row the turn ends (the turn driver ends it once this action is over).
 void DeletePlayer() {
     state::PlayerTable& t = game.players;
-    if (t.current < 1 || t.current > t.count) return;
+    if (!state::turn_held()) return;
     state::leave_game(t.current);
     if (t.count == 0) ui::end_program();
+    // The deleted tank is gone from the screen at once.
+    display::repaint_main_window();
 }
 
 // "Spieler dazu": a new last row with fresh stocks and a start position; no group is set.
@@ -138,7 +143,7 @@ NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& captio
     // Only "Weiter" clears the flag (the dialog event handler).
     while (game.open.player_names) ui::wait_pass();
     NameEntry entry;
-    entry.name = ui.control_text(win, kNameField);
+    entry.name = state::first_characters(ui.control_text(win, kNameField), state::kLongestName);
     for (int g = 1; g <= 4; ++g)
         if (ui.check(win, 350 + g)) entry.group = g;
     ui.enable_window(below, true);
@@ -166,7 +171,8 @@ void TakeOverProgramFunctions(bool save) {
     const int win = dialog_window(Dialog::ProgramFunction);
     auto& lines = game.settings;
     lines[9] = "";
-    lines[10] = ui.control_text(win, kPlayerCountField);
+    lines[10] =
+        state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
     for (int k = 1; k <= 2; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";

@@ -124,9 +124,11 @@ void draw_status_strip(const ui::Rect& region, ui::Color pen, int W) {
     } else {
         using state::read_text;
         const int p = game.players.current;
-        status_text_at(4, read_text(p, state::kName) + ", " + read_text(p, state::kPoints) +
-                              " Punkte, Kapital: " + read_text(p, state::kCapital) +
-                              " Sprit: " + read_text(p, state::kFuel));
+        // Nobody's, until the turn a leaving last row left behind has ended.
+        if (state::turn_held())
+            status_text_at(4, read_text(p, state::kName) + ", " + read_text(p, state::kPoints) +
+                                  " Punkte, Kapital: " + read_text(p, state::kCapital) +
+                                  " Sprit: " + read_text(p, state::kFuel));
         if (!game.status_text.empty()) {
             status_text_at(W / 2 - ui.text_width(game.status_text) / 2, game.status_text);
             game.status_text.clear();
@@ -174,7 +176,8 @@ void draw_battlefield() {
     }
 
     // Summits: green where the current player has conquered them.
-    const std::string marks = state::read_text(game.players.current, state::kSummitMarks);
+    const std::string marks =
+        state::turn_held() ? state::read_text(game.players.current, state::kSummitMarks) : "";
     for (int k = 1; k <= 5; ++k) {
         const bool own = state::summit_conquered(marks, k);
         const ui::Color c = own ? kGreen : kRed;

@@ -52,6 +52,8 @@ void fate_of_destroyed_tank(int p) {
         case 2:
             leave_game(p);
             if (game.players.count < 1) ui::end_program();
+            // The tank and, when it was the leaver's turn, the name are gone at once.
+            display::repaint_main_window();
             break;
         case 3:
             state::fresh_tanks_for_all();

@@ -138,6 +138,9 @@ struct Game {
     int shots_this_turn = 0;
     bool computer_turn = false;
     bool overview_shown = false;
+    // The player whose turn it is has left the game; the turn driver hands the rest of the turn
+    // on once the action under way is over.
+    bool turn_holder_left = false;
 
     bool sound_available = false;
     bool sound_open = false;

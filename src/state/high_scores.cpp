@@ -40,7 +40,7 @@ void load_high_scores() {
     if (!file_exists(kHighScoreFile)) return;
     TextReader in(kHighScoreFile, kMaxBytes);
     if (!in.opened()) return;
-    bool sound = in.line_count() >= kLines;
+    bool sound = in.line_count() >= kLines && !in.overlong();
     for (int i = 1; i <= 50; ++i) {
         list[i].name = in.read_line();
         sound = readable(in.read_field(), list[i].points) && sound;

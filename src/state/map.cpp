@@ -32,7 +32,8 @@ void fill_fixed_positions() {
 // Called by start-up; the file lists each map column's 40 cells from top to bottom.
 void read_terrain_file() {
     TextReader in("felder.dat", 1u << 20);
-    if (!in.opened()) return;
+    // A file with a line longer than any the game knows is not its terrain.
+    if (!in.opened() || in.overlong()) return;
     for (int i = 1; i <= 60; ++i)
         for (int j = 1; j <= 40; ++j) {
             double v = in.eof() ? 0 : in.read_number();

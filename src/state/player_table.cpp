@@ -9,7 +9,22 @@ namespace {
 bool in_table(int p, int c) {
     return p >= 0 && p <= kMaxPlayers + 3 && c >= 1 && c <= kColumns;
 }
+// The rows followed by the actions under way, innermost first.
+PlayerRow* followed_rows = nullptr;
 }  // namespace
+
+PlayerRow::PlayerRow(int row)
+    : row_(row >= 1 && row <= game.players.count ? row : 0), outer_(followed_rows) {
+    followed_rows = this;
+}
+
+PlayerRow::~PlayerRow() {
+    for (PlayerRow** at = &followed_rows; *at; at = &(*at)->outer_)
+        if (*at == this) {
+            *at = outer_;
+            return;
+        }
+}
 
 std::string read_text(int p, int c) {
     return in_table(p, c) ? game.players.cells[p][c] : "";
@@ -94,6 +109,10 @@ void remove_row(int r) {
     for (int i = r; i < game.players.count; ++i)
         for (int c = 1; c <= kColumns; ++c) game.players.cells[i][c] = game.players.cells[i + 1][c];
     game.players.count -= 1;
+    for (PlayerRow* f = followed_rows; f; f = f->outer_) {
+        if (f->row_ == r) f->row_ = 0;
+        if (f->row_ > r) f->row_ -= 1;
+    }
 }
 
 void add_row() {
@@ -110,8 +129,12 @@ void free_start_position(int p) {
 
 void leave_game(int p) {
     free_start_position(p);
+    if (p == game.players.current) game.turn_holder_left = true;
     remove_row(p);  // moves the rows below up, or only shortens the table
-    if (game.players.current > game.players.count) game.players.current = 1;
+}
+
+bool turn_held() {
+    return game.players.current >= 1 && game.players.current <= game.players.count;
 }
 
 void fresh_tanks_for_all() {

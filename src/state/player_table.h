@@ -75,9 +75,30 @@ void remove_row(int r);
 void add_row();
 // Frees every start position at the player's home (before the row is removed or re-used).
 void free_start_position(int p);
-// The player leaves the game: the home's start positions are freed and the row removed. When
-// it was the last row, the turn goes on with player 1.
+// The player leaves the game: the home's start positions are freed and the row removed. The
+// current player number stays: when it was the leaver's turn, the player behind holds it from
+// here on, or, after the last row, nobody (the turn driver then ends the turn).
 void leave_game(int p);
+// Whether the current player number names a row in use. It does not once the last row has
+// left the game during its turn.
+bool turn_held();
+
+// The row of the player who began an action, followed while rows move: a row removed before
+// it moves it up by one, and the removal of its own row leaves 0, as it does a row not in use
+// when the action begins. It lives on the stack for as long as the action runs.
+class PlayerRow {
+  public:
+    explicit PlayerRow(int row);
+    ~PlayerRow();
+    PlayerRow(const PlayerRow&) = delete;
+    PlayerRow& operator=(const PlayerRow&) = delete;
+    int row() const { return row_; }
+
+  private:
+    friend void remove_row(int r);
+    int row_;
+    PlayerRow* outer_;
+};
 // Every player gets a fresh tank; the old start positions are all freed first, so each finds
 // one again.
 void fresh_tanks_for_all();

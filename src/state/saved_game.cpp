@@ -55,6 +55,9 @@ bool is_text_column(int c) {
 bool sound_row(const std::array<std::string, kColumns + 1>& row) {
     for (int c = 1; c <= kColumns; ++c)
         if (!is_text_column(c) && !row[c].empty() && !is_number_text(row[c])) return false;
+    // A longer name than the names dialog takes would give a mine's greeting a line longer
+    // than the game reads back.
+    if (characters(row[kName]) > kLongestName) return false;
     const std::string& marks = row[kSummitMarks];
     if (marks.size() != 5 || marks.find_first_not_of("-X") != std::string::npos) return false;
     const auto number = [&](int c) { return text_to_number(row[c]); };
@@ -106,7 +109,7 @@ bool whole_in(double v, double low, double high) {
 // The file's content, or false when it is not a saved game of this game.
 bool read_saved_game(SavedGame& s) {
     TextReader in(kSaveFile);
-    if (!in.opened()) return false;
+    if (!in.opened() || in.overlong()) return false;
     const long extra = static_cast<long>(in.line_count()) - kLinesAfterPlayers;
     if (extra < kLinesPerPlayer || extra % kLinesPerPlayer != 0) return false;
     const int count = static_cast<int>(extra / kLinesPerPlayer);
@@ -145,8 +148,9 @@ bool read_saved_game(SavedGame& s) {
     s.wind.label = file.field();
     const double shots = file.number();
     for (int i = 1; i <= 50; ++i) s.taken[i] = file.number();
-    // Every value read, and nothing left over.
-    if (!file.sound() || !in.eof() || !whole_in(current, 1, count) || !whole_in(shots, 0, 1e6))
+    // Every value read, and nothing left over. The current player may be one above the count:
+    // the last row left the game during its turn, which then ends once the game goes on.
+    if (!file.sound() || !in.eof() || !whole_in(current, 1, count + 1) || !whole_in(shots, 0, 1e6))
         return false;
     s.players.current = static_cast<int>(current);
     s.shots = static_cast<int>(shots);

@@ -12,11 +12,12 @@ namespace {
 constexpr int kSlots = 20;
 }  // namespace
 
-// Called by start-up. Lines beyond the twentieth are ignored. A file that cannot be read
-// counts as missing, so a later "Speichern" writes all twenty lines again.
+// Called by start-up. Lines beyond the twentieth are ignored. A file that cannot be read, or
+// holds a line longer than the game writes, counts as missing, so a later "Speichern" writes
+// all twenty lines again.
 void read_settings_file() {
     TextReader in(kSettingsFile);
-    if (!in.opened()) {
+    if (!in.opened() || in.overlong()) {
         game.settings_count = kSlots;
         game.players.count = 2;
         return;

@@ -43,7 +43,43 @@ bool is_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool continues_character(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Where a line or field that begins at `from` and ends before `end` is cut: after kLongestLine
+// characters, and after four bytes for each of them at the most.
+size_t bounded_end(const std::string& data, size_t from, size_t end) {
+    const size_t bytes = std::min(end, from + 4 * kLongestLine);
+    size_t chars = 0, at = from;
+    for (; at < bytes; ++at) {
+        if (continues_character(data[at])) continue;
+        if (chars == kLongestLine) break;
+        ++chars;
+    }
+    // Never inside a character.
+    if (at < end)
+        while (at > from && continues_character(data[at])) --at;
+    return at;
+}
+
 }  // namespace
+
+size_t characters(const std::string& text) {
+    size_t n = 0;
+    for (char c : text) n += !continues_character(c);
+    return n;
+}
+
+std::string first_characters(const std::string& text, size_t n) {
+    size_t chars = 0, at = 0;
+    for (; at < text.size(); ++at) {
+        if (continues_character(text[at])) continue;
+        if (chars == n) break;
+        ++chars;
+    }
+    return text.substr(0, at);
+}
 
 std::string user_data_folder() {
     std::string base = absolute_folder("XDG_DATA_HOME");
@@ -86,13 +122,20 @@ TextReader::TextReader(const std::string& name, size_t max_bytes) {
     data_.resize(size > 0 ? std::min(static_cast<size_t>(size), max_bytes) : 0);
     in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
     data_.resize(static_cast<size_t>(in.gcount()));
+    for (size_t from = 0; from < data_.size() && !overlong_;) {
+        size_t end = std::min(data_.find('\n', from), data_.size());
+        const size_t line_end = end > from && data_[end - 1] == '\r' ? end - 1 : end;
+        overlong_ = bounded_end(data_, from, line_end) < line_end;
+        from = end + 1;
+    }
 }
 
 std::string TextReader::read_line() {
-    std::string line;
-    while (pos_ < data_.size() && data_[pos_] != '\n') line += data_[pos_++];
-    if (pos_ < data_.size()) ++pos_;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t end = std::min(data_.find('\n', pos_), data_.size());
+    size_t line_end = end > pos_ && data_[end - 1] == '\r' ? end - 1 : end;
+    if (overlong_) line_end = bounded_end(data_, pos_, line_end);
+    std::string line = data_.substr(pos_, line_end - pos_);
+    pos_ = end < data_.size() ? end + 1 : end;
     return line;
 }
 
@@ -111,6 +154,7 @@ std::string TextReader::read_field() {
         ++pos_;
     }
     if (pos_ < data_.size()) ++pos_;  // the comma or the line end
+    if (overlong_) field.resize(bounded_end(field, 0, field.size()));
     if (field.empty() || field[0] != '"') return field;
     const size_t partner = field.find('"', 1);
     if (partner == std::string::npos) return field.substr(1);

@@ -11,6 +11,18 @@ inline constexpr const char* kSaveFile = "sp_stand.dat";
 inline constexpr const char* kHighScoreFile = "high.dat";
 inline constexpr const char* kSettingsFile = "panzer.log";
 
+// The most characters a player's name holds: the names dialog takes no more.
+inline constexpr size_t kLongestName = 32767;
+// The longest line the game writes, in characters: a mine's greeting, "Ein Gruß von " and the
+// layer's name. Every line the game reads is bounded by it; a line beyond it (or beyond four
+// bytes for each of its characters) marks the file as damaged.
+inline constexpr size_t kLongestLine = 13 + kLongestName;
+
+// The characters of a UTF-8 text: every byte that does not continue a character.
+size_t characters(const std::string& text);
+// The text cut after its first n characters, never inside a character.
+std::string first_characters(const std::string& text, size_t n);
+
 // The player's own folder for the files the game writes: $XDG_DATA_HOME/brontal, or
 // ~/.local/share/brontal when that is not set; empty when no home folder is known.
 std::string user_data_folder();
@@ -24,7 +36,8 @@ bool file_exists(const std::string& name);
 bool delete_file(const std::string& name);
 
 // Reads a whole file; lines end with CR LF or LF alone. Reading stops at `max_bytes`
-// (a foreign huge file reads as its beginning).
+// (a foreign huge file reads as its beginning). A line or field read is never longer than
+// kLongestLine: the rest of an overlong line is skipped, and `overlong` tells of it.
 class TextReader {
   public:
     explicit TextReader(const std::string& name, size_t max_bytes = 64u << 20);
@@ -38,11 +51,14 @@ class TextReader {
     double read_number();
     // How many lines the file holds (a last line without line end counts).
     size_t line_count() const;
+    // Whether a line of the file is longer than any line the game writes.
+    bool overlong() const { return overlong_; }
 
   private:
     std::string data_;
     size_t pos_ = 0;
     bool opened_ = false;
+    bool overlong_ = false;
 };
 
 // The text with each CR and LF replaced by a blank: one line of a file, which a line break

@@ -33,9 +33,9 @@ void explode(int k) {
     using state::cur;
     const int p = game.players.current;
     state::Mine& mine = game.mines[k];
+    // The slot is empty again; its texts stay, as the saved game keeps them.
     mine.x = 0;
     mine.y = 0;
-    mine.greeting.clear();
     const int damage = 2 + state::Random(30);
     state::set_cur(state::kCondition, cur(state::kCondition) - damage);
     // Heavy damage may also lower how far the tank can be repaired in the field.
@@ -57,10 +57,10 @@ void explode(int k) {
 
 }  // namespace
 
+// A slot whose x is 0 or less is empty, whatever its texts say.
 bool mine_in_slot(int k) {
     if (k < 1 || k > kSlots) return false;
-    const state::Mine& mine = game.mines[k];
-    return mine.x > 0 || (mine.x == 0 && !mine.greeting.empty());
+    return game.mines[k].x > 0;
 }
 
 // Called by the main loop for the right button and by "Mine" in the fire dialog.
@@ -75,8 +75,10 @@ void lay_mine() {
         ui::message_box(0, "Auf einem Gipfel kann keine Mine gelegt werden!", 1, " Ok ");
         return;
     }
-    // One mine per cell; a held right button asks again on every pass and finds it taken.
-    if (mine_at(x, y)) return;
+    // One mine per cell; a held right button asks again on every pass and finds it taken. A
+    // mine in the leftmost column could never hold (its slot would count as empty), so none
+    // is laid there and none is used, as on a cell that holds one.
+    if (x <= 0 || mine_at(x, y)) return;
     state::set_cur(state::kMines, cur(state::kMines) - 1);
     // Slot 1000 is never used: on a full table the new mine replaces the one in slot 1.
     int k = 1;
@@ -91,10 +93,12 @@ void lay_mine() {
 // Called by the step effects after every move. A tank destroyed here and started afresh on
 // its home cell is tested against the remaining slots at its new position.
 void mine_check() {
+    const state::PlayerRow mover(game.players.current);
     double x = state::cur(state::kTankX), y = state::cur(state::kTankY);
     for (int k = 1; k <= kSlots; ++k) {
-        // The tank's player may have left the game, and with the last row there is no tank.
-        if (game.players.current < 1 || game.players.current > game.players.count) return;
+        // A mover who has left the game sets off nothing more, and the mines do not wait for
+        // whoever holds the row now.
+        if (mover.row() != game.players.current) return;
         if (game.mines[k].x != x || game.mines[k].y != y || !mine_in_slot(k)) continue;
         explode(k);
         x = state::cur(state::kTankX);

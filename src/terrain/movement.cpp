@@ -110,6 +110,7 @@ void direction_pad_click(int x, int y2) {
         display::keep_in_view(cur(state::kTankX), cur(state::kTankY));
         return;
     }
+    const state::PlayerRow mover(game.players.current);
     if (!move_refused()) {
         display::repaint_status_strip();
         const double tx = cur(state::kTankX), ty = cur(state::kTankY);
@@ -119,6 +120,9 @@ void direction_pad_click(int x, int y2) {
             break;
         }
     }
+    // A mover who left the game on a mine has no tank to show; the window was repainted as
+    // the player left.
+    if (mover.row() != game.players.current) return;
     display::repaint_status_strip();
     display::keep_in_view(cur(state::kTankX), cur(state::kTankY));
 }
@@ -126,11 +130,15 @@ void direction_pad_click(int x, int y2) {
 // Called after each completed move, for the current player.
 void step_effects() {
     using state::cur;
+    const state::PlayerRow mover(game.players.current);
     game.moves_this_turn += 1;
     const std::string point_class = state::classify_point(cur(state::kTankX), cur(state::kTankY));
     const double height = game.height;
     state::set_cur(state::kFuel, cur(state::kFuel) - 2 * std::trunc(height / 25));
     mine_check();
+    // The rest of the move belongs to the mover: after leaving the game on a mine, none of it
+    // acts on the player who holds the row now.
+    if (mover.row() != game.players.current) return;
     summit_arrival();
     if (point_class == "Heimat") home_arrival();
     if (point_class.compare(0, 5, "Depot") == 0) depot_arrival(point_class);

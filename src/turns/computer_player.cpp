@@ -61,16 +61,18 @@ int summit_distance(double x, double y, int j) {
 // Called by the end of turn for a player whose name begins with "Computer": the tank heads
 // for its summit by clicking the direction pad, then the turn ends with button 8.
 void computer_turn() {
-    const int p = game.players.current;
-    if (p >= 1 && p <= game.players.count && p < static_cast<int>(game.computer_targets.size())) {
+    const state::PlayerRow me(game.players.current);
+    // A computer player who has left the game (on a mine) stops: no further attempt, and no
+    // button 8 that would end the turn of whoever holds it now.
+    auto left = [&] { return me.row() != game.players.current; };
+    const int p = me.row();
+    if (p >= 1 && p < static_cast<int>(game.computer_targets.size())) {
         choose_target(p);
         const int target = game.computer_targets[p];
-        const int players = game.players.count;
         // A tank holding a summit stays, so the holding can reach its fifth round.
         if (target != 0 && state::cur(state::kSummitRounds) == 0) {
             for (int attempt = 1; attempt <= 10; ++attempt) {
-                // A player whose tank left the game in a mine moves no other tank.
-                if (game.players.count != players) break;
+                if (left()) return;
                 const double rx = state::cur(state::kTankX) + 8, ry = state::cur(state::kTankY) + 8;
                 const int d = summit_distance(rx, ry, target);
                 const PadArrow& a = kArrows[state::Random(4)];
@@ -78,6 +80,7 @@ void computer_turn() {
             }
         }
     }
+    if (left()) return;
     ui::handle_next_event();
     command_bar_click(kEndTurnX, kEndTurnY);
 }

@@ -48,11 +48,14 @@ void maybe_new_depot() {
         }
 }
 
-// Steps 1 to 7 of the end of a turn: counters, depot, next player, the new turn's start.
+// Steps 1 to 7 of the end of a turn: counters, depot, next player, the new turn's start. A
+// turn whose player has left from the last row belongs to nobody: no row counts it.
 void change_player() {
     game.moves_this_turn = 0;
     game.shots_this_turn = 0;
-    state::set_cur(state::kRoundsPlayed, state::cur(state::kRoundsPlayed) + 1);
+    game.turn_holder_left = false;
+    if (state::turn_held())
+        state::set_cur(state::kRoundsPlayed, state::cur(state::kRoundsPlayed) + 1);
     maybe_new_depot();
 
     game.players.current += 1;
@@ -77,6 +80,34 @@ struct ComputerTurnsRunning {
     ComputerTurnsRunning() { computer_turns_running = true; }
     ~ComputerTurnsRunning() { computer_turns_running = false; }
 };
+
+// After the player whose turn it was has left the game: the player who moved into the row
+// holds the rest of the turn, with its counters as they are; after the last row nobody does,
+// so the turn ends at once and player 1 begins a new round. False when nobody has left.
+bool hand_on_left_turn() {
+    if (game.players.count < 1) return false;
+    if (!state::turn_held()) {
+        change_player();
+        return true;
+    }
+    if (!game.turn_holder_left) return false;
+    game.turn_holder_left = false;
+    game.computer_turn = state::is_computer(game.players.current);
+    return true;
+}
+
+// Computer turns that follow one another run here one after the other, so a game of computer
+// players plays on without the calls nesting deeper with every turn.
+void play_computer_turns() {
+    ComputerTurnsRunning running;
+    while (game.computer_turn) {
+        const long before = turns_ended;
+        hand_over().computer_turn();
+        // A computer player who left the game in its turn has not ended it: someone else goes
+        // on. Any other turn that ended without button 8 stops the computer players.
+        if (turns_ended == before && !hand_on_left_turn()) break;
+    }
+}
 
 }  // namespace
 
@@ -130,15 +161,14 @@ void command_bar_click(int x, int y) {
 // Called by button 8, from a human's click or a computer player's.
 void end_of_turn() {
     change_player();
+    if (!computer_turns_running) play_computer_turns();
+}
+
+// Called by the main loop after each event and each command it hands on, and by start-up once
+// the main window shows a resumed game.
+void carry_on_after_leaving() {
     if (computer_turns_running) return;
-    // Computer turns that follow one another run here one after the other, so a game of
-    // computer players plays on without the calls nesting deeper with every turn.
-    ComputerTurnsRunning running;
-    while (game.computer_turn) {
-        const long before = turns_ended;
-        hand_over().computer_turn();
-        if (turns_ended == before) break;  // the turn ended without button 8
-    }
+    if (hand_on_left_turn()) play_computer_turns();
 }
 
 }  // namespace turns

@@ -16,6 +16,12 @@ int command_bar_button(int y);
 // follow, their turns run one after the other before this returns.
 void end_of_turn();
 
+// Once the action under way is over, the turn of a player who has left the game goes on: the
+// player who moved into the row holds the rest of it (a computer player plays it at once), and
+// after the last row the turn ends at once and player 1 begins a new round. Nothing happens
+// while the current player is still in the game.
+void carry_on_after_leaving();
+
 // The round, turn and computer steps that the end of a turn hands over to; tests may replace
 // them to watch the order.
 struct TurnHandOver {

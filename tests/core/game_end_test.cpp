@@ -144,17 +144,35 @@ TEST_F(GameEnd, AusscheidenMovesTheRowsBehindUp) {
     EXPECT_EQ(game.players.current, 1);
 }
 
-TEST_F(GameEnd, WhenTheLastRowLeavesTheTurnGoesOnWithPlayerOne) {
+// "Ausscheiden" keeps the current player number: it names the player who moved into the row,
+// or after the last row nobody, whose turn the turn driver then ends.
+TEST_F(GameEnd, AusscheidenKeepsTheCurrentPlayerNumber) {
     const struct {
-        int current, leaving, after;
-    } cases[] = {{4, 4, 1}, {3, 4, 3}, {3, 1, 3}, {2, 2, 2}};
+        int current, leaving;
+        bool held;  // the number names a row in use afterwards
+        const char* holder;
+        bool holder_left;
+    } cases[] = {
+        {4, 4, false, "", true},
+        {3, 4, true, "Carl", false},
+        {3, 1, true, "Dora", false},
+        {2, 2, true, "Carl", true},
+    };
     for (const auto& c : cases) {
         SetUp();
         game.players.current = c.current;
         ui.box_answers = {2};
         outcome::fate_of_destroyed_tank(c.leaving);
         EXPECT_EQ(game.players.count, 3);
-        EXPECT_EQ(game.players.current, c.after) << c.current << " " << c.leaving;
+        EXPECT_EQ(game.players.current, c.current) << c.current << " " << c.leaving;
+        EXPECT_EQ(game.players.current <= game.players.count, c.held)
+            << c.current << " " << c.leaving;
+        if (c.held) {
+            EXPECT_EQ(state::read_text(game.players.current, state::kName), c.holder);
+        }
+        EXPECT_EQ(game.turn_holder_left, c.holder_left) << c.current << " " << c.leaving;
+        // The tank is gone from the screen at once.
+        EXPECT_TRUE(copied_on_ui({0, 0, 1000, 700}));
     }
 }
 

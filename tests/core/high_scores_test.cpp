@@ -11,6 +11,7 @@
 #include "scratch_folder.h"
 #include "small_game.h"
 #include "state/numbers.h"
+#include "state/text_file.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ TEST_F(HighScores, AChangedOrDamagedFileIsDiscarded) {
         {"points not as written", [](auto& l) { l[13] = "0440"; }, false},
         {"check value beyond 16 bits",
          [](auto& l) { l[100] = std::to_string(std::stoi(l[100]) + 65536); }, false},
+        {"a name longer than any line the game writes",
+         [](auto& l) { l[4] = std::string(state::kLongestLine + 1, 'n'); }, false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> l = good;
@@ -195,6 +198,14 @@ TEST_F(HighScores, AChangedOrDamagedFileIsDiscarded) {
     ScratchFolder::write_file("high.dat", noise);
     state::load_high_scores();
     for (int i = 0; i <= 50; ++i) EXPECT_EQ(game.high_scores[i].points, 0);
+    EXPECT_FALSE(std::filesystem::exists("high.dat"));
+    // A file of one line of 2 MB: no name longer than a line the game writes.
+    ScratchFolder::write_file("high.dat", std::string(2u << 20, 'x'));
+    state::load_high_scores();
+    for (int i = 0; i <= 50; ++i) {
+        EXPECT_EQ(game.high_scores[i].points, 0);
+        EXPECT_LE(game.high_scores[i].name.size(), state::kLongestLine) << i;
+    }
     EXPECT_FALSE(std::filesystem::exists("high.dat"));
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/startup.h"
 #include "notices.h"
 #include "scratch_folder.h"
 #include "state/random.h"
+#include "state/saved_game.h"
 
 namespace {
 
@@ -114,43 +116,63 @@ TEST_F(Mines, RefusalsComeInTheirOrder) {
     }
 }
 
-// A mine in the leftmost column (x = 0), player 1's start at (0, 0) included, is a real mine:
-// it is laid, refuses a second one in its cell and goes off under the next tank.
-TEST_F(Mines, TheLeftmostColumnHoldsRealMines) {
+// A mine in the leftmost column (x = 0), player 1's start at (0, 0) included, could never
+// hold: its slot counts as empty. None is laid there and none is used, silently, by the fire
+// dialog's "Mine" or a right click; one that a saved game holds there never goes off.
+TEST_F(Mines, NoMineLiesInTheLeftmostColumn) {
     const struct { double x, y; } cells[] = {{0, 0}, {0, 380}, {0, 780}, {0, 20}};
     for (const auto& c : cells) {
         game.mines = {};
         ui.boxes.clear();
+        ui.notices.clear();
         state::write_text(1, state::kMines, "5");
         state::write_text(1, state::kCondition, "100");
         place_tank(1, c.x, c.y);
         terrain::lay_mine();
-        EXPECT_EQ(mines_left(), 4) << c.y;
-        EXPECT_EQ(game.mines[1].x, c.x) << c.y;
-        EXPECT_EQ(game.mines[1].y, c.y) << c.y;
-        EXPECT_TRUE(terrain::mine_in_slot(1)) << c.y;
-        terrain::lay_mine();
-        EXPECT_EQ(mines_left(), 4) << c.y;
-        EXPECT_EQ(used_slots(), 1) << c.y;
-
-        // The layer drives off and back on again and sets off the own mine.
-        state::script_random({3});
-        terrain::direction_pad_click(35, 20);
-        EXPECT_EQ(condition(), 100) << c.y;
-        game.moves_this_turn = 0;
-        terrain::direction_pad_click(10, 20);
-        ASSERT_EQ(tank_x(), c.x) << c.y;
-        EXPECT_EQ(condition(), 95) << c.y;
+        EXPECT_EQ(mines_left(), 5) << c.y;
         EXPECT_EQ(used_slots(), 0) << c.y;
-        EXPECT_EQ(ui.notices.back(),
-                  " Du bist auf eine Mine gefahren.      5% Schaden - Zustand 95% @ alert2.bmp");
+        EXPECT_EQ(game.mines[1].greeting, "") << c.y;
+        // The right button held over the map for two passes of the main loop.
+        ui.mouse_script = {{500, 300, 2}, {500, 300, 2}, {500, 300, 0}};
+        for (int pass = 0; pass < 3; ++pass) app::main_loop_pass();
+        EXPECT_EQ(mines_left(), 5) << c.y;
+        EXPECT_EQ(game.mines[1].greeting, "") << c.y;
+        EXPECT_TRUE(ui.boxes.empty()) << c.y;
+
+        // An exploded mine keeps (0, 0) and its greeting in a saved game, and a mine laid there
+        // by the rules keeps its cell: neither goes off.
+        game.mines[1] = {0, 0, "Ein Gruß von Bert", ""};
+        game.mines[2] = {c.x, c.y, "Ein Gruß von Bert", ""};
+        drive_onto(c.x, c.y);
+        EXPECT_EQ(condition(), 100) << c.y;
+        EXPECT_TRUE(ui.notices.empty()) << c.y;
+        EXPECT_EQ(used_slots(), 0) << c.y;
     }
 }
 
+// A saved game holds an exploded mine as (0, 0) with its greeting; loaded, it sets nothing off
+// on player 1's home at (0, 0).
+TEST_F(Mines, AnExplodedMineOfASavedGameStaysEmpty) {
+    game.mines[1] = {0, 0, "Ein Gruß von Bert", ""};
+    ASSERT_TRUE(state::save_game());
+    game.mines = {};
+    ASSERT_EQ(state::load_saved_game(), state::LoadResult::Loaded);
+    std::remove("sp_stand.dat");
+    EXPECT_EQ(game.mines[1].greeting, "Ein Gruß von Bert");
+    place_tank(1, 20, 0);
+    ASSERT_EQ(state::read_number(1, state::kHomeX), 0);
+    terrain::direction_pad_click(10, 20);
+    ASSERT_EQ(tank_x(), 0);
+    EXPECT_EQ(condition(), 100);
+    EXPECT_TRUE(ui.notices.empty());
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Willkommen Daheim."});
+}
+
 TEST_F(Mines, SlotsWithoutAMineAreTakenFirst) {
-    // Slot 1 at x = 0 without a greeting, slot 2 left of the map, slot 3 a mine: the first
-    // two are empty, and a tank standing at (0, 0) lays its mine into slot 1.
-    game.mines[1] = {0, 0, "", ""};
+    // Slot 1 an exploded mine at (0, 0) with its greeting, slot 2 left of the map, slot 3 a
+    // mine: the first two are empty. A tank at (0, 0) sets nothing off and lays nothing; one
+    // elsewhere lays its mine into slot 1, the next into slot 2.
+    game.mines[1] = {0, 0, "Ein Gruß von Bert", ""};
     game.mines[2] = {-20, 0, "Ein Gruß von Bert", ""};
     put_mine(3, 40, 40);
     EXPECT_FALSE(terrain::mine_in_slot(1));
@@ -160,10 +182,15 @@ TEST_F(Mines, SlotsWithoutAMineAreTakenFirst) {
     drive_onto(0, 0);
     EXPECT_EQ(condition(), 100);
     terrain::lay_mine();
-    EXPECT_EQ(game.mines[1].greeting, "Ein Gruß von Anna");
+    EXPECT_EQ(game.mines[1].greeting, "Ein Gruß von Bert");
+    EXPECT_EQ(mines_left(), 5);
     place_tank(1, 60, 60);
     terrain::lay_mine();
-    EXPECT_EQ(game.mines[2].x, 60);
+    EXPECT_EQ(game.mines[1].x, 60);
+    EXPECT_EQ(game.mines[1].greeting, "Ein Gruß von Anna");
+    place_tank(1, 80, 80);
+    terrain::lay_mine();
+    EXPECT_EQ(game.mines[2].x, 80);
     EXPECT_EQ(mines_left(), 3);
 }
 
@@ -200,10 +227,11 @@ TEST_F(Mines, DamageAndTheRepairLimit) {
                                                  std::to_string(int(c.condition_after)) + "%");
         EXPECT_NE(std::find(ui.media.begin(), ui.media.end(), "open treffer.wav alias bong"),
                   ui.media.end());
-        // The slot is empty again, greeting included.
+        // The slot is empty again; its greeting stays, as the saved game keeps it.
         EXPECT_EQ(game.mines[4].x, 0);
         EXPECT_EQ(game.mines[4].y, 0);
-        EXPECT_EQ(game.mines[4].greeting, "");
+        EXPECT_EQ(game.mines[4].greeting, "Ein Gruß von Bert");
+        EXPECT_FALSE(terrain::mine_in_slot(4));
         EXPECT_TRUE(ui.boxes.empty());
     }
 }

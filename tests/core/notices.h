@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class NoticeServices : public WatchedServices {
         bool main_repainted;
     };
     std::vector<Behind> behind_boxes;
+    // The answer each destroyed player gives to "<name>, wie soll es weitergehen?"; a player not
+    // named here answers as the box answers are scripted.
+    std::map<std::string, int> fate_answers;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override {
         bool dialog = false, repainted = false;
@@ -47,7 +51,13 @@ class NoticeServices : public WatchedServices {
         for (const ui::Rect& r : copies)
             repainted |= r.x == 0 && r.y == 0 && r.w == c.w && r.h == c.h;
         behind_boxes.push_back({dialog, repainted});
-        return HeadlessServices::message_box(symbol, text, default_button, buttons);
+        const int answer = HeadlessServices::message_box(symbol, text, default_button, buttons);
+        const std::string ask = ", wie soll es weitergehen?";
+        if (text.size() > ask.size() && text.ends_with(ask)) {
+            const auto it = fate_answers.find(text.substr(0, text.size() - ask.size()));
+            if (it != fate_answers.end()) return it->second;
+        }
+        return answer;
     }
     ui::MouseState mouse_state(int win) override {
         ui::MouseState m = HeadlessServices::mouse_state(win);

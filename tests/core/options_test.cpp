@@ -117,8 +117,8 @@ TEST_F(Options, DeletingAPlayerMovesTheRowsBelowUp) {
     } cases[] = {
         {2, 2, {"Spieler 1", "Spieler 3", "Spieler 4", "Spieler 4"}},
         {1, 1, {"Spieler 2", "Spieler 3", "Spieler 4", "Spieler 4"}},
-        // The last row: its turn goes on with player 1.
-        {4, 1, {"Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"}},
+        // The last row: nobody holds the rest of its turn, which ends once the action is over.
+        {4, 4, {"Spieler 1", "Spieler 2", "Spieler 3", "Spieler 4"}},
     };
     for (const auto& c : cases) {
         game.players = {};
@@ -193,6 +193,31 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_EQ(platform.boxes[0].default_button, 1);
     EXPECT_EQ(platform.captions.size(), 2u);
     EXPECT_FALSE(game.open.options) << "the box comes after the dialog has gone";
+}
+
+// The names field takes at most 32767 characters: the longest name, and with it the longest
+// mine greeting, that a saved game holds.
+TEST_F(Options, ANameHoldsAtMost32767Characters) {
+    std::string umlauts;
+    for (int i = 0; i < 40000; ++i) umlauts += "ü";
+    const struct {
+        std::string typed;
+        std::string name;
+    } cases[] = {
+        {"Anna", "Anna"},
+        {std::string(32767, 'a'), std::string(32767, 'a')},
+        {std::string(32768, 'a'), std::string(32767, 'a')},
+        {umlauts, umlauts.substr(0, 2 * 32767)},
+    };
+    players(1);
+    for (const auto& c : cases) {
+        platform.entries = {{c.typed, 0}};
+        option(302);
+        ASSERT_GE(game.players.count, 2);
+        const std::string name = state::read_text(game.players.count, state::kName);
+        EXPECT_EQ(name.size(), c.name.size()) << c.typed.size();
+        EXPECT_TRUE(name == c.name) << c.typed.size();
+    }
 }
 
 TEST_F(Options, ARestartClearsMinesAndFogAndKeepsTheTurn) {

@@ -185,7 +185,7 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUntouched) {
         {"an empty number line", [](Lines& l) { l[4512] = ""; }},
         {"text for the current player", [](Lines& l) { l[4511] = "zwei"; }},
         {"current player 0", [](Lines& l) { l[4511] = "0"; }},
-        {"current player 4 of 3", [](Lines& l) { l[4511] = "4"; }},
+        {"current player 5 of 3", [](Lines& l) { l[4511] = "5"; }},
         {"current player 1.5", [](Lines& l) { l[4511] = "1.5"; }},
         {"text for the capital", [](Lines& l) { l[4] = "reich"; }},
         {"a tank beside the grid", [](Lines& l) { l[40] = "125"; }},
@@ -241,6 +241,54 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUntouched) {
     for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
     write_file("sp_stand.dat", lf);
     EXPECT_EQ(state::load_saved_game(), state::LoadResult::Loaded);
+}
+
+// A line is at most as long as the longest the game writes (a mine's greeting: "Ein Gruß von "
+// and a name of at most 32767 characters); the current player is at most one above the count,
+// as it is after the last row has left in its turn.
+TEST_F(SavedGame, LinesAndTheCurrentPlayerStayWithinWhatTheGameWrites) {
+    three_player_game();
+    ASSERT_TRUE(state::save_game());
+    const std::vector<std::string> good = file_lines("sp_stand.dat");
+    const size_t name = state::kLongestName;
+    std::string umlauts;
+    for (size_t i = 0; i < name; ++i) umlauts += "ü";
+    const std::string greeting = "Ein Gruß von " + std::string(name, 'g');
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::function<void(Lines&)> change;
+        bool loads;
+    } cases[] = {
+        {"current player 4 of 3", [](Lines& l) { l[4511] = "4"; }, true},
+        {"current player 5 of 3", [](Lines& l) { l[4511] = "5"; }, false},
+        {"the longest name", [&](Lines& l) { l[50] = std::string(name, 'n'); }, true},
+        {"the longest name in umlauts", [&](Lines& l) { l[50] = umlauts; }, true},
+        {"a name one character longer", [&](Lines& l) { l[50] = std::string(name + 1, 'n'); },
+         false},
+        {"the longest greeting", [&](Lines& l) { l[472] = greeting; }, true},
+        {"a greeting one character longer", [&](Lines& l) { l[472] = greeting + "!"; }, false},
+        {"a second text of 2 MB", [](Lines& l) { l[474] = std::string(2u << 20, 't'); }, false},
+        {"a spare cell of 2 MB", [](Lines& l) { l[7] = std::string(2u << 20, 's'); }, false},
+        {"one line of 2 MB", [](Lines& l) { l = {std::string(2u << 20, '1')}; }, false},
+    };
+    for (const auto& c : cases) {
+        Lines changed = good;
+        c.change(changed);
+        write_file("sp_stand.dat", crlf_lines(changed));
+        game.players.cells[1][state::kName] = "vorher";
+        const std::string before = saved_state();
+        EXPECT_EQ(state::load_saved_game(),
+                  c.loads ? state::LoadResult::Loaded : state::LoadResult::Damaged)
+            << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(saved_state(), before) << c.what;
+            continue;
+        }
+        // What loads saves to the same lines.
+        ASSERT_TRUE(state::save_game());
+        EXPECT_TRUE(file_lines("sp_stand.dat") == changed) << c.what;
+    }
 }
 
 TEST_F(SavedGame, AFailedSaveSaysSoAndKeepsTheOldFile) {

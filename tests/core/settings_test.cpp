@@ -193,6 +193,29 @@ TEST_F(SettingsFile, AFileThatCannotBeReadCountsAsMissing) {
     EXPECT_EQ(again.read_line(), "Version 1.02");
 }
 
+// A line longer than any the game writes makes the file count as missing; the longest line
+// reads whole.
+TEST_F(SettingsFile, ALineLongerThanTheGameWritesCountsAsMissing) {
+    const struct {
+        std::string line;
+        bool read;
+    } cases[] = {
+        {std::string(state::kLongestLine, '4'), true},
+        {std::string(state::kLongestLine + 1, '4'), false},
+        {std::string(2u << 20, '4'), false},
+    };
+    for (const auto& c : cases) {
+        game.settings = {};
+        write_file("panzer.log",
+                   crlf_lines({"Version 1.02", "2", "", "", "", "", "", "", "", "3", "0", c.line}));
+        state::read_settings_file();
+        EXPECT_EQ(game.settings_count, c.read ? 12 : 20) << c.line.size();
+        EXPECT_EQ(game.players.count, c.read ? 3 : 2) << c.line.size();
+        EXPECT_EQ(game.settings[12].size(), c.read ? c.line.size() : 0u);
+        EXPECT_EQ(game.settings[1], c.read ? "Version 1.02" : "");
+    }
+}
+
 TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
     write_file("panzer.log", crlf_lines({"alt"}));
     state::read_settings_file();

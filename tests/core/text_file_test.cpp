@@ -174,4 +174,50 @@ TEST_F(TextFileTest, ReaderStopsAtItsLimit) {
     EXPECT_EQ(in.read_line().size(), 100u);
 }
 
+// No line the game writes is longer than kLongestLine characters (a mine's greeting); a line
+// beyond that, in characters or in bytes, is cut there and marks the file, and the reader
+// goes on with the next line.
+TEST_F(TextFileTest, LinesAreBoundedByTheLongestLineTheGameWrites) {
+    const size_t n = kLongestLine;
+    const std::string u = "\xC3\xBC", emoji = "\xF0\x9F\x98\x80";  // ü, 2 and 4 bytes
+    auto times = [](const std::string& s, size_t k) {
+        std::string out;
+        for (size_t i = 0; i < k; ++i) out += s;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string line;
+        bool overlong;
+        std::string read;  // the line as read
+    } cases[] = {
+        {"the longest line", std::string(n, 'a'), false, std::string(n, 'a')},
+        {"one character more", std::string(n + 1, 'a'), true, std::string(n, 'a')},
+        {"the longest line in two-byte characters", times(u, n), false, times(u, n)},
+        {"one of them more", times(u, n + 1), true, times(u, n)},
+        {"four-byte characters", times(emoji, n), false, times(emoji, n)},
+        {"bytes that continue no character", std::string(4 * n + 1, '\x80'), true, ""},
+        {"2 MB", std::string(2u << 20, 'x'), true, std::string(n, 'x')},
+        {"cut inside a character", "a" + times(u, n), true, "a" + times(u, n - 1)},
+    };
+    for (const auto& c : cases) {
+        put("long.dat", "vorne\r\n" + c.line + "\r\nhinten\r\n");
+        TextReader in("long.dat");
+        EXPECT_EQ(in.overlong(), c.overlong) << c.what;
+        EXPECT_EQ(in.read_line(), "vorne") << c.what;
+        const std::string line = in.read_line();
+        EXPECT_EQ(line.size(), c.read.size()) << c.what;
+        EXPECT_TRUE(line == c.read) << c.what;
+        EXPECT_EQ(in.read_line(), "hinten") << c.what;
+        // A field of the line is cut the same way.
+        TextReader fields("long.dat");
+        fields.read_field();
+        EXPECT_TRUE(fields.read_field() == c.read) << c.what;
+        EXPECT_EQ(fields.read_field(), "hinten") << c.what;
+    }
+    EXPECT_EQ(characters(times(u, 3) + "ab"), 5u);
+    EXPECT_EQ(first_characters(times(u, 3) + "ab", 2), times(u, 2));
+    EXPECT_EQ(first_characters("ab", 5), "ab");
+}
+
 }  // namespace

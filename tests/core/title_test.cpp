@@ -199,6 +199,10 @@ TEST_F(TitleScreen, AltesSpielResumesASoundSavedGameOnly) {
         {missing, "Kein altes Spiel gefunden!"},
         {good.substr(0, good.size() / 2), "Der Spielstand ist beschädigt und wurde nicht geladen."},
         {"\x01\x02garbage\r\n\xff", "Der Spielstand ist beschädigt und wurde nicht geladen."},
+        // A file of one line of 2 MB, and a good file whose first name is a line of 2 MB.
+        {std::string(2u << 20, 'x'), "Der Spielstand ist beschädigt und wurde nicht geladen."},
+        {std::string(2u << 20, 'x') + good.substr(good.find("\r\n")),
+         "Der Spielstand ist beschädigt und wurde nicht geladen."},
         {good, nullptr},
     };
     for (const auto& c : cases) {
