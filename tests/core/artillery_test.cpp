@@ -57,7 +57,9 @@ TEST(Wind, StrengthStaysWithinItsLimitsWhereTheTrendTurns) {
         game = state::Game{};
         game.wind = {c.strength, 100, "SO", c.trend};
         state::script_random({c.draw, 0});
+        state::clear_random_draws();
         artillery::ChangeWind();
+        EXPECT_EQ(state::random_draws(), (std::vector<int>{8, 80})) << "strength, then veer";
         EXPECT_EQ(game.wind.strength, c.new_strength) << c.strength << " draw " << c.draw;
         EXPECT_EQ(game.wind.trend, c.new_trend) << c.strength << " draw " << c.draw;
     }
@@ -75,7 +77,9 @@ TEST(Wind, VeersClockwiseOnlyAndWrapsPastNorth) {
         game = state::Game{};
         game.wind = {10, c.direction, "", 1};
         state::script_random({4, c.draw});
+        state::clear_random_draws();
         artillery::ChangeWind();
+        EXPECT_EQ(state::random_draws(), (std::vector<int>{8, 80})) << "strength, then veer";
         EXPECT_EQ(game.wind.direction, c.veered) << c.direction << " + " << c.draw;
         EXPECT_EQ(game.wind.label, c.label);
     }
@@ -86,7 +90,9 @@ TEST(Wind, TheFirstWindIsDrawnThenChanged) {
     game = state::Game{};
     game.wind.trend = -1;
     state::script_random({31, 217, 6, 9});
+    state::clear_random_draws();
     artillery::InitialiseWind();
+    EXPECT_EQ(state::random_draws(), (std::vector<int>{50, 359, 8, 80}));
     EXPECT_EQ(game.wind.strength, 31 + 6 - 4 + 1);
     EXPECT_EQ(game.wind.direction, 226);
     EXPECT_EQ(game.wind.label, "SW");
@@ -411,14 +417,17 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         int type, d;
         std::vector<int> draws;  // the random low damage, then the repair limit's wear
         double damage, limit;
+        std::vector<int> ranges;  // of the draws made
     } cases[] = {
-        {1, 11, {}, 7, 100},                        // no wear at 10 or less
-        {1, 12, {3}, 4, 100},                       // 1 becomes Random(5) + 1
-        {1, 24, {4}, 5, 100}, {1, 0, {7}, 40, 93},  // Random(10) of wear
-        {1, 9, {2}, 13, 98},                        // Random(3)
-        {2, 0, {2}, 12, 98},                        // Random(3)
-        {2, 49, {1}, 2, 100},                       // 1 becomes Random(2) + 1
-        {2, 30, {0}, 1, 100},
+        {1, 11, {}, 7, 100, {}},    // no wear at 10 or less
+        {1, 12, {3}, 4, 100, {5}},  // 1 becomes Random(5) + 1
+        {1, 24, {4}, 5, 100, {5}},  //
+        {1, 0, {7}, 40, 93, {10}},  // Random(10) of wear
+        {1, 9, {2}, 13, 98, {3}},   // Random(3)
+        {1, 8, {2}, 24, 98, {6}},   // Random(24 div 4)
+        {2, 0, {2}, 12, 98, {3}},   // Random(3)
+        {2, 49, {1}, 2, 100, {2}},  // 1 becomes Random(2) + 1
+        {2, 30, {0}, 1, 100, {2}},  //
     };
     for (const auto& c : cases) {
         state::write_text(2, state::kCondition, "90");
@@ -427,9 +436,11 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         ui.notices.clear();
         tank_at_distance(2, 700, 300, c.d);
         state::script_random(c.draws);
+        state::clear_random_draws();
         artillery::ResolveImpact(700, 300, c.type);
         state::clear_random_script();
         const std::string at = std::to_string(c.type) + " at " + std::to_string(c.d);
+        EXPECT_EQ(state::random_draws(), c.ranges) << at;
         EXPECT_EQ(state::read_number(2, state::kCondition), 90 - c.damage) << at;
         EXPECT_EQ(state::read_number(2, state::kRepairLimit), c.limit) << at;
         // The shooter earns half the damage.
