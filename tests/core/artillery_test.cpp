@@ -293,6 +293,7 @@ TEST_F(Artillery, EachStepDrawsTheShellNearItsRegionsLeftEdge) {
     const std::vector<ui::Rect> frames = copies_sized(60, 60);
     ASSERT_EQ(int(frames.size()), game.shot.steps);
     // The first step is 5 x cos 45 east of the firing point (408, 408): client (457.5, 432.5).
+    ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().x, int(408 + 5 * std::cos(M_PI / 4) + 46 - 22));
     EXPECT_EQ(frames.front().y, int(408 + 21 - 30));
     // The shell's last point, 8 right and below, in a 10 x 10 region; then the explosion.

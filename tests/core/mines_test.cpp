@@ -143,6 +143,7 @@ TEST_F(Mines, TheLeftmostColumnHoldsRealMines) {
         ASSERT_EQ(tank_x(), c.x) << c.y;
         EXPECT_EQ(condition(), 95) << c.y;
         EXPECT_EQ(used_slots(), 0) << c.y;
+        ASSERT_FALSE(ui.notices.empty()) << c.y;
         EXPECT_EQ(ui.notices.back(),
                   " Du bist auf eine Mine gefahren.      5% Schaden - Zustand 95% @ alert2.bmp");
     }

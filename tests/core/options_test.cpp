@@ -172,6 +172,7 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_EQ(state::read_number(16, state::kHomeY), game.starts[16].y);
     EXPECT_EQ(platform.captions, std::vector<std::string>{"   Spielername "});
     EXPECT_EQ(platform.preselected, std::vector<int>{0});
+    ASSERT_EQ(platform.below_disabled.size(), 1u);
     EXPECT_TRUE(platform.below_disabled[0]);
     EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
     EXPECT_FALSE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));

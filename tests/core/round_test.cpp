@@ -72,12 +72,14 @@ TEST_F(Rounds, TheRepairTimeline) {
     EXPECT_EQ(read_text(1, state::kDismantled), "1");
 
     anna_starts({6, 2});  // T + 1: the draws stay unused by the repair
+    ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(boxes().back(), "Also die Kiste haben wir nun auseinander!");
     EXPECT_EQ(ui.boxes.back().buttons, "Weiter so|Aufhören");
     EXPECT_EQ(read_text(1, state::kDismantled), "2");
     EXPECT_EQ(read_text(1, state::kCondition), "50");
 
     anna_starts({6, 2});  // T + 2: 7 points
+    ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(boxes().back(), "Also, der Zustand des Panzers liegt bei 57%.|Möglich wären 100%.");
     EXPECT_EQ(ui.boxes.back().symbol, 0);
     EXPECT_EQ(ui.boxes.back().default_button, 1);

@@ -126,6 +126,7 @@ TEST_F(ShellTest, StartUpOpensTheMainWindowOnAGame) {
     for (int k = 1; k <= 5; ++k) EXPECT_GT(game.depots[k].x, 0);
     EXPECT_EQ(game.depots[6].x, 0);
     EXPECT_FALSE(game.sound_available);
+    ASSERT_FALSE(platform.media.empty());
     EXPECT_EQ(platform.media.front(), "capability waveaudio can play");
     EXPECT_EQ(platform.media.size(), 1u);
 }
@@ -253,6 +254,7 @@ TEST_F(ShellTest, EndProgramReleasesEverything) {
     EXPECT_FALSE(platform.window_exists(ui::kMainWindow));
     EXPECT_FALSE(platform.offscreen);
     EXPECT_TRUE(platform.pictures.empty());
+    ASSERT_FALSE(platform.media.empty());
     EXPECT_EQ(platform.media.back(), "close bong");
 }
 

@@ -172,6 +172,7 @@ TEST_F(TitleScreen, TheTitleSoundPlaysAtOnceAndEveryFiveSeconds) {
         EXPECT_GT(plays[k] - plays[k - 1], 5000);
         EXPECT_LE(plays[k] - plays[k - 1], 5002);  // the wait ends when the sound is due
     }
+    ASSERT_FALSE(platform.timed_media.empty());
     EXPECT_EQ(platform.timed_media.back().second, "close bong");
     EXPECT_FALSE(game.sound_open);
 

@@ -121,6 +121,7 @@ TEST_F(TurnDriver, AScrollAtTheTurnStartRepaintsOnlyTheStatusStrip) {
     turns::end_of_turn();
     EXPECT_TRUE(game.view.scrolled);
     EXPECT_TRUE(copied({45, 21, 1000, 700}));
+    ASSERT_FALSE(platform.copies.empty());
     EXPECT_EQ(platform.copies.back().h, 20);
     EXPECT_EQ(platform.copies.back().w, 1000);
 
@@ -128,6 +129,7 @@ TEST_F(TurnDriver, AScrollAtTheTurnStartRepaintsOnlyTheStatusStrip) {
     platform.clear_ops();
     turns::end_of_turn();  // player 3 at (200, 100) brings the view back; nothing moves then
     EXPECT_FALSE(game.view.scrolled);
+    ASSERT_FALSE(platform.copies.empty());
     EXPECT_EQ(platform.copies.back().h, 700);
 }
 
