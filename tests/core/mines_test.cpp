@@ -306,4 +306,22 @@ TEST_F(Mines, TheDamageAndTheWearAreDrawnFromTheirRanges) {
     state::clear_random_script();
 }
 
+// The blast is heard before its notice; a destroyed tank's news, the entry in the list and
+// the question follow in that order.
+TEST_F(Mines, AMineIsHeardThenShownThenTheTankIsLost) {
+    state::set_cur(state::kCondition, 5);
+    state::set_cur(state::kPoints, 40);
+    put_mine(9, 420, 400);
+    state::script_random({8});
+    ui.journal.clear();
+    ui.box_answers = {1, 1, 1};
+    drive_onto(420, 400);
+    EXPECT_TRUE(
+        in_order(ui.journal,
+                 {"media open treffer.wav alias bong", "caption  Du bist auf eine Mine gefahren.",
+                  "box Dich hat es endgültig erwischt", "box     Deine Spitzenleistung",
+                  "box Anna, wie soll es weitergehen?"}));
+    state::clear_random_script();
+}
+
 }  // namespace

@@ -58,10 +58,10 @@ TEST_F(Rounds, TheTurnStartStepsComeInTheirOrder) {
     state::set_cur(state::kDeliveryDays, 1);
     ui.journal.clear();
     anna_starts({3, 1, 5, 2});
-    EXPECT_TRUE(in_order(ui.journal,
-                         {"caption Du hast durchgehalten Gratuliere",
-                          "box Also, der Zustand des Panzers liegt bei 100%",
-                          "caption Du bekommst 45 DM mehr Lohn", "caption Nachschub erhalten"}));
+    EXPECT_TRUE(in_order(ui.journal, {"caption Du hast durchgehalten Gratuliere",
+                                      "box Also, der Zustand des Panzers liegt bei 100%",
+                                      "caption Du bekommst 45 DM mehr Lohn",
+                                      "caption Nachschub erhalten", "copy 2 0,0,1000,20"}));
     EXPECT_EQ(state::random_draws(), (std::vector<int>{40, 30, 100}));
 }
 

@@ -239,9 +239,12 @@ TEST_F(Summits, ADepotDrawsItsGoodsThenTheirAmount) {
         game.depots[3] = {420, 400};
         state::script_random({goods, 0});
         state::clear_random_draws();
+        ui.journal.clear();
         right();
         state::clear_random_script();
         EXPECT_EQ(state::random_draws(), (std::vector<int>{5, amount_ranges[goods]})) << goods;
+        // The depot vanishes from the map before its goods are told.
+        EXPECT_TRUE(in_order(ui.journal, {"copy 2 46,21,1000,700", "caption Das Depot mit "}));
     }
 }
 
