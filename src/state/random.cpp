@@ -16,9 +16,15 @@ std::deque<int>& script() {
     static std::deque<int> s;
     return s;
 }
+std::vector<int>& draws() {
+    static std::vector<int> d;
+    return d;
+}
+constexpr size_t kDrawsKept = 1'000'000;
 }  // namespace
 
 int Random(int n) {
+    if (draws().size() < kDrawsKept) draws().push_back(n);
     if (n <= 0) return 0;
     if (!script().empty()) {
         int v = script().front();
@@ -40,6 +46,14 @@ void script_random(const std::vector<int>& values) {
 
 void clear_random_script() {
     script().clear();
+}
+
+const std::vector<int>& random_draws() {
+    return draws();
+}
+
+void clear_random_draws() {
+    draws().clear();
 }
 
 }  // namespace state

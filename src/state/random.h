@@ -14,4 +14,9 @@ void seed_random(uint64_t seed);
 void script_random(const std::vector<int>& values);
 void clear_random_script();
 
+// Each draw's n, in the order the draws were served (scripted or not), so a test can state the
+// ranges a rule draws from. The record keeps the first million draws after a clearing.
+const std::vector<int>& random_draws();
+void clear_random_draws();
+
 }  // namespace state

@@ -57,7 +57,9 @@ TEST(Wind, StrengthStaysWithinItsLimitsWhereTheTrendTurns) {
         game = state::Game{};
         game.wind = {c.strength, 100, "SO", c.trend};
         state::script_random({c.draw, 0});
+        state::clear_random_draws();
         artillery::ChangeWind();
+        EXPECT_EQ(state::random_draws(), (std::vector<int>{8, 80})) << "strength, then veer";
         EXPECT_EQ(game.wind.strength, c.new_strength) << c.strength << " draw " << c.draw;
         EXPECT_EQ(game.wind.trend, c.new_trend) << c.strength << " draw " << c.draw;
     }
@@ -75,7 +77,9 @@ TEST(Wind, VeersClockwiseOnlyAndWrapsPastNorth) {
         game = state::Game{};
         game.wind = {10, c.direction, "", 1};
         state::script_random({4, c.draw});
+        state::clear_random_draws();
         artillery::ChangeWind();
+        EXPECT_EQ(state::random_draws(), (std::vector<int>{8, 80})) << "strength, then veer";
         EXPECT_EQ(game.wind.direction, c.veered) << c.direction << " + " << c.draw;
         EXPECT_EQ(game.wind.label, c.label);
     }
@@ -86,7 +90,9 @@ TEST(Wind, TheFirstWindIsDrawnThenChanged) {
     game = state::Game{};
     game.wind.trend = -1;
     state::script_random({31, 217, 6, 9});
+    state::clear_random_draws();
     artillery::InitialiseWind();
+    EXPECT_EQ(state::random_draws(), (std::vector<int>{50, 359, 8, 80}));
     EXPECT_EQ(game.wind.strength, 31 + 6 - 4 + 1);
     EXPECT_EQ(game.wind.direction, 226);
     EXPECT_EQ(game.wind.label, "SW");
@@ -287,6 +293,7 @@ TEST_F(Artillery, EachStepDrawsTheShellNearItsRegionsLeftEdge) {
     const std::vector<ui::Rect> frames = copies_sized(60, 60);
     ASSERT_EQ(int(frames.size()), game.shot.steps);
     // The first step is 5 x cos 45 east of the firing point (408, 408): client (457.5, 432.5).
+    ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front().x, int(408 + 5 * std::cos(M_PI / 4) + 46 - 22));
     EXPECT_EQ(frames.front().y, int(408 + 21 - 30));
     // The shell's last point, 8 right and below, in a 10 x 10 region; then the explosion.
@@ -411,14 +418,18 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         int type, d;
         std::vector<int> draws;  // the random low damage, then the repair limit's wear
         double damage, limit;
+        std::vector<int> ranges;  // of the draws made
     } cases[] = {
-        {1, 11, {}, 7, 100},                        // no wear at 10 or less
-        {1, 12, {3}, 4, 100},                       // 1 becomes Random(5) + 1
-        {1, 24, {4}, 5, 100}, {1, 0, {7}, 40, 93},  // Random(10) of wear
-        {1, 9, {2}, 13, 98},                        // Random(3)
-        {2, 0, {2}, 12, 98},                        // Random(3)
-        {2, 49, {1}, 2, 100},                       // 1 becomes Random(2) + 1
-        {2, 30, {0}, 1, 100},
+        {1, 10, {}, 10, 100, {}},   // no wear at exactly 10
+        {1, 11, {}, 7, 100, {}},    // nor below
+        {1, 12, {3}, 4, 100, {5}},  // 1 becomes Random(5) + 1
+        {1, 24, {4}, 5, 100, {5}},  //
+        {1, 0, {7}, 40, 93, {10}},  // Random(10) of wear
+        {1, 9, {2}, 13, 98, {3}},   // Random(3)
+        {1, 8, {2}, 24, 98, {6}},   // Random(24 div 4)
+        {2, 0, {2}, 12, 98, {3}},   // Random(3)
+        {2, 49, {1}, 2, 100, {2}},  // 1 becomes Random(2) + 1
+        {2, 30, {0}, 1, 100, {2}},  //
     };
     for (const auto& c : cases) {
         state::write_text(2, state::kCondition, "90");
@@ -427,9 +438,11 @@ TEST_F(Artillery, AHitTankLosesConditionAndItsOwnerIsTold) {
         ui.notices.clear();
         tank_at_distance(2, 700, 300, c.d);
         state::script_random(c.draws);
+        state::clear_random_draws();
         artillery::ResolveImpact(700, 300, c.type);
         state::clear_random_script();
         const std::string at = std::to_string(c.type) + " at " + std::to_string(c.d);
+        EXPECT_EQ(state::random_draws(), c.ranges) << at;
         EXPECT_EQ(state::read_number(2, state::kCondition), 90 - c.damage) << at;
         EXPECT_EQ(state::read_number(2, state::kRepairLimit), c.limit) << at;
         // The shooter earns half the damage.
@@ -617,6 +630,92 @@ TEST_F(Artillery, TheFramesOfAShotShowNoHourglass) {
         EXPECT_EQ(ui.cursor, ui::Cursor::Arrow);
         game.shots_this_turn = 0;
     }
+}
+
+// Anna shoots Bert: the message names Bert's capital, which goes to Anna.
+TEST_F(Artillery, TheKillNamesTheVictimsCapital) {
+    state::write_text(1, state::kCapital, "4321");
+    state::write_text(2, state::kCapital, "1234");
+    state::write_text(2, state::kCondition, "30");
+    ui.box_answers = {1, 1, 1};
+    artillery::ResolveImpact(808, 608, 1);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes[0].text,
+              "Spitze, Ein Panzer weniger!|Sein Kapital von 1234DM gehört jetzt Dir");
+    EXPECT_EQ(state::read_text(1, state::kCapital), "5555");
+}
+
+// A tank left at exactly 0 is destroyed; at 1 it survives.
+TEST_F(Artillery, ConditionExactlyZeroIsDestroyed) {
+    const struct {
+        const char* before;
+        bool destroyed;
+    } cases[] = {{"7", true}, {"8", false}, {"6", true}};
+    for (const auto& c : cases) {
+        SetUp();
+        ui.boxes.clear();
+        ui.notices.clear();
+        state::write_text(2, state::kCondition, c.before);
+        tank_at_distance(2, 700, 300, 11);  // 7 points of damage
+        ui.box_answers = {1, 1, 1};
+        artillery::ResolveImpact(700, 300, 1);
+        const bool told_kill =
+            !ui.boxes.empty() && ui.boxes[0].text.rfind("Spitze, Ein Panzer weniger!", 0) == 0;
+        EXPECT_EQ(told_kill, c.destroyed) << c.before;
+        EXPECT_EQ(ui.notices.empty(), c.destroyed) << c.before;
+    }
+}
+
+// Tanks are hit only by a shell strictly inside the map: on its edge nothing is damaged.
+TEST_F(Artillery, AnImpactOnTheMapEdgeHitsNoTank) {
+    const struct {
+        double x, y;
+        bool hit;
+    } cases[] = {{1200, 300, false}, {1199.5, 300, true}, {0, 300, false}, {0.5, 300, true},
+                 {600, 800, false},  {600, 799.5, true},  {600, 0, false}, {600, 0.5, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        firing_point_at(2, c.x, c.y);  // Bert's tank right at the impact
+        artillery::ResolveImpact(c.x, c.y, 1);
+        EXPECT_EQ(state::read_number(2, state::kCondition) < 100, c.hit) << c.x << ", " << c.y;
+    }
+}
+
+// A shell that reaches x = 1200 or y = 800 exactly has left the map; x = 0 or y = 0 is still
+// on it. A 72 kg charge flies 12 map pixels a step at elevation 0.
+TEST_F(Artillery, TheMapEndsExactlyAtItsEdge) {
+    const struct {
+        double tank_x, tank_y, direction;
+        int steps;
+        double x, y;  // the last point
+    } cases[] = {
+        {1180, 400, 90, 1, 1200, 408},  // 1188 + 12: off the map at once
+        {400, 780, 180, 1, 408, 800},   // 788 + 12
+        {4, 400, 270, 2, -12, 408},     // 12 - 12 = 0 is on the map, the next step is not
+        {400, 4, 0, 2, 408, -12},
+    };
+    for (const auto& c : cases) {
+        place_tank(1, c.tank_x, c.tank_y);
+        aim(0, c.direction, 72);
+        artillery::launch_shell();
+        int n = 1;
+        while (artillery::flight_step() && n < 10) ++n;
+        EXPECT_EQ(n, c.steps) << c.direction;
+        EXPECT_NEAR(game.shot.px, c.x, 1e-9) << c.direction;
+        EXPECT_NEAR(game.shot.py, c.y, 1e-9) << c.direction;
+    }
+}
+
+// One landing point with wind, worked out step by step from the flight's rules: 40 kg at 45
+// degrees eastwards from (208, 408), the wind of strength 30 from the north-east.
+TEST_F(Artillery, AShotWithWindLandsWhereTheRulesPutIt) {
+    place_tank(1, 200, 400);
+    game.wind = {30, 45, "NO", 1};
+    aim(45, 90, 40);
+    artillery::FireShell();
+    EXPECT_EQ(game.shot.steps, 91);
+    EXPECT_NEAR(landing().x, 515.5406091772018, 1e-6);
+    EXPECT_NEAR(landing().y, 554.9195787490341, 1e-6);
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST_F(DisplayTest, RegionRightOfTheBarAndBelowTheStripDrawsNeither) {
     EXPECT_TRUE(ops("picture_and").empty());
     EXPECT_TRUE(ops("fill_rect", [](const DrawOp& op) { return op.y < 21; }).empty());
     EXPECT_EQ(index_of("picture", 45, 21), 0);  // the first tile comes first
+    ASSERT_FALSE(ops("picture").empty());
     EXPECT_EQ(ops("picture").front().clip.x, 46);
     ASSERT_EQ(platform.copies.size(), 1u);
     EXPECT_EQ(platform.copies[0].x, 46);
@@ -302,6 +303,7 @@ TEST_F(DisplayTest, InFlightStripShowsTheDistanceAndIsCopiedAtOnce) {
         EXPECT_EQ(platform.copies[1].x, 516);
         EXPECT_EQ(platform.copies[1].w, 60);
         // Back on the region for the battlefield.
+        ASSERT_FALSE(ops("disc").empty());
         EXPECT_EQ(ops("disc").back().clip.x, 516);
         EXPECT_EQ(ops("disc").back().clip.y, 291);
     }
@@ -552,6 +554,7 @@ TEST_F(DisplayTest, OverviewKeepsTheFlightTraceInItsCache) {
     EXPECT_TRUE(ops("frame_rect").empty());
     EXPECT_EQ(platform.picture_size(first).w, 0);  // the old cache is gone
     EXPECT_NE(game.pictures.overview_cache, 0);
+    ASSERT_FALSE(ops("pixel").empty());
     EXPECT_EQ(ops("pixel").front().x, 40 + W - 260);
 }
 

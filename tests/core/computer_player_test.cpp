@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "notices.h"
+#include "outcome/game_end.h"
 #include "small_game.h"
 #include "state/random.h"
 
@@ -41,13 +44,20 @@ TEST_F(ComputerPlayer, ChoosingTheTargetSummit) {
         double x, y;
         std::vector<int> draws;
         int target;
+        std::vector<int> ranges;  // the distances drawn from, then the end of turn's 20
     } cases[] = {
-        {"-----", 212, 352, {}, 1},            // on the summit: distance 0, no draw
-        {"-----", 242, 352, {29}, 1},          // 30 away: the highest draw still takes it
-        {"-----", 243, 352, {30, 29}, 2},      // 31 away: a draw of 30 passes it over
-        {"X----", 212, 352, {29}, 2},          // a conquered summit is skipped, however near
-        {"XX-X-", 212, 352, {30, 100, 5}, 3},  // 3, 5, then 3 again after 1 and 2
-        {"XXXXX", 212, 352, {}, 0},            // nothing left to head for
+        // on the summit: distance 0, a draw of nothing
+        {"-----", 212, 352, {}, 1, {0, 20}},
+        // 30 away: the highest draw still takes it
+        {"-----", 242, 352, {29}, 1, {30, 20}},
+        // 31 away: a draw of 30 passes it over; summit 2 is 357 away
+        {"-----", 243, 352, {30, 29}, 2, {31, 357, 20}},
+        // a conquered summit is skipped, however near
+        {"X----", 212, 352, {29}, 2, {386, 20}},
+        // 3, 5, then 3 again after 1 and 2
+        {"XX-X-", 212, 352, {30, 100, 5}, 3, {440, 388, 440, 20}},
+        // nothing left to head for
+        {"XXXXX", 212, 352, {}, 0, {20}},
     };
     for (const auto& c : cases) {
         game.computer_targets = {};
@@ -62,7 +72,9 @@ TEST_F(ComputerPlayer, ChoosingTheTargetSummit) {
         script.push_back(kNoDepot);
         script.push_back(kSentinel);
         state::script_random(script);
+        state::clear_random_draws();
         turns::computer_turn();
+        EXPECT_EQ(state::random_draws(), c.ranges) << c.marks << " " << c.x;
         EXPECT_EQ(game.computer_targets[1], c.target) << c.marks << " " << c.x;
         EXPECT_EQ(next_draw(), kSentinel) << c.marks << " " << c.x;
         EXPECT_EQ(tank_x(1), c.x);
@@ -161,6 +173,8 @@ TEST_F(AllComputers, AHundredThousandTurnsOnAFlatStack) {
         ui.behind_boxes.clear();
         ui.notices.clear();
         ui.clear_ops();
+        ui.journal.clear();
+        state::clear_random_draws();
         if (turns == kTurns) return;  // a turn that does not end stops the game
         turns += 1;
         computer_turn();
@@ -184,6 +198,54 @@ TEST_F(AllComputers, ClosingTheMainWindowEndsTheGame) {
     close.window = ui::kMainWindow;
     ui.events.push_back(close);
     EXPECT_THROW(turns::end_of_turn(), ui::ProgramEnd);
+}
+
+// A move that keeps the distance is no closer: the summit 10 to the right of the tank's
+// reference point is as far after a move right as before it.
+TEST_F(ComputerPlayer, AMoveThatKeepsTheDistanceIsNotClicked) {
+    game.computer_targets[1] = 2;  // (580, 220)
+    place_tank(1, 580 - 10 - 8, 220 + 100 - 8);
+    state::script_random({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, kNoDepot, kSentinel});
+    state::clear_random_draws();
+    turns::computer_turn();
+    EXPECT_EQ(tank_x(1), 562);
+    EXPECT_EQ(tank_y(1), 312);
+    EXPECT_EQ(next_draw(), kSentinel);
+    // Ten directions, then the end of turn's depot draw.
+    EXPECT_EQ(state::random_draws(), (std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 20, 1000}));
+}
+
+// After its attempts and before button 8 the turn lets one pending event through.
+TEST_F(ComputerPlayer, ATurnDispatchesOnePendingEventBeforeItEnds) {
+    game.computer_targets[1] = 5;
+    state::write_text(1, state::kSummitRounds, "1");  // holding: no attempts
+    ui::EventRecord stray;
+    stray.kind = 30;
+    stray.window = 99;
+    for (int k = 0; k < 3; ++k) platform.events.push_back(stray);
+    platform.journal.clear();
+    state::script_random({kNoDepot});
+    turns::computer_turn();
+    const auto end =
+        std::find(platform.journal.begin(), platform.journal.end(), "copy 2 0,0,1000,700");
+    ASSERT_NE(end, platform.journal.end());
+    EXPECT_EQ(std::count(platform.journal.begin(), end, "event 30 99"), 1);
+    EXPECT_EQ(game.players.current, 2);
+}
+
+// The targets belong to the rows: when Anna in row 2 drops out, Carl moves up into row 2 and
+// takes its target (none), and row 3 keeps the target Carl had.
+TEST_F(ComputerPlayer, ADropOutLeavesTheTargetsWithTheirRows) {
+    add_player("Computer 3", 200, 100);
+    game.computer_targets[1] = 2;
+    game.computer_targets[3] = 5;
+    platform.box_answers = {2};
+    outcome::fate_of_destroyed_tank(2);
+    ASSERT_EQ(game.players.count, 2);
+    EXPECT_EQ(state::read_text(2, state::kName), "Computer 3");
+    EXPECT_EQ(game.computer_targets[1], 2);
+    EXPECT_EQ(game.computer_targets[2], 0);
+    EXPECT_EQ(game.computer_targets[3], 5);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "dialogs/command_dialogs.h"
 #include "dialogs/dialog_table.h"
@@ -171,7 +172,11 @@ TEST(Market, DrawsPricesFeeAndLargestQuantitiesInOrder) {
         state::game = state::Game{};
         state::clear_random_script();
         state::script_random(c.draws);
+        state::clear_random_draws();
         dialogs::RollMarket();
+        // The six prices, then the six largest quantities, each from its own range.
+        EXPECT_EQ(state::random_draws(),
+                  (std::vector<int>{10, 50, 50, 200, 500, 3, 500, 40, 40, 6, 4, 1200}));
         const state::Market& m = state::game.market;
         EXPECT_EQ(m.price, c.price) << "draws from " << c.draws[0];
         EXPECT_EQ(m.fee, 1000);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_events.h"
+#include "notices.h"
 #include "small_game.h"
 #include "ui/events.h"
 
@@ -225,6 +228,58 @@ TEST_F(FireDialog, MineAndNebelCloseTheDialogFirst) {
         EXPECT_TRUE(copied({0, 0, 1000, 700})) << id;
         EXPECT_EQ(game.shots_this_turn, 0);
     }
+}
+
+// The notice platform in a folder that holds the gun's sound, the sound on.
+class FireOrder : public NoticeGame {
+  protected:
+    void SetUp() override {
+        NoticeGame::SetUp();
+        add_anna_and_bert();
+        game.wind = {0, 0, "N", 1};
+        state::set_cur(state::kDirection, 270);
+        std::ofstream("abschuss.wav") << "RIFF";
+        game.sound_available = true;
+    }
+    void TearDown() override {
+        std::remove("abschuss.wav");
+        NoticeGame::TearDown();
+    }
+    static void press(int id) {
+        ui::event = {};
+        ui::event.kind = 30;
+        ui::event.window = kFire;
+        ui::event.control_id = id;
+        dialogs::HandleDialogEvent();
+    }
+};
+
+// "Mine" and "Nebel" act only once the dialog is gone: their refusals appear without it.
+TEST_F(FireOrder, MineAndNebelActAfterTheDialogHasClosed) {
+    const struct {
+        int id;
+        const char* refusal;
+    } cases[] = {{303, "box Du hast keine Minen mehr!"},
+                 {304, "box Du hast keine Nebelbomben mehr!"}};
+    for (const auto& c : cases) {
+        state::set_cur(state::kMines, 0);
+        state::set_cur(state::kFogBombs, 0);
+        dialogs::OpenFireDialog();
+        ui.journal.clear();
+        press(c.id);
+        EXPECT_TRUE(in_order(ui.journal, {"close " + std::to_string(kFire), c.refusal}));
+        EXPECT_EQ(count_of(ui.journal, "box "), 1) << c.id;
+    }
+}
+
+// The gun is heard once the dialog has closed, the hit after the flight.
+TEST_F(FireOrder, TheShotIsHeardAfterTheDialogHasClosed) {
+    dialogs::OpenFireDialog();
+    ui.journal.clear();
+    press(301);
+    EXPECT_TRUE(
+        in_order(ui.journal, {"close " + std::to_string(kFire), "copy 2 0,0,1000,700",
+                              "media open abschuss.wav alias bong", "media play bong from 1"}));
 }
 
 }  // namespace

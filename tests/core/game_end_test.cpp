@@ -207,4 +207,40 @@ TEST_F(GameEnd, NeuanfangWithSixteenPlayersAlwaysFindsStarts) {
     EXPECT_EQ(game.depots[1].x, 500);
 }
 
+// The win's picture comes first, then the winner's entry in the list, then the question.
+TEST_F(GameEnd, TheWinIsShownBeforeTheEntryAndTheQuestion) {
+    game.players.current = 2;
+    ui.box_answers = {1};
+    ui.journal.clear();
+    outcome::win();
+    EXPECT_TRUE(in_order(ui.journal, {"picture alert5.bmp", "caption Bert, Du hast gewonnen!!!",
+                                      "box     Deine Spitzenleistung",
+                                      "box Wie soll es weitergehen?", "copy 2 0,0,1000,700"}));
+    EXPECT_EQ(count_of(ui.journal, "box     Deine Spitzenleistung"), 1);
+}
+
+// Homes out of row order: Anna's home is the second start, Bert's the first. "Neuanfang"
+// frees every start before it gives anyone a fresh tank, so each row takes the start of its
+// number; freeing and restarting one row at a time would hand Anna her old home again.
+TEST_F(GameEnd, NeuanfangFreesEveryStartBeforeTheFirstFreshTank) {
+    for (const char* how : {"win", "destroyed"}) {
+        SetUp();
+        state::free_start_position(1);
+        state::free_start_position(2);
+        state::initialise_row(2);
+        state::initialise_row(1);
+        ASSERT_EQ(home(1), start(2));
+        ASSERT_EQ(home(2), start(1));
+        if (std::string(how) == "win") {
+            ui.box_answers = {1, 2};
+            outcome::win();
+        } else {
+            ui.box_answers = {3};
+            outcome::fate_of_destroyed_tank(3);
+        }
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(home(p), start(p)) << how << " " << p;
+        EXPECT_EQ(taken_starts(), 4) << how;
+    }
+}
+
 }  // namespace

@@ -241,4 +241,27 @@ TEST_F(HighScores, ANameWithACrFromTheFileMovesToTheLastPlaceAndStaysSound) {
     EXPECT_TRUE(std::filesystem::exists("high.dat"));
 }
 
+// The check value is 4711 carried through h = (31 h + byte) mod 65536 over the last entry's
+// name, a line feed and its points as written. The values below were worked out by hand, so a
+// changed rule, which would wipe every list players already have, fails here.
+TEST_F(HighScores, TheCheckValueIsPinned) {
+    const struct {
+        const char* name;
+        double points;
+        int check;
+    } cases[] = {{"", 0, 5645}, {"Anna", 25, 14534}, {"Bert", 7, 3897}, {"Jörg", 1234.5, 58536}};
+    for (const auto& c : cases)
+        EXPECT_EQ(state::high_score_check_value({c.name, c.points}), c.check) << c.name;
+    // A list written by hand with that value loads with its points.
+    std::vector<std::string> l;
+    for (int i = 1; i <= 49; ++i) l.insert(l.end(), {"R" + std::to_string(i), "30"});
+    l.insert(l.end(), {"Anna", "25", "14534"});
+    ScratchFolder::write_file("high.dat", join(l));
+    state::load_high_scores();
+    EXPECT_EQ(game.high_scores[1].points, 30);
+    EXPECT_EQ(game.high_scores[50].name, "Anna");
+    EXPECT_EQ(game.high_scores[50].points, 25);
+    EXPECT_TRUE(std::filesystem::exists("high.dat"));
+}
+
 }  // namespace

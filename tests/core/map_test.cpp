@@ -198,7 +198,12 @@ TEST_F(MapTest, FirstDepotsAvoidLevelFifteenAndAbove) {
     game.terrain[2 + 12][2 + 22] = 14;
     // Slot 1 is redrawn twice; x is drawn before y.
     script_random({10, 20, 11, 21, 12, 22, 0, 0, 56, 36, 1, 2, 3, 4});
+    clear_random_draws();
     place_first_depots();
+    // Seven cells drawn, each x from 57 columns and y from 37 rows.
+    std::vector<int> ranges;
+    for (int k = 0; k < 7; ++k) ranges.insert(ranges.end(), {57, 37});
+    EXPECT_EQ(random_draws(), ranges);
     EXPECT_EQ(game.depots[1].x, 14 * 20);
     EXPECT_EQ(game.depots[1].y, 24 * 20);
     EXPECT_EQ(game.depots[2].x, 40);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "notices.h"
@@ -312,6 +313,42 @@ TEST_F(Mines, BertSetsOffAnnasMine) {
     EXPECT_EQ(state::read_number(2, state::kCondition), 92);
     EXPECT_EQ(state::read_number(1, state::kCondition), 100);
     EXPECT_EQ(used_slots(), 0);
+}
+
+// The damage is drawn from 2..31; only damage above 10 draws the wear, from 0..damage - 1.
+TEST_F(Mines, TheDamageAndTheWearAreDrawnFromTheirRanges) {
+    const struct {
+        int d_draw;
+        std::vector<int> ranges;
+    } cases[] = {{0, {30}}, {8, {30}}, {9, {30, 11}}, {29, {30, 31}}};
+    for (const auto& c : cases) {
+        put_mine(4, 420, 400);
+        state::set_cur(state::kCondition, 100);
+        state::clear_random_script();
+        state::script_random({c.d_draw, 0});
+        state::clear_random_draws();
+        drive_onto(420, 400);
+        EXPECT_EQ(state::random_draws(), c.ranges) << "damage " << c.d_draw + 2;
+    }
+    state::clear_random_script();
+}
+
+// The blast is heard before its notice; a destroyed tank's news, the entry in the list and
+// the question follow in that order.
+TEST_F(Mines, AMineIsHeardThenShownThenTheTankIsLost) {
+    state::set_cur(state::kCondition, 5);
+    state::set_cur(state::kPoints, 40);
+    put_mine(9, 420, 400);
+    state::script_random({8});
+    ui.journal.clear();
+    ui.box_answers = {1, 1, 1};
+    drive_onto(420, 400);
+    EXPECT_TRUE(
+        in_order(ui.journal,
+                 {"media open treffer.wav alias bong", "caption  Du bist auf eine Mine gefahren.",
+                  "box Dich hat es endgültig erwischt", "box     Deine Spitzenleistung",
+                  "box Anna, wie soll es weitergehen?"}));
+    state::clear_random_script();
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ TEST_F(Movement, TheTankRollsInTenStepsRepaintingTheCellItLeft) {
     }
     EXPECT_EQ(tank_x(), 420);
     // The status strip ends the move, the view stays.
+    ASSERT_FALSE(platform.copies.empty());
     EXPECT_EQ(platform.copies.back().h, 20);
     EXPECT_FALSE(game.view.scrolled);
 }
@@ -276,6 +277,7 @@ TEST_F(Movement, ARepairIsStoppedOnlyOnYesAndNothingMoves) {
         click(35, 20);
         EXPECT_EQ(tank_x(), 400);
         EXPECT_EQ(state::read_text(1, state::kDismantled), answer == 1 ? "0" : "2");
+        ASSERT_FALSE(platform.boxes.empty()) << answer;
         const headless::MessageBoxCall& box = platform.boxes.back();
         EXPECT_EQ(box.symbol, 0);
         EXPECT_EQ(box.text, "Wir sind beim reparieren!|Sollen wir aufhören?");
@@ -287,6 +289,7 @@ TEST_F(Movement, ARepairIsStoppedOnlyOnYesAndNothingMoves) {
     state::set_cur(state::kFuel, 0);
     game.moves_this_turn = 10;
     click(2, 2);
+    ASSERT_FALSE(platform.boxes.empty());
     EXPECT_EQ(platform.boxes.back().text, "Wir sind beim reparieren!|Sollen wir aufhören?");
 }
 

@@ -172,6 +172,7 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_EQ(state::read_number(16, state::kHomeY), game.starts[16].y);
     EXPECT_EQ(platform.captions, std::vector<std::string>{"   Spielername "});
     EXPECT_EQ(platform.preselected, std::vector<int>{0});
+    ASSERT_EQ(platform.below_disabled.size(), 1u);
     EXPECT_TRUE(platform.below_disabled[0]);
     EXPECT_TRUE(platform.window_enabled(ui::kMainWindow));
     EXPECT_FALSE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));
@@ -278,6 +279,25 @@ TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
     EXPECT_FALSE(game.open.options);
     EXPECT_EQ(game.players.count, 2);
     EXPECT_EQ(read_file("sp_stand.dat"), before);
+}
+
+// "Spieler dazu" opens the names dialog as the game's own look has it, on the main window.
+TEST_F(Options, TheNamesDialogOfANewPlayerHasItsLook) {
+    players(2);
+    platform.entries = {{"Neu", 0}};
+    option(302);
+    ASSERT_EQ(platform.names_dialogs.size(), 1u);
+    const headless::Window& w = platform.names_dialogs[0];
+    EXPECT_EQ(w.title, "Spielernamen");
+    EXPECT_EQ(w.rect.x, 500 - 84);
+    EXPECT_EQ(w.rect.y, 350 - 140);
+    EXPECT_EQ(w.rect.w, 166);
+    EXPECT_EQ(w.rect.h, 280);
+    EXPECT_EQ(w.font, "Times New Roman");
+    EXPECT_EQ(w.font_height, 13);
+    EXPECT_EQ(w.background, (ui::Color{192, 192, 192}));
+    ASSERT_EQ(w.controls.count(101), 1u);
+    EXPECT_EQ(w.controls.at(101).text, "   Spielername ");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class Rounds : public NoticeGame {
         game.players.current = 1;
         state::clear_random_script();
         state::script_random(draws);
+        state::clear_random_draws();
         turns::start_of_turn_processing();
         state::clear_random_script();
     }
@@ -33,10 +34,35 @@ class Rounds : public NoticeGame {
 
 TEST_F(Rounds, TheMarketIsDrawnFirstAtTheStartOfARound) {
     state::script_random({1, 2, 3, 4, 5, 2, 6, 7, 8, 4, 3, 9});
+    game.fog[4] = {300, 300, 2};
+    game.fog[9] = {500, 300, 0};
+    state::clear_random_draws();
     turns::start_of_round_processing();
     EXPECT_EQ(game.market.price, (std::array<double, 7>{0, 11, 32, 53, 154, 405, 6}));
     EXPECT_EQ(game.market.fee, 1000);
     EXPECT_EQ(game.market.largest, (std::array<double, 7>{0, 106, 8, 9, 5, 4, 49}));
+    // The six prices, the six largest quantities, then the wind's strength and veer.
+    EXPECT_EQ(state::random_draws(),
+              (std::vector<int>{10, 50, 50, 200, 500, 3, 500, 40, 40, 6, 4, 1200, 8, 80}));
+    // And the fog ages.
+    EXPECT_EQ(game.fog[4].rounds, 1);
+    EXPECT_EQ(game.fog[9].rounds, 0);
+}
+
+// A summit conquered and a repair at the same turn start: the summit comes first; the wage and
+// its raise come before the delivery.
+TEST_F(Rounds, TheTurnStartStepsComeInTheirOrder) {
+    place_tank(1, game.summits[1].x, game.summits[1].y);
+    state::set_cur(state::kSummitRounds, 5);
+    state::set_cur(state::kDismantled, 2);
+    state::set_cur(state::kDeliveryDays, 1);
+    ui.journal.clear();
+    anna_starts({3, 1, 5, 2});
+    EXPECT_TRUE(in_order(ui.journal, {"caption Du hast durchgehalten Gratuliere",
+                                      "box Also, der Zustand des Panzers liegt bei 100%",
+                                      "caption Du bekommst 45 DM mehr Lohn",
+                                      "caption Nachschub erhalten", "copy 2 0,0,1000,20"}));
+    EXPECT_EQ(state::random_draws(), (std::vector<int>{40, 30, 100}));
 }
 
 // Ordered in turn T, the repair only takes the tank apart at T + 1 and mends it from T + 2 on.
@@ -46,12 +72,14 @@ TEST_F(Rounds, TheRepairTimeline) {
     EXPECT_EQ(read_text(1, state::kDismantled), "1");
 
     anna_starts({6, 2});  // T + 1: the draws stay unused by the repair
+    ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(boxes().back(), "Also die Kiste haben wir nun auseinander!");
     EXPECT_EQ(ui.boxes.back().buttons, "Weiter so|Aufhören");
     EXPECT_EQ(read_text(1, state::kDismantled), "2");
     EXPECT_EQ(read_text(1, state::kCondition), "50");
 
     anna_starts({6, 2});  // T + 2: 7 points
+    ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(boxes().back(), "Also, der Zustand des Panzers liegt bei 57%.|Möglich wären 100%.");
     EXPECT_EQ(ui.boxes.back().symbol, 0);
     EXPECT_EQ(ui.boxes.back().default_button, 1);
@@ -98,6 +126,10 @@ TEST_F(Rounds, AFieldRepairNeverPassesTheRepairLimit) {
         state::set_cur(state::kRepairLimit, c.limit);
         state::set_cur(state::kDismantled, c.stage);
         anna_starts({c.draw, 2});
+        // Taking the tank apart draws nothing; a repair step draws from 40; then the wage's 30.
+        const std::vector<int> ranges =
+            c.stage == 1 ? std::vector<int>{30} : std::vector<int>{40, 30};
+        EXPECT_EQ(state::random_draws(), ranges) << c.what;
         EXPECT_EQ(read_text(1, state::kCondition), c.condition_after) << c.what;
         EXPECT_EQ(read_text(1, state::kDismantled), c.stage_after) << c.what;
         EXPECT_EQ(boxes(), std::vector<std::string>{c.box}) << c.what;
@@ -129,6 +161,11 @@ TEST_F(Rounds, TheWageAndNowAndThenARaiseForHumansOnly) {
         EXPECT_EQ(read_text(1, state::kCapital), c.capital) << c.name;
         EXPECT_EQ(read_text(1, state::kWage), c.wage) << c.name;
         EXPECT_EQ(ui.notices, c.notices) << c.name;
+        // A raise draws its amount from 100 only after the one in 30; a computer draws nothing.
+        const std::vector<int> ranges = state::is_computer(1) ? std::vector<int>{}
+                                        : c.notices.empty()   ? std::vector<int>{30}
+                                                              : std::vector<int>{30, 100};
+        EXPECT_EQ(state::random_draws(), ranges) << c.name;
     }
 }
 

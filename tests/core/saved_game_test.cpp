@@ -307,4 +307,68 @@ TEST_F(SavedGame, AFailedSaveSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(read_file("sp_stand.dat"), old);
 }
 
+// A saved game written line by line from the file's layout, not by the game: Bert's group
+// cell is empty (a player added during a game has none) and the large and the tiny numbers
+// are in exponent form.
+TEST_F(SavedGame, AFileWrittenByHandLoads) {
+    using Lines = std::vector<std::string>;
+    auto row = [](const std::string& name, const std::string& group, const std::string& points,
+                  const std::string& capital, const std::string& x, const std::string& y) {
+        std::vector<std::string> r(51);
+        const std::vector<std::pair<int, std::string>> cells = {
+            {1, name},    {2, group},   {3, "0"},    {4, points}, {5, capital}, {6, "0"},
+            {7, "-----"}, {9, "3"},     {10, "500"}, {11, "10"},  {12, "10"},   {13, "5"},
+            {14, "1"},    {15, "1000"}, {20, "0"},   {21, "0"},   {22, "0"},    {23, "0"},
+            {24, "0"},    {25, "0"},    {29, "0"},   {31, "45"},  {32, "180"},  {33, "15"},
+            {34, "10"},   {35, "12"},   {36, "100"}, {37, "100"}, {38, "2"},    {39, "0"},
+            {40, "0"},    {41, x},      {42, y},     {43, x},     {44, y},      {45, "300"}};
+        for (const auto& [c, text] : cells) r[c] = text;
+        return std::vector<std::string>(r.begin() + 1, r.end());
+    };
+    // The current player is Bert, or nobody when Bert's row was the last and left in his turn:
+    // the rules write one above the count then.
+    for (const std::string current : {"2", "3"}) {
+        SCOPED_TRACE("current player " + current);
+        game = state::Game{};
+        std::vector<std::string> l;
+        for (const auto& r : {row("Anna", "2", "2.5E+013", "1.23456789012346E+015", "40", "60"),
+                              row("Bert", "", "7", "4999.5", "1180", "780")})
+            l.insert(l.end(), r.begin(), r.end());
+        auto add = [&](const std::vector<std::string>& lines) {
+            l.insert(l.end(), lines.begin(), lines.end());
+        };
+        l.push_back("-1");
+        for (int i = 1; i <= 100; ++i)
+            add(i == 1 ? Lines{"300", "300", "2"} : Lines{"0", "0", "0"});
+        for (int i = 1; i <= 10; ++i) add(i == 10 ? Lines{"1180", "780"} : Lines{"0", "0"});
+        for (int i = 1; i <= 1000; ++i)
+            add(i == 1 ? Lines{"40", "Ein Gruß von Anna", "60", ""} : Lines{"0", "", "0", ""});
+        for (int i = 1; i <= 20; ++i) add(i == 1 ? Lines{"1.5E-007", "700"} : Lines{"0", "0"});
+        l.insert(l.end(), {current, "12", "225", "SW", "1"});
+        for (int i = 1; i <= 50; ++i) l.push_back(i <= 2 ? "-1" : "0");
+        ASSERT_EQ(l.size(), 50u * 2 + 4416);
+        write_file("sp_stand.dat", crlf_lines(l));
+
+        ASSERT_EQ(state::load_saved_game(), state::LoadResult::Loaded);
+        EXPECT_EQ(game.players.count, 2);
+        EXPECT_EQ(game.players.current, std::stoi(current));
+        EXPECT_EQ(state::read_text(2, state::kGroup), "");
+        EXPECT_EQ(state::read_text(1, state::kGroup), "2");
+        EXPECT_EQ(state::read_number(1, state::kCapital), 1.23456789012346e15);
+        EXPECT_EQ(state::read_number(1, state::kPoints), 2.5e13);
+        EXPECT_EQ(state::read_number(2, state::kTankX), 1180);
+        EXPECT_EQ(game.fog[1].rounds, 2);
+        EXPECT_EQ(game.depots[10].y, 780);
+        EXPECT_EQ(game.mines[1].greeting, "Ein Gruß von Anna");
+        EXPECT_EQ(game.mines[1].y, 60);
+        EXPECT_EQ(game.impacts[1].x, 1.5e-7);
+        EXPECT_EQ(game.impacts[1].y, 700);
+        EXPECT_EQ(game.wind.label, "SW");
+        EXPECT_EQ(game.wind.direction, 225);
+        EXPECT_EQ(game.shots_this_turn, 1);
+        EXPECT_EQ(game.starts[2].taken, -1);
+        EXPECT_EQ(game.starts[3].taken, 0);
+    }
+}
+
 }  // namespace

@@ -70,6 +70,13 @@ class SetupPlatform : public headless::HeadlessServices {
         weiter.control_id = 301;
         events.push_back(weiter);
     }
+    // Each names dialog as it looked when the game closed it.
+    std::vector<headless::Window> names_dialogs;
+    void close_window(int win) override {
+        if (win == display::dialog_window(display::Dialog::PlayerNames) && windows.count(win))
+            names_dialogs.push_back(windows[win]);
+        HeadlessServices::close_window(win);
+    }
     void idle(int ms) override {
         HeadlessServices::idle(ms);
         if (now > kPatience) throw std::runtime_error("the game waited for a simulated hour");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "app/title_screen.h"
@@ -11,6 +12,7 @@
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "state/random.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
 
@@ -126,6 +128,7 @@ TEST_F(ShellTest, StartUpOpensTheMainWindowOnAGame) {
     for (int k = 1; k <= 5; ++k) EXPECT_GT(game.depots[k].x, 0);
     EXPECT_EQ(game.depots[6].x, 0);
     EXPECT_FALSE(game.sound_available);
+    ASSERT_FALSE(platform.media.empty());
     EXPECT_EQ(platform.media.front(), "capability waveaudio can play");
     EXPECT_EQ(platform.media.size(), 1u);
 }
@@ -253,6 +256,7 @@ TEST_F(ShellTest, EndProgramReleasesEverything) {
     EXPECT_FALSE(platform.window_exists(ui::kMainWindow));
     EXPECT_FALSE(platform.offscreen);
     EXPECT_TRUE(platform.pictures.empty());
+    ASSERT_FALSE(platform.media.empty());
     EXPECT_EQ(platform.media.back(), "close bong");
 }
 
@@ -361,6 +365,24 @@ TEST_F(ShellTest, WaitTicksHandlesEventsWhileItWaits) {
     start();
     platform.events.push_back(close_request());
     EXPECT_THROW(ui::wait_ticks(20), ui::ProgramEnd);
+}
+
+// Start-up draws the first market, then the first wind, then the first five depots.
+TEST_F(ShellTest, StartUpDrawsTheMarketThenTheWindThenTheDepots) {
+    state::clear_random_draws();
+    app::start_game_tables();
+    const std::vector<int> market_and_wind = {10, 50, 50, 200,  500, 3,   500, 40,
+                                              40, 6,  4,  1200, 50,  359, 8,   80};
+    const std::vector<int>& drawn = state::random_draws();
+    ASSERT_GE(drawn.size(), market_and_wind.size() + 10);
+    EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.begin() + market_and_wind.size()),
+              market_and_wind);
+    const size_t depots = drawn.size() - market_and_wind.size();
+    EXPECT_EQ(depots % 2, 0u);
+    for (size_t k = market_and_wind.size(); k + 1 < drawn.size(); k += 2) {
+        EXPECT_EQ(drawn[k], 57) << k;
+        EXPECT_EQ(drawn[k + 1], 37) << k;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/view.h"
+#include "journal.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/map.h"
@@ -31,6 +32,7 @@ class SmallGame : public ::testing::Test {
     void SetUp() override {
         state::game = state::Game{};
         state::clear_random_script();
+        state::clear_random_draws();
         ui::set_services(&platform);
         // A test may call SetUp again for a fresh game; the real hand-over is kept only once.
         if (!hand_over_saved) saved_hand_over = turns::hand_over();

@@ -139,4 +139,20 @@ TEST_F(StatusDialog, TheButtons) {
     }
 }
 
+// Every repair state but 0 shows the tank taken apart, the ordered one too.
+TEST_F(StatusDialog, TheRepairLineForEachState) {
+    const struct {
+        const char* stage;
+        const char* line;
+    } cases[] = {{"0", " -  Panzer ist einsatzbereit"},
+                 {"1", "- Panzer ist auseinandergenommen"},
+                 {"2", "- Panzer ist auseinandergenommen"}};
+    for (const auto& c : cases) {
+        state::write_text(1, state::kDismantled, c.stage);
+        dialogs::OpenStatusDialog();
+        EXPECT_EQ(text(107), c.line) << c.stage;
+        display::CloseCommandDialog(display::Dialog::Status);
+    }
+}
+
 }  // namespace

@@ -231,4 +231,33 @@ TEST_F(Summits, ADepotHandsOverItsGoods) {
     }
 }
 
+// The kind of goods is drawn from five, then the amount from the range of that kind.
+TEST_F(Summits, ADepotDrawsItsGoodsThenTheirAmount) {
+    const std::vector<int> amount_ranges = {15, 10, 10, 10, 19};
+    for (int goods = 0; goods < 5; ++goods) {
+        SetUp();
+        game.depots[3] = {420, 400};
+        state::script_random({goods, 0});
+        state::clear_random_draws();
+        ui.journal.clear();
+        right();
+        state::clear_random_script();
+        EXPECT_EQ(state::random_draws(), (std::vector<int>{5, amount_ranges[goods]})) << goods;
+        // The depot vanishes from the map before its goods are told.
+        EXPECT_TRUE(in_order(ui.journal, {"copy 2 46,21,1000,700", "caption Das Depot mit "}));
+    }
+}
+
+// The slot number has two digits in the tenth slot: that depot goes, the first stays.
+TEST_F(Summits, TheDepotInTheTenthSlotIsTakenFromItsOwnSlot) {
+    game.depots[1] = {100, 100};
+    game.depots[10] = {420, 400};
+    state::script_random({1, 0});
+    right();
+    state::clear_random_script();
+    EXPECT_EQ(game.depots[10].x, 0);
+    EXPECT_EQ(game.depots[1].x, 100);
+    EXPECT_EQ(read_text(1, state::kPowder), "600");
+}
+
 }  // namespace

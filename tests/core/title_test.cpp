@@ -172,6 +172,7 @@ TEST_F(TitleScreen, TheTitleSoundPlaysAtOnceAndEveryFiveSeconds) {
         EXPECT_GT(plays[k] - plays[k - 1], 5000);
         EXPECT_LE(plays[k] - plays[k - 1], 5002);  // the wait ends when the sound is due
     }
+    ASSERT_FALSE(platform.timed_media.empty());
     EXPECT_EQ(platform.timed_media.back().second, "close bong");
     EXPECT_FALSE(game.sound_open);
 
@@ -314,6 +315,30 @@ TEST_F(TitleScreen, ThePlayerCountFollowsTheModeAndTheTypedNumber) {
         app::create_players();
         EXPECT_EQ(game.players.count, c.count) << c.mode << " " << c.typed;
         EXPECT_EQ(platform.captions.size(), size_t(c.count)) << c.mode << " " << c.typed;
+    }
+}
+
+// Game setup opens each names dialog with the game's own look, centred on the client size
+// recorded when setup began.
+TEST_F(TitleScreen, TheNamesDialogsOfGameSetupHaveTheirLook) {
+    platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    game.title_screen_w = 1280;
+    game.title_screen_h = 1024;
+    game.settings[2] = "2";
+    game.settings[10] = "2";
+    platform.entries = {{"Anna", 0}, {"Bert", 0}};
+    app::create_players();
+    ASSERT_EQ(platform.names_dialogs.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        const headless::Window& w = platform.names_dialogs[k];
+        EXPECT_EQ(w.title, "Spielernamen");
+        EXPECT_EQ(w.rect.x, 640 - 84);
+        EXPECT_EQ(w.rect.y, 512 - 140);
+        EXPECT_EQ(w.rect.w, 166);
+        EXPECT_EQ(w.rect.h, 280);
+        EXPECT_EQ(w.font, "Times New Roman");
+        EXPECT_EQ(w.font_height, 13);
+        EXPECT_EQ(w.background, (ui::Color{192, 192, 192}));
     }
 }
 

@@ -121,6 +121,7 @@ TEST_F(TurnDriver, AScrollAtTheTurnStartRepaintsOnlyTheStatusStrip) {
     turns::end_of_turn();
     EXPECT_TRUE(game.view.scrolled);
     EXPECT_TRUE(copied({45, 21, 1000, 700}));
+    ASSERT_FALSE(platform.copies.empty());
     EXPECT_EQ(platform.copies.back().h, 20);
     EXPECT_EQ(platform.copies.back().w, 1000);
 
@@ -128,6 +129,7 @@ TEST_F(TurnDriver, AScrollAtTheTurnStartRepaintsOnlyTheStatusStrip) {
     platform.clear_ops();
     turns::end_of_turn();  // player 3 at (200, 100) brings the view back; nothing moves then
     EXPECT_FALSE(game.view.scrolled);
+    ASSERT_FALSE(platform.copies.empty());
     EXPECT_EQ(platform.copies.back().h, 700);
 }
 
@@ -152,14 +154,19 @@ TEST_F(TurnDriver, OneTimeInTwentyADepotAppearsOnLowGround) {
     game.depots[2] = {0, 0};
     game.depots[3] = {0, 0};
     state::script_random({1, 10 - 2, 5 - 2, 3 - 2, 8 - 2});
+    state::clear_random_draws();
     turns::end_of_turn();
     EXPECT_EQ(game.depots[2].x, 60);  // one cell right of and below the cell tested
     EXPECT_EQ(game.depots[2].y, 160);
     EXPECT_EQ(game.depots[3].x, 0);
+    // The one in twenty, then each cell's x from 58 columns and y from 38 rows.
+    EXPECT_EQ(state::random_draws(), (std::vector<int>{20, 58, 38, 58, 38}));
 
     state::script_random({0, 10, 10});
+    state::clear_random_draws();
     turns::end_of_turn();
     EXPECT_EQ(game.depots[3].x, 0);
+    EXPECT_EQ(state::random_draws(), std::vector<int>{20});
 
     for (int k = 1; k <= 10; ++k) game.depots[k] = {100.0 + 20 * k, 100};
     const auto before = game.depots;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace headless {
 
@@ -62,6 +63,8 @@ void HeadlessServices::show_maximised(int win) {
 }
 
 void HeadlessServices::close_window(int win) {
+    if (Window* w = find(win); w && w->style == ui::WindowStyle::Dialog && journaling())
+        note("close " + std::to_string(win) + " " + w->title);
     windows.erase(win);
 }
 
@@ -139,6 +142,8 @@ void HeadlessServices::add_control(int win, ui::ControlClass cls, const std::str
 
 void HeadlessServices::show_dialog(int win) {
     show_window(win);
+    if (Window* w = find(win); w && journaling())
+        note("dialog " + std::to_string(win) + " " + w->title);
 }
 
 void HeadlessServices::set_background(int win, ui::Color c) {
@@ -190,6 +195,7 @@ void HeadlessServices::enable_control(int win, int id, bool enabled) {
 int HeadlessServices::message_box(int symbol, const std::string& text, int default_button,
                                   const std::string& buttons) {
     boxes.push_back({symbol, text, default_button, buttons});
+    if (journaling()) note("box " + text);
     if (box_answers.empty()) return default_button;
     int a = box_answers.front();
     box_answers.pop_front();
@@ -200,6 +206,7 @@ bool HeadlessServices::next_event(ui::EventRecord& e) {
     if (events.empty()) return false;
     e = events.front();
     events.pop_front();
+    if (journaling()) note("event " + std::to_string(e.kind) + " " + std::to_string(e.window));
     return true;
 }
 
@@ -275,11 +282,15 @@ void HeadlessServices::draw_text(int x, int y, const std::string& text, ui::Colo
 
 void HeadlessServices::draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
                                          ui::Color color) {
+    if (journaling()) note("caption " + text);
     record({"text_rect", 0, r.x, r.y, r.x + r.w, r.y + r.h, color, color, text, flags, {}});
 }
 
 void HeadlessServices::copy_to_window(int win, ui::Rect r) {
     if (win == ui::kMainWindow) copies.push_back(r);
+    if (journaling())
+        note("copy " + std::to_string(win) + " " + std::to_string(r.x) + "," + std::to_string(r.y) +
+             "," + std::to_string(r.w) + "," + std::to_string(r.h));
     record({"copy", 0, r.x, r.y, r.w, r.h, {}, {}, "", win, {}});
 }
 
@@ -304,6 +315,7 @@ int HeadlessServices::load_picture(const std::string& file) {
     }
     int pic = next_picture++;
     pictures[pic] = size;
+    if (journaling()) note("picture " + file);
     return pic;
 }
 
@@ -328,6 +340,7 @@ int HeadlessServices::capture_picture(ui::Rect r) {
 
 std::string HeadlessServices::media_command(const std::string& command) {
     media.push_back(command);
+    if (journaling()) note("media " + command);
     if (command == "capability waveaudio can play") return audio ? "true" : "false";
     return "";
 }

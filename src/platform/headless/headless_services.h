@@ -56,6 +56,17 @@ struct MessageBoxCall {
 class HeadlessServices : public ui::Services {
   public:
     // --- Scripting and inspection for tests ---
+    // What the game showed and did at the seam, in order, one entry each:
+    //   "box <text>"               a message box
+    //   "picture <file>"           a picture loaded (a picture message loads its file)
+    //   "caption <text>"           text drawn into a rectangle (a picture message's caption)
+    //   "media <command>"          a media command (sounds)
+    //   "dialog <win> <title>"     a dialog shown
+    //   "close <win> <title>"      a dialog window closed
+    //   "copy <win> x,y,w,h"       a copy from the off-screen picture to a window (a repaint)
+    //   "event <kind> <window>"    an event handed to the game
+    // It keeps the first 100000 entries after a clearing, so a long game stays cheap.
+    std::vector<std::string> journal;
     std::map<int, Window> windows;
     std::vector<DrawOp> ops;
     bool record_ops = true;
@@ -177,6 +188,8 @@ class HeadlessServices : public ui::Services {
 
   private:
     void record(DrawOp op);
+    bool journaling() const { return journal.size() < 100000; }
+    void note(std::string entry) { journal.push_back(std::move(entry)); }
     Window* find(int win);
     Control* control(int win, int id);
 };
