@@ -15,6 +15,14 @@ require_tools() {
     [ -x ./brontal ] || { echo "FAIL: no ./brontal in $(pwd)"; exit 1; }
 }
 
+# xdotool matches window names and types text in the locale's encoding: in the C locale of a
+# fresh machine it refuses "Jörg" ("Invalid multi-byte sequence encountered") and finds no
+# window named "Geschütz abfeuern". It always runs in C.UTF-8, which every Debian has; the game
+# and the other tools keep the locale they were given.
+xdotool() {
+    LC_ALL=C.UTF-8 command xdotool "$@"
+}
+
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
