@@ -5,6 +5,8 @@
 # Globals: work (scratch folder), game_pid, close_request (the send_close_request program),
 # and X, Y, WIDTH, HEIGHT of the window that the clicks go to (set by geometry_of).
 # MAIN_X, MAIN_Y, MAIN_W and MAIN_H keep the main window's geometry while a dialog is driven.
+# window_manager is empty on a bare display and "openbox" once start_window_manager ran; a
+# window manager places the windows by its own rules, so their places are checked only without.
 
 # Skips the test (status 77) when a tool is missing; fails when there is no program to test.
 require_tools() {
@@ -26,8 +28,11 @@ xdotool() {
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
+wm_pid=
+window_manager=
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -63,6 +68,34 @@ start_xvfb() {
     echo "Xvfb on $DISPLAY"
 }
 SCREEN_W=1280 SCREEN_H=1024
+
+# Starts openbox with its own default settings on the display, as a desktop runs it, and waits
+# until it manages windows. Skips the test (status 77) without openbox or xprop.
+start_window_manager() {
+    local tool
+    for tool in openbox xprop xwininfo; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+        fail "openbox manages no windows within 10 s"
+    window_manager=openbox
+    echo "openbox runs"
+}
+
+# Fails unless the window at X, Y is at $2, $3; $1 names it. Only without a window manager.
+placed_at() {
+    [ -n "$window_manager" ] && return 0
+    [ "$X,$Y" = "$2,$3" ] || fail "$1 is at $X,$Y, not $2,$3"
+}
 
 # A clean game folder $work/game: the program, its pictures, sounds and terrain, and none of
 # the files it writes.
@@ -100,9 +133,16 @@ find_window() {
 window_now() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
-# Sets X, Y, WIDTH and HEIGHT of a window.
+# Sets X, Y, WIDTH and HEIGHT of a window. Under a window manager, which puts each window into
+# a frame of its own, xdotool reports the window's place one caption too low; xwininfo reports
+# where its client area really is.
 geometry_of() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ -n "$window_manager" ] || return 0
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 0
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 }
 # Makes the main window $1 the target of the clicks and remembers its geometry. Its client
 # area, where the game draws, leaves 14 pixels at the right and at the bottom to the scroll bars.
@@ -131,10 +171,20 @@ gone() {
     done
     return 1
 }
-# Closes the main window $1 as a user would (a WM_DELETE_WINDOW request, since Xvfb has no
-# window manager to send one) and checks that the program ends with status 0.
+# Asks the window $1 to close as a user does: Alt+F4 on it under openbox; without a window
+# manager, which would send it, a WM_DELETE_WINDOW request.
+ask_to_close() {
+    if [ -n "$window_manager" ]; then
+        xdotool windowactivate --sync "$1" 2>/dev/null
+        xdotool key alt+F4
+    else
+        "$close_request" "$1" || fail "the close request could not be sent"
+    fi
+}
+# Closes the window $1 (the main window unless a test says otherwise) as a user would and checks
+# that the program ends with status 0.
 close_game() {
-    "$close_request" "$1" || fail "the close request could not be sent"
+    ask_to_close "$1"
     for _ in $(seq 50); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
@@ -210,8 +260,7 @@ open_dialog() {
 open_command_dialog() {
     dialog=$(open_dialog "$1" "$2" "$3") || fail "no dialog \"$2\""
     geometry_of "$dialog"
-    [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - $4)),$((MAIN_Y + CLIENT_H / 2 - $5))" ] ||
-        fail "the dialog \"$2\" is at $X,$Y, not centred on the main window"
+    placed_at "the dialog \"$2\"" $((MAIN_X + CLIENT_W / 2 - $4)) $((MAIN_Y + CLIENT_H / 2 - $5))
 }
 # Options (button 9 of the command bar), "Spiel speichern": the saved game is written. The
 # old file is removed first, so the file found afterwards is the new one.
@@ -381,8 +430,7 @@ new_game() {
     local count=$# title functions names previous= entry name group
     title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window within 20 s"
     geometry_of "$title"
-    [ "$X,$Y" = "$(((SCREEN_W - 565) / 2)),$(((SCREEN_H - 475) / 2))" ] ||
-        fail "the title window is at $X,$Y, not centred on the screen"
+    placed_at "the title window" $(((SCREEN_W - 565) / 2)) $(((SCREEN_H - 475) / 2))
     sleep 0.5
     snap
     # The title picture above the two panels, and the panel of "Neustart" in light grey.
@@ -394,11 +442,11 @@ new_game() {
     functions=$(find_window Programmfunktionseinstellung is 356x251) ||
         fail "no program-function dialog after \"Neustart\""
     geometry_of "$functions"
-    [ "$X,$Y" = "$((SCREEN_W / 2 - 178)),$((SCREEN_H / 2 - 125))" ] ||
-        fail "the program-function dialog is at $X,$Y, not centred on the screen"
+    placed_at "the program-function dialog" $((SCREEN_W / 2 - 178)) $((SCREEN_H / 2 - 125))
     [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
         fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
-    click_at 25 30 0.1
+    # "Multispieler Modus" (shown on already, unless pick_mode is set to no).
+    [ "${pick_mode:-yes}" = yes ] && click_at 25 30 0.1
     click_at 240 30 0.1
     xdotool key ctrl+a
     xdotool type --delay 50 "$count"
