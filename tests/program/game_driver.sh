@@ -46,10 +46,13 @@ fail() {
     exit 1
 }
 
+# The screen of the display; a test may set a smaller one before it sources this file.
+SCREEN_W=${SCREEN_W:-1280} SCREEN_H=${SCREEN_H:-1024}
 # Starts Xvfb on a display number it picks itself (written to descriptor 3) and exports DISPLAY.
 start_xvfb() {
     # -noreset: the keyboard map set below stays when its last client has gone.
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+        3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display
@@ -67,7 +70,6 @@ start_xvfb() {
     setxkbmap de 2>/dev/null || true
     echo "Xvfb on $DISPLAY"
 }
-SCREEN_W=1280 SCREEN_H=1024
 
 # Starts openbox with its own default settings on the display, as a desktop runs it, and waits
 # until it manages windows. Skips the test (status 77) without openbox or xprop.
@@ -337,15 +339,16 @@ load_notice_areas() {
     done
 }
 notice_on_screen() {
-    local n w h left top
+    local n w h left top crops=() areas
     for n in 1 2 3 4 5 6; do
         w=${notice_size[n]%x*} h=${notice_size[n]#*x}
-        left=$((CLIENT_W / 2 - w / 2)) top=$((CLIENT_H / 2 - h / 2))
-        if [ "$(X=$MAIN_X Y=$MAIN_Y area_of "$left" $((top + 40)) "$w" $((h - 40)))" = \
-            "${notice_area[$n]}" ]; then
-            echo "$n"
-            return 0
-        fi
+        left=$((MAIN_X + CLIENT_W / 2 - w / 2)) top=$((MAIN_Y + CLIENT_H / 2 - h / 2 + 40))
+        crops+=("(" -clone 0 -crop "${w}x$((h - 40))+$left+$top" +repage ")")
+    done
+    # One reading of the screenshot for all six.
+    areas=($(convert "$work/now.png" "${crops[@]}" -delete 0 -format '%#\n' info:))
+    for n in 1 2 3 4 5 6; do
+        [ "${areas[n - 1]:-}" = "${notice_area[$n]}" ] && { echo "$n"; return 0; }
     done
 }
 # Dismisses a notice as a player does who has looked at it, with a left click on the status
@@ -389,11 +392,11 @@ answer_box() {
 }
 # The start of a turn may bring notices that wait for a click (a wage rise now and then, a
 # delivery, a summit held) and message boxes (a repair under way). After an end of turn this
-# answers each of them until two looks in a row, a moment apart, find none. Leaves the numbers
-# of the notice pictures seen in $notices.
+# answers each of them until two looks in a row (or $1), a moment apart, find none. Leaves the
+# numbers of the notice pictures seen in $notices.
 settle() {
     notices=
-    local calm=0 box n
+    local calm=0 box n looks=${1:-2}
     load_notice_areas
     for _ in $(seq 40); do
         sleep 0.25
@@ -413,7 +416,7 @@ settle() {
             continue
         fi
         calm=$((calm + 1))
-        [ "$calm" -ge 2 ] && return 0
+        [ "$calm" -ge "$looks" ] && return 0
     done
     fail "the turn start keeps showing notices"
 }
