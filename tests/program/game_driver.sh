@@ -461,12 +461,14 @@ new_game() {
         group=${group#:}
         names=
         for _ in $(seq 100); do
-            names=$(find_window Spielernamen is 166x280) && [ "$names" != "$previous" ] && break
+            names=$(window_now Spielernamen)
+            [ -n "$names" ] && [ "$names" != "$previous" ] && break
             names=
             sleep 0.1
         done
         [ -n "$names" ] || fail "no names dialog for $name"
         geometry_of "$names"
+        [ "${WIDTH}x$HEIGHT" = 166x280 ] || fail "the names dialog of $name is ${WIDTH}x$HEIGHT"
         sleep 0.3
         [ "$(pixel 5 5)" = "srgb(192,192,192)" ] ||
             fail "the names dialog of $name is not light grey: $(pixel_of 5 5)"
