@@ -12,9 +12,8 @@
 #include <malloc.h>
 #endif
 
-#include <langinfo.h>
-
 #include <fontconfig/fontconfig.h>
+#include <langinfo.h>
 
 #include "platform/qt/qt_services.h"
 #include "shell/startup.h"
