@@ -4,13 +4,16 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include <fontconfig/fontconfig.h>
+#include <langinfo.h>
 
 #include "app/startup.h"
 #include "platform/qt/qt_services.h"
@@ -27,7 +30,21 @@ static void enter_data_folder() {
 #endif
 }
 
+// Window titles go to the X server as text of the locale's character set. A machine whose user
+// has no locale set (a minimal install, a container) gives the C locale, in which the titles
+// with umlauts ("Geschütz abfeuern") would reach the desktop garbled: the character set is then
+// UTF-8 (C.UTF-8, present on every Debian), the rest of the locale stays as it was given.
+static void use_utf8_characters() {
+    std::setlocale(LC_ALL, "");
+    const char* set = nl_langinfo(CODESET);
+    if (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0) return;
+    const char* all = std::getenv("LC_ALL");
+    setenv(all && *all ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
+    std::setlocale(LC_ALL, "");
+}
+
 int main(int argc, char** argv) {
+    use_utf8_characters();
 #if defined(__GLIBC__)
     // Pictures (the title, the off-screen picture) come and go whole: a fixed threshold keeps
     // them in pages of their own, which go back when they are freed, instead of letting the

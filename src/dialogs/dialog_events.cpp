@@ -26,10 +26,10 @@ bool is_open_dialog(Dialog d, int window) {
     return open_flag(d) && window == dialog_window(d);
 }
 
-// Step 1.2: a press on a scroll bar of the order or fire dialog steps its quantity. True when
-// one matched.
-bool step_dialog_scroll_bar(const ui::EventRecord& e) {
-    const ui::WindowAt at = ui::services().window_at(e.point_x, e.point_y);
+// Step 1.2: a press on a scroll bar of the order or fire dialog, found under the press, steps
+// its quantity; so do a wheel notch and a key on the bar the record names. True when one
+// matched.
+bool step_dialog_scroll_bar(const ui::EventRecord& e, const ui::WindowAt& at) {
     for (int id = 401; id <= 406; ++id)
         if (is_open_dialog(Dialog::Order, at.window) && at.control_id == id) {
             StepOrderQuantity(id - 400, e.kind, e.scroll_pos);
@@ -96,6 +96,15 @@ void control_notification(const ui::EventRecord& e) {
         }
 }
 
+// A close request of the set-up dialogs ends the program, as the title window's does. The
+// names dialog of a player who joins during the game closes as "Weiter" closes it.
+void setup_dialog_close(const ui::EventRecord& e) {
+    if (is_open_dialog(Dialog::ProgramFunction, e.window)) ui::end_program();
+    if (!is_open_dialog(Dialog::PlayerNames, e.window)) return;
+    if (ui::services().window_exists(ui::kTitleWindow)) ui::end_program();
+    game.open.player_names = false;
+}
+
 // A cell's value as a scroll position; values beyond any range stay at its ends.
 int whole(double v) {
     return static_cast<int>(std::clamp(v, -1e9, 1e9));
@@ -139,14 +148,18 @@ void HandleDialogEvent() {
             game.picture_message_shown = false;
             display::repaint_main_window();
         }
-        if (step_dialog_scroll_bar(e)) return;
+        if (step_dialog_scroll_bar(e, ui::services().window_at(e.point_x, e.point_y))) return;
+    } else if (e.kind >= 7 && e.kind <= 16 && e.control_id != 0) {
+        if (step_dialog_scroll_bar(e, {e.window, e.control_id})) return;
     }
     if (e.kind == 30) {
         control_notification(e);
         return;
     }
+    if (e.kind == 4) setup_dialog_close(e);
     if (e.window == ui::kTitleWindow) {
         if (e.kind == 21) display::draw_title_screen();
+        if (e.kind == 4) ui::end_program();
         return;
     }
     if (e.window == ui::kMainWindow) main_window_event(e);

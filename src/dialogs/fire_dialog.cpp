@@ -80,7 +80,11 @@ void AddFireControls() {
          301,
          ui::kStyleTabStop | ui::kStyleDefault,
          {350, 125, 90, 30}},
-        {ControlClass::Button, "Abbruch", 302, ui::kStyleTabStop, {10, 125, 90, 30}},
+        {ControlClass::Button,
+         "Abbruch",
+         302,
+         ui::kStyleTabStop | ui::kStyleCancel,
+         {10, 125, 90, 30}},
         {ControlClass::Button, "Mine", 303, ui::kStyleTabStop, {240, 125, 90, 30}},
         {ControlClass::Button, "Nebel", 304, ui::kStyleTabStop, {130, 125, 90, 30}},
     };

@@ -35,8 +35,9 @@ void AddHighScoreControls() {
     const int list = ui::kStyleTabStop | ui::kStyleBorder | ui::kStyleMultiLine;
     ui.add_control(win, ControlClass::Edit, "", kGameList, list, {10, 60, 250, 220});
     ui.add_control(win, ControlClass::Edit, "", kBestList, list, {280, 60, 250, 220});
-    ui.add_control(win, ControlClass::Button, "Ok", 301, ui::kStyleTabStop | ui::kStyleDefault,
-                   {470, 300, 64, 32});
+    // Return and Escape alike close it.
+    ui.add_control(win, ControlClass::Button, "Ok", 301,
+                   ui::kStyleTabStop | ui::kStyleDefault | ui::kStyleCancel, {470, 300, 64, 32});
 }
 
 void FillHighScoreDialog() {

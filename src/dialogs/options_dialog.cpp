@@ -21,7 +21,7 @@ namespace {
 constexpr int kNameField = 201;
 constexpr int kPlayerCountField = 202;
 
-// Return presses the button given the default style.
+// Return presses the button given the default style, Escape the one given the cancel style.
 void add_button(int win, const char* text, int id, ui::Rect r, int style = 0) {
     ui::services().add_control(win, ui::ControlClass::Button, text, id, ui::kStyleTabStop | style,
                                r);
@@ -46,7 +46,7 @@ void AddOptionsControls() {
                                  "Spiel speichern", "Abbruch"};
     for (int k = 0; k < 5; ++k)
         add_button(win, texts[k], 301 + k, {10, 10 + 40 * k, 150, 30},
-                   k == 4 ? ui::kStyleDefault : 0);
+                   k == 4 ? ui::kStyleDefault | ui::kStyleCancel : 0);
 }
 
 void AddPlayerNamesControls() {
@@ -94,6 +94,13 @@ void FillProgramFunctionDialog() {
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
     const double mode = state::text_to_number(game.settings[2]);
     for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
+    // "Multispieler Modus" is the only mode a player can choose. Shown off (as on a first start,
+    // when line 2 is empty), " OK " would give a game of one player whatever number was typed:
+    // it is shown on instead, and no other mode with it.
+    if (!ui.check(win, 352)) {
+        ui.set_check(win, 351, 0);
+        ui.set_check(win, 352, 1);
+    }
 }
 
 // "Spieler löschen": the current player leaves. The next row holds the turn from here on;
@@ -159,10 +166,15 @@ void RestartGame() {
     game.mines = {};
 }
 
-// "Spiel speichern". The game goes on; only a failed write is reported.
+// "Spiel speichern". The game goes on; the middle of the status strip says that the game was
+// written, until the strip is drawn again. A failed write is reported in a message box.
 void SaveGameOption() {
-    if (!state::save_game())
+    if (!state::save_game()) {
         ui::message_box(1, "Das Spiel konnte nicht gespeichert werden!", 1, " Ok ");
+        return;
+    }
+    game.status_text = "Spiel gespeichert";
+    display::repaint_status_strip();
 }
 
 // " OK " and "Speichern" of the program-function dialog: its values into the settings lines.

@@ -90,8 +90,8 @@ void AddOrderControls() {
     label("9999", 150, right, {380, 270, 50, 20});
     ui.add_control(kWindow, ControlClass::Button, "Bestellen", 301,
                    ui::kStyleTabStop | ui::kStyleDefault, {120, 270, 90, 22});
-    ui.add_control(kWindow, ControlClass::Button, "Abbruch", 302, ui::kStyleTabStop,
-                   {10, 270, 90, 22});
+    ui.add_control(kWindow, ControlClass::Button, "Abbruch", 302,
+                   ui::kStyleTabStop | ui::kStyleCancel, {10, 270, 90, 22});
 }
 
 // Called when the dialog opens and after every scroll-bar step: stocks, prices, the cost of

@@ -36,8 +36,8 @@ void AddStatusControls() {
         ui.add_control(kWindow, ui::ControlClass::Static, "", 100 + i, 0, kLines[i]);
     ui.add_control(kWindow, ui::ControlClass::Button, "Ok", 301,
                    ui::kStyleTabStop | ui::kStyleDefault, {230, 260, 64, 32});
-    ui.add_control(kWindow, ui::ControlClass::Button, "Abbruch", 302, ui::kStyleTabStop,
-                   {10, 260, 90, 30});
+    ui.add_control(kWindow, ui::ControlClass::Button, "Abbruch", 302,
+                   ui::kStyleTabStop | ui::kStyleCancel, {10, 260, 90, 30});
     ui.add_control(kWindow, ui::ControlClass::Button, "Reparieren", 303, ui::kStyleTabStop,
                    {120, 260, 90, 30});
 }

@@ -47,12 +47,14 @@ using Color = state::Color;
 // One window or dialog event, filled by the platform after it has processed the underlying
 // message (a scroll-bar press is already a scroll action, a button click a notification).
 struct EventRecord {
-    int kind = 0;     // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
-    int message = 0;  // kLeftButtonDown when the step began with a left-button press
+    int kind = 0;  // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
+    // kLeftButtonDown when the step began with a left-button press. A scroll kind without it
+    // is a wheel notch or a key on the dialog scroll bar `control_id` of `window`.
+    int message = 0;
     int point_x = 0;  // screen position of that message
     int point_y = 0;
     int window = kNoWindow;
-    int control_id = 0;  // kind 30: the control that sent the notification
+    int control_id = 0;  // kind 30: the control that sent the notification; scroll kinds: the bar
     int scroll_pos = 0;  // kinds 15 and 16: where the thumb was released
     Rect rect;           // kind 21: the area to repaint, client coordinates
     int key = 0;         // kind kKeyPress: kKeyUp, kKeyDown, kKeyLeft or kKeyRight
@@ -77,6 +79,7 @@ constexpr int kStyleRight = 64;       // Static: right-aligned text
 constexpr int kStyleBorder = 128;     // Static or Edit with a frame
 constexpr int kStyleMultiLine = 256;  // Static or Edit with several lines
 constexpr int kStyleReadOnly = 512;   // Edit that cannot be changed
+constexpr int kStyleCancel = 1024;    // the push button that Escape and the close box press
 
 enum class Cursor { Arrow, Hourglass };
 

@@ -1,4 +1,5 @@
-// Every dialog has one default push button, the one Return presses.
+// Every dialog has one default push button, the one Return presses; every command dialog has one
+// cancelling button, the one Escape and the close box press.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,6 +40,36 @@ TEST_F(DefaultButtons, EveryDialogHasExactlyItsOneDefaultButton) {
             }
         ASSERT_EQ(defaults, std::vector<int>{c.id}) << c.text;
         EXPECT_EQ(platform.windows.at(win).controls.at(c.id).text, c.text);
+        platform.close_window(win);
+    }
+}
+
+TEST_F(DefaultButtons, EveryCommandDialogHasItsOneCancellingButton) {
+    const struct {
+        Dialog dialog;
+        int id;  // 0: none, the set-up dialogs have no button that cancels
+        const char* text;
+    } cases[] = {
+        {Dialog::Order, 302, "Abbruch"},   {Dialog::Fire, 302, "Abbruch"},
+        {Dialog::Status, 302, "Abbruch"},  {Dialog::HighScore, 301, "Ok"},
+        {Dialog::Options, 305, "Abbruch"}, {Dialog::ProgramFunction, 0, ""},
+        {Dialog::PlayerNames, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const int win = display::dialog_window(c.dialog);
+        platform.create_dialog(win, "Probe", {0, 0, 400, 300}, "Times New Roman", 13);
+        dialogs::AddDialogControls(c.dialog);
+        std::vector<int> cancelling;
+        for (const auto& [id, control] : platform.windows.at(win).controls)
+            if (control.style & ui::kStyleCancel) {
+                EXPECT_EQ(control.cls, ui::ControlClass::Button) << id;
+                EXPECT_FALSE(control.style & (ui::kStyleRadio | ui::kStyleCheckBox)) << id;
+                cancelling.push_back(id);
+            }
+        ASSERT_EQ(cancelling, c.id ? std::vector<int>{c.id} : std::vector<int>{}) << c.text;
+        if (c.id) {
+            EXPECT_EQ(platform.windows.at(win).controls.at(c.id).text, c.text);
+        }
         platform.close_window(win);
     }
 }

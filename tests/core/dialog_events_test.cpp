@@ -122,6 +122,76 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
     EXPECT_EQ(state::cur(state::kCharge), 10);
 }
 
+// A wheel notch or a key on a dialog scroll bar comes as a scroll record without a press, naming
+// the bar: each record is one step, an arrow's or the trough's, like a press.
+TEST_F(DialogEvents, WheelAndKeysStepTheBarTheRecordNames) {
+    open_fire_dialog();
+    const int fire = display::dialog_window(Dialog::Fire);
+    auto notch = [&](int win, int id, int kind) {
+        ui::EventRecord e;
+        e.kind = kind;
+        e.window = win;
+        e.control_id = id;
+        e.point_x = -5000;  // nowhere near the bar: the record names it
+        e.point_y = -5000;
+        handle(e);
+    };
+    const struct {
+        int id;
+        state::Column cell;
+        double before;
+        int kind;
+        const char* after;
+    } cases[] = {
+        {401, state::kElevation, 45, 10, "46"},   {401, state::kElevation, 45, 9, "44"},
+        {402, state::kDirection, 180, 14, "185"}, {402, state::kDirection, 180, 13, "175"},
+        {403, state::kCharge, 50, 10, "50"},      {403, state::kCharge, 3, 13, "1"},
+        {401, state::kElevation, 45, 8, "45"},
+    };
+    for (const auto& c : cases) {
+        state::set_cur(state::kElevation, 45);
+        state::set_cur(state::kDirection, 180);
+        state::set_cur(state::kCharge, 15);
+        state::set_cur(c.cell, c.before);
+        notch(fire, c.id, c.kind);
+        EXPECT_EQ(state::read_text(1, c.cell), c.after) << c.id << " kind " << c.kind;
+        EXPECT_EQ(platform.control_text(fire, 112 + c.id - 401), c.after);
+        EXPECT_EQ(platform.scroll_pos(fire, c.id), state::cur(c.cell));
+        // The other settings stay.
+        for (const dialogs::GunSetting& g : dialogs::kGunSettings) {
+            const double kept = g.id == 401 ? 45 : g.id == 402 ? 180 : 15;
+            if (g.id != c.id) {
+                EXPECT_EQ(state::cur(g.cell), kept);
+            }
+        }
+    }
+    // Two notches, two steps.
+    state::set_cur(state::kElevation, 45);
+    notch(fire, 401, 10);
+    notch(fire, 401, 10);
+    EXPECT_EQ(state::read_text(1, state::kElevation), "47");
+
+    // The order dialog's bars step their quantities the same way.
+    display::CloseCommandDialog(Dialog::Fire);
+    dialogs::OpenCommandDialog(Dialog::Order);
+    const int order = display::dialog_window(Dialog::Order);
+    for (int k = 1; k <= 6; ++k)
+        platform.add_control(order, ui::ControlClass::ScrollBar, "", 400 + k, 0,
+                             {240, 20 * k, 80, 20});
+    game.market.largest = {0, 599, 40, 40, 3, 4, 1239};
+    notch(order, 402, 14);
+    EXPECT_EQ(state::read_text(1, 21), "5");
+    notch(order, 406, 10);
+    EXPECT_EQ(state::read_text(1, 25), "1");
+
+    // A bar of a dialog that is not open, or of a window that is none of the dialogs, steps no
+    // setting of the gun.
+    state::set_cur(state::kElevation, 45);
+    notch(fire, 401, 10);
+    notch(ui::kMainWindow, 401, 10);
+    EXPECT_EQ(state::cur(state::kElevation), 45);
+}
+
 TEST_F(DialogEvents, OrderScrollBarsStayWithinTheRoundsLargestQuantity) {
     dialogs::OpenCommandDialog(Dialog::Order);
     const int win = display::dialog_window(Dialog::Order);
@@ -359,6 +429,40 @@ TEST_F(DialogEvents, TheCloseRequestEndsTheProgram) {
     ui::EventRecord other = main_event(4);
     other.window = display::dialog_window(Dialog::Status);
     EXPECT_NO_THROW(handle(other));
+}
+
+// The title window and the dialogs of game setup end the program on a close request, as the
+// main window does; a player who started the game by mistake need not begin one to quit.
+TEST_F(DialogEvents, CloseRequestsOfTheTitleAndTheSetUpDialogsEndTheProgram) {
+    ui::Services& ui = ui::services();
+    auto close_request = [&](int win) {
+        ui::EventRecord e;
+        e.kind = 4;
+        e.window = win;
+        handle(e);
+    };
+    const int names = display::dialog_window(Dialog::PlayerNames);
+    const int functions = display::dialog_window(Dialog::ProgramFunction);
+    ui.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    EXPECT_THROW(close_request(ui::kTitleWindow), ui::ProgramEnd);
+    dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+    EXPECT_THROW(close_request(functions), ui::ProgramEnd);
+    game.open.program_function = false;
+    game.open.player_names = true;
+    EXPECT_THROW(close_request(names), ui::ProgramEnd);
+
+    // A player who joins during the game: closing the names dialog ends its wait as "Weiter".
+    ui.close_window(ui::kTitleWindow);
+    game.open.player_names = true;
+    EXPECT_NO_THROW(close_request(names));
+    EXPECT_FALSE(game.open.player_names);
+
+    // The close request of a dialog that is not open, or of a command dialog, ends nothing.
+    EXPECT_NO_THROW(close_request(functions));
+    EXPECT_NO_THROW(close_request(names));
+    dialogs::OpenCommandDialog(Dialog::Options);
+    EXPECT_NO_THROW(close_request(display::dialog_window(Dialog::Options)));
+    EXPECT_TRUE(game.open.options);
 }
 
 // Records that name no dialog, no control or no window the game knows change nothing.

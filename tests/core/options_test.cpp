@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "display/battle_display.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
 #include "display/view.h"
@@ -267,9 +268,23 @@ TEST_F(Options, ARestartClearsMinesAndFogAndKeepsTheTurn) {
 
 TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
     players(2);
+    platform.record_ops = true;
+    platform.set_font("times new roman", 16);
     option(304);
     EXPECT_FALSE(game.open.options);
     EXPECT_TRUE(platform.boxes.empty());
+    // The status strip says so in its middle, as it shows a height, until it is drawn again.
+    const auto said = platform.texts("Spiel gespeichert");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].x, 1000 / 2 - platform.text_width("Spiel gespeichert") / 2);
+    EXPECT_EQ(said[0].y, 3);
+    ASSERT_FALSE(platform.copies.empty());
+    EXPECT_EQ(platform.copies.back().y, 0);
+    EXPECT_EQ(platform.copies.back().h, 20);
+    platform.clear_ops();
+    display::repaint_status_strip();
+    EXPECT_TRUE(platform.texts("Spiel gespeichert").empty());
+    EXPECT_EQ(platform.texts("Spieler 1, 7 Punkte").size(), 1u);
     state::TextReader file("sp_stand.dat");
     EXPECT_EQ(file.line_count(), 4516u);
     EXPECT_EQ(file.read_line(), "Spieler 1");

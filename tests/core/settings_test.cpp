@@ -40,10 +40,12 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
     state::read_settings_file();
     EXPECT_EQ(game.settings_count, 20);
     EXPECT_EQ(game.players.count, 2);
+    // The empty mode line shows "Multispieler Modus" on, the only mode that can be chosen: the
+    // player types the number only.
     open_dialog();
-    EXPECT_EQ(platform.check(win, 352), 0);
+    EXPECT_EQ(platform.check(win, 352), 1);
+    EXPECT_EQ(platform.check(win, 351), 0);
     EXPECT_EQ(platform.control_text(win, 202), "");
-    platform.set_check(win, 352, 1);
     platform.set_control_text(win, 202, "4");
     press(302);
     EXPECT_FALSE(game.open.program_function);
@@ -86,21 +88,22 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     write_file("panzer.log", before);
     state::read_settings_file();
     EXPECT_EQ(game.settings_count, 12);
+    // The one-player mode of line 2 cannot be chosen in the dialog: it shows the mode that can.
     open_dialog();
-    EXPECT_EQ(platform.check(win, 351), 1);
-    EXPECT_EQ(platform.check(win, 352), 0);
+    EXPECT_EQ(platform.check(win, 351), 0);
+    EXPECT_EQ(platform.check(win, 352), 1);
     EXPECT_EQ(platform.control_text(win, 202), "7");
     platform.set_control_text(win, 202, "");
     press(301);
     EXPECT_EQ(read_file("panzer.log"), before);
     const char* const expected[] = {
-        "", "Version 1.02", "1", "drei", "vier", "Start", "Start", "", "", "", "", "0", "zwölf"};
+        "", "Version 1.02", "2", "drei", "vier", "Start", "Start", "", "", "", "", "0", "zwölf"};
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(game.settings[i], expected[i]) << "line " << i;
 
     // "Speichern" writes the twelve lines back, the unused ones as they were read.
     open_dialog();
     press(302);
-    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "2", "drei", "vier", "Start",
                                                    "Start", "", "", "", "", "0", "zwölf"}));
 }
 

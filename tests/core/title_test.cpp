@@ -237,14 +237,42 @@ TEST_F(TitleScreen, AltesSpielResumesASoundSavedGameOnly) {
     }
 }
 
+// Whatever mode line 2 holds, the dialog shows the one mode a player can choose on, and " OK "
+// takes it: the number typed is the number of players, also on a first start.
+TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
+    platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    for (const char* mode : {"", "1", "2", "3", "x"}) {
+        game = state::Game{};
+        state::fill_fixed_positions();
+        platform.captions.clear();
+        game.settings[2] = mode;
+        game.settings[9] = "3";
+        dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+        EXPECT_EQ(platform.check(program_functions, 352), 1) << mode;
+        for (int other : {351, 353, 354, 355})
+            EXPECT_EQ(platform.check(program_functions, other), 0) << mode << " " << other;
+        platform.set_control_text(program_functions, 202, "2");
+        press_control(Dialog::ProgramFunction, 301);
+        EXPECT_EQ(game.settings[2], "2") << mode;
+        EXPECT_EQ(game.settings[9], "");
+        platform.entries = {{"Anna", 0}, {"Ben", 0}};
+        app::create_players();
+        EXPECT_EQ(game.players.count, 2) << mode;
+        EXPECT_EQ(platform.captions,
+                  (std::vector<std::string>{"   Namen von Spieler 1", "   Namen von Spieler 2"}))
+            << mode;
+        platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    }
+}
+
+// Mode "1" gives one player since line 9 is always emptied when the dialog is read.
 TEST_F(TitleScreen, ModeOneGivesOnePlayerOnceTheDialogHasBeenRead) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-    game.settings[2] = "1";
     game.settings[9] = "3";
     dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-    EXPECT_EQ(platform.check(program_functions, 351), 1);
     press_control(Dialog::ProgramFunction, 301);
     EXPECT_EQ(game.settings[9], "");
+    game.settings[2] = "1";
     platform.entries = {{"Solo", 0}};
     app::create_players();
     EXPECT_EQ(game.players.count, 1);

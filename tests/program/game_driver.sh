@@ -5,6 +5,8 @@
 # Globals: work (scratch folder), game_pid, close_request (the send_close_request program),
 # and X, Y, WIDTH, HEIGHT of the window that the clicks go to (set by geometry_of).
 # MAIN_X, MAIN_Y, MAIN_W and MAIN_H keep the main window's geometry while a dialog is driven.
+# window_manager is empty on a bare display and "openbox" once start_window_manager ran; a
+# window manager places the windows by its own rules, so their places are checked only without.
 
 # Skips the test (status 77) when a tool is missing; fails when there is no program to test.
 require_tools() {
@@ -15,11 +17,22 @@ require_tools() {
     [ -x ./brontal ] || { echo "FAIL: no ./brontal in $(pwd)"; exit 1; }
 }
 
+# xdotool matches window names and types text in the locale's encoding: in the C locale of a
+# fresh machine it refuses "Jörg" ("Invalid multi-byte sequence encountered") and finds no
+# window named "Geschütz abfeuern". It always runs in C.UTF-8, which every Debian has; the game
+# and the other tools keep the locale they were given.
+xdotool() {
+    LC_ALL=C.UTF-8 command xdotool "$@"
+}
+
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
+wm_pid=
+window_manager=
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -33,10 +46,13 @@ fail() {
     exit 1
 }
 
+# The screen of the display; a test may set a smaller one before it sources this file.
+SCREEN_W=${SCREEN_W:-1280} SCREEN_H=${SCREEN_H:-1024}
 # Starts Xvfb on a display number it picks itself (written to descriptor 3) and exports DISPLAY.
 start_xvfb() {
     # -noreset: the keyboard map set below stays when its last client has gone.
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+        3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display
@@ -54,7 +70,34 @@ start_xvfb() {
     setxkbmap de 2>/dev/null || true
     echo "Xvfb on $DISPLAY"
 }
-SCREEN_W=1280 SCREEN_H=1024
+
+# Starts openbox with its own default settings on the display, as a desktop runs it, and waits
+# until it manages windows. Skips the test (status 77) without openbox or xprop.
+start_window_manager() {
+    local tool
+    for tool in openbox xprop xwininfo; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache \
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+        fail "openbox manages no windows within 10 s"
+    window_manager=openbox
+    echo "openbox runs"
+}
+
+# Fails unless the window at X, Y is at $2, $3; $1 names it. Only without a window manager.
+placed_at() {
+    [ -n "$window_manager" ] && return 0
+    [ "$X,$Y" = "$2,$3" ] || fail "$1 is at $X,$Y, not $2,$3"
+}
 
 # A clean game folder $work/game: the program, its pictures, sounds and terrain, and none of
 # the files it writes.
@@ -92,9 +135,16 @@ find_window() {
 window_now() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
-# Sets X, Y, WIDTH and HEIGHT of a window.
+# Sets X, Y, WIDTH and HEIGHT of a window. Under a window manager, which puts each window into
+# a frame of its own, xdotool reports the window's place one caption too low; xwininfo reports
+# where its client area really is.
 geometry_of() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ -n "$window_manager" ] || return 0
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 0
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 }
 # Makes the main window $1 the target of the clicks and remembers its geometry. Its client
 # area, where the game draws, leaves 14 pixels at the right and at the bottom to the scroll bars.
@@ -123,10 +173,20 @@ gone() {
     done
     return 1
 }
-# Closes the main window $1 as a user would (a WM_DELETE_WINDOW request, since Xvfb has no
-# window manager to send one) and checks that the program ends with status 0.
+# Asks the window $1 to close as a user does: Alt+F4 on it under openbox; without a window
+# manager, which would send it, a WM_DELETE_WINDOW request.
+ask_to_close() {
+    if [ -n "$window_manager" ]; then
+        xdotool windowactivate --sync "$1" 2>/dev/null
+        xdotool key alt+F4
+    else
+        "$close_request" "$1" || fail "the close request could not be sent"
+    fi
+}
+# Closes the window $1 (the main window unless a test says otherwise) as a user would and checks
+# that the program ends with status 0.
 close_game() {
-    "$close_request" "$1" || fail "the close request could not be sent"
+    ask_to_close "$1"
     for _ in $(seq 50); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
@@ -202,8 +262,7 @@ open_dialog() {
 open_command_dialog() {
     dialog=$(open_dialog "$1" "$2" "$3") || fail "no dialog \"$2\""
     geometry_of "$dialog"
-    [ "$X,$Y" = "$((MAIN_X + CLIENT_W / 2 - $4)),$((MAIN_Y + CLIENT_H / 2 - $5))" ] ||
-        fail "the dialog \"$2\" is at $X,$Y, not centred on the main window"
+    placed_at "the dialog \"$2\"" $((MAIN_X + CLIENT_W / 2 - $4)) $((MAIN_Y + CLIENT_H / 2 - $5))
 }
 # Options (button 9 of the command bar), "Spiel speichern": the saved game is written. The
 # old file is removed first, so the file found afterwards is the new one.
@@ -280,15 +339,16 @@ load_notice_areas() {
     done
 }
 notice_on_screen() {
-    local n w h left top
+    local n w h left top crops=() areas
     for n in 1 2 3 4 5 6; do
         w=${notice_size[n]%x*} h=${notice_size[n]#*x}
-        left=$((CLIENT_W / 2 - w / 2)) top=$((CLIENT_H / 2 - h / 2))
-        if [ "$(X=$MAIN_X Y=$MAIN_Y area_of "$left" $((top + 40)) "$w" $((h - 40)))" = \
-            "${notice_area[$n]}" ]; then
-            echo "$n"
-            return 0
-        fi
+        left=$((MAIN_X + CLIENT_W / 2 - w / 2)) top=$((MAIN_Y + CLIENT_H / 2 - h / 2 + 40))
+        crops+=("(" -clone 0 -crop "${w}x$((h - 40))+$left+$top" +repage ")")
+    done
+    # One reading of the screenshot for all six.
+    areas=($(convert "$work/now.png" "${crops[@]}" -delete 0 -format '%#\n' info:))
+    for n in 1 2 3 4 5 6; do
+        [ "${areas[n - 1]:-}" = "${notice_area[$n]}" ] && { echo "$n"; return 0; }
     done
 }
 # Dismisses a notice as a player does who has looked at it, with a left click on the status
@@ -332,11 +392,11 @@ answer_box() {
 }
 # The start of a turn may bring notices that wait for a click (a wage rise now and then, a
 # delivery, a summit held) and message boxes (a repair under way). After an end of turn this
-# answers each of them until two looks in a row, a moment apart, find none. Leaves the numbers
-# of the notice pictures seen in $notices.
+# answers each of them until two looks in a row (or $1), a moment apart, find none. Leaves the
+# numbers of the notice pictures seen in $notices.
 settle() {
     notices=
-    local calm=0 box n
+    local calm=0 box n looks=${1:-2}
     load_notice_areas
     for _ in $(seq 40); do
         sleep 0.25
@@ -356,7 +416,7 @@ settle() {
             continue
         fi
         calm=$((calm + 1))
-        [ "$calm" -ge 2 ] && return 0
+        [ "$calm" -ge "$looks" ] && return 0
     done
     fail "the turn start keeps showing notices"
 }
@@ -373,8 +433,7 @@ new_game() {
     local count=$# title functions names previous= entry name group
     title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window within 20 s"
     geometry_of "$title"
-    [ "$X,$Y" = "$(((SCREEN_W - 565) / 2)),$(((SCREEN_H - 475) / 2))" ] ||
-        fail "the title window is at $X,$Y, not centred on the screen"
+    placed_at "the title window" $(((SCREEN_W - 565) / 2)) $(((SCREEN_H - 475) / 2))
     sleep 0.5
     snap
     # The title picture above the two panels, and the panel of "Neustart" in light grey.
@@ -386,11 +445,11 @@ new_game() {
     functions=$(find_window Programmfunktionseinstellung is 356x251) ||
         fail "no program-function dialog after \"Neustart\""
     geometry_of "$functions"
-    [ "$X,$Y" = "$((SCREEN_W / 2 - 178)),$((SCREEN_H / 2 - 125))" ] ||
-        fail "the program-function dialog is at $X,$Y, not centred on the screen"
+    placed_at "the program-function dialog" $((SCREEN_W / 2 - 178)) $((SCREEN_H / 2 - 125))
     [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
         fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
-    click_at 25 30 0.1
+    # "Multispieler Modus" (shown on already, unless pick_mode is set to no).
+    [ "${pick_mode:-yes}" = yes ] && click_at 25 30 0.1
     click_at 240 30 0.1
     xdotool key ctrl+a
     xdotool type --delay 50 "$count"
@@ -402,12 +461,14 @@ new_game() {
         group=${group#:}
         names=
         for _ in $(seq 100); do
-            names=$(find_window Spielernamen is 166x280) && [ "$names" != "$previous" ] && break
+            names=$(window_now Spielernamen)
+            [ -n "$names" ] && [ "$names" != "$previous" ] && break
             names=
             sleep 0.1
         done
         [ -n "$names" ] || fail "no names dialog for $name"
         geometry_of "$names"
+        [ "${WIDTH}x$HEIGHT" = 166x280 ] || fail "the names dialog of $name is ${WIDTH}x$HEIGHT"
         sleep 0.3
         [ "$(pixel 5 5)" = "srgb(192,192,192)" ] ||
             fail "the names dialog of $name is not light grey: $(pixel_of 5 5)"

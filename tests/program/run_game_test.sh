@@ -9,7 +9,10 @@
 #   scroll bar; the window is closed as a user would (a WM_DELETE_WINDOW request, since Xvfb
 #   has no window manager to send one) and the program ends with status 0;
 # - started again, "Altes Spiel" resumes the same game: the same picture, and saving it again
-#   writes the same file; the close request ends it with status 0.
+#   writes the same file; the close request ends it with status 0;
+# - a new game of three players in a main window of 1024 x 640: Anna drives, throws fog, drives
+#   out of it and fires one shell; SCREENSHOT.png shows that window alone, with the crater and the
+#   fog disc (the README's picture).
 # Xvfb and the game are ended whatever happens.
 # Usage: run_game_test.sh SEND_CLOSE_REQUEST SCREENSHOT.png
 set -u
@@ -22,10 +25,11 @@ fresh_game_folder
 
 start_game
 new_game Anna "Bert, der Zweite" Cleo
-import -window root "$shot" || fail "no screenshot"
-screen_colours=$(convert "$shot" -format %k info:)
-window_colours=$(convert "$shot" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -format %k info:)
-echo "screenshot $shot: $screen_colours colours, $window_colours in the window"
+start=$work/start.png
+import -window root "$start" || fail "no screenshot"
+screen_colours=$(convert "$start" -format %k info:)
+window_colours=$(convert "$start" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -format %k info:)
+echo "screenshot: $screen_colours colours, $window_colours in the window"
 [ "$screen_colours" -gt 1 ] || fail "the screen is all one colour"
 [ "$window_colours" -gt 1 ] || fail "the window is all one colour"
 dark_red="srgb(192,0,0)"
@@ -43,13 +47,13 @@ click_at 22 283 0.6
 # Player 1's home (0, 0) is outlined dark red at client (45, 21) while it is player 1's turn.
 [ "$(pixel 45 30)" = "$dark_red" ] || fail "player 1's home is not outlined dark red: $(pixel_of 45 30)"
 # Two quick clicks on the direction pad's right arrow drive the tank two cells to the right.
-tank_before=$(area_of 86 21 20 20 "$shot")
+tank_before=$(area_of 86 21 20 20 "$start")
 click_at 33 80 0.05
 click_at 33 80
 snap
 tank_after=$(area_of 86 21 20 20)
 [ "$tank_before" != "$tank_after" ] || fail "the tank did not arrive two cells to the right"
-[ "$(area_of 46 21 20 20)" != "$(area_of 46 21 20 20 "$shot")" ] ||
+[ "$(area_of 46 21 20 20)" != "$(area_of 46 21 20 20 "$start")" ] ||
     fail "the tank is still on its home cell"
 # The Down arrow key on the game window drives the tank one cell down, as the pad's down arrow
 # does: it leaves client (86, 21) for (86, 41).
@@ -91,4 +95,43 @@ echo "the game ended with status 0 on the close request"
 
 # Started again, "Altes Spiel" resumes player 2's turn as it was saved.
 resume_saved_game "$before_save" "$work/first_save.dat" "${shot%.png}"
+
+# The picture for the README: a new game of three in a window of 1024 x 640, as a desktop may
+# give it (without a window manager the program's own maximised size stays).
+start_game
+new_game Anna "Bert, der Zweite" Cleo
+xdotool windowsize "$wid" 1024 640
+sleep 1
+main_window_is "$wid"
+[ "${WIDTH}x$HEIGHT" = 1024x640 ] || fail "the main window is ${WIDTH}x$HEIGHT, not 1024x640"
+# Three cells right and three down, fog there, and four cells further right out of the fog. A
+# shell at 60 degrees (Tab to the elevation bar, Page Down three times) to the south-east (Tab
+# to the direction bar, Page Up nine times) with 30 kg (Tab, Page Down three times), which
+# clears the rising ground south of the tank.
+for _ in 1 2 3; do click_at 33 80; done
+for _ in 1 2 3; do click_at 22 95; done
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+click_at 175 140 0.1
+gone "$dialog" || fail "the fire dialog stays after \"Nebel\""
+back_to_main
+for _ in 1 2 3 4; do click_at 33 80; done
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+xdotool key Tab Page_Down Page_Down Page_Down Tab
+for _ in $(seq 9); do xdotool key Page_Up; done
+xdotool key Tab Page_Down Page_Down Page_Down
+sleep 0.3
+click_at 395 140 0.1
+gone "$dialog" || fail "the fire dialog stays after \"Feuer\""
+back_to_main
+sleep 1.5
+settle
+sleep 0.5
+snap
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shot" || fail "no screenshot"
+fog=$(count_colour 0 0 "$CLIENT_W" "$CLIENT_H" "rgb(220,220,220)")
+crater=$(count_colour 0 0 "$CLIENT_W" "$CLIENT_H" "rgb(70,70,20)")
+echo "screenshot $shot: $fog pixels of fog, $crater of the crater"
+[ "$fog" -gt 3000 ] || fail "the screenshot shows no fog disc"
+[ "$crater" -gt 10 ] || fail "the screenshot shows no crater"
+close_game "$wid"
 echo "PASS: set up three players, saved, resumed the same game; each run ended with status 0"

@@ -1,10 +1,11 @@
 // Keys on the Qt platform: arrow keys on the main window become key records, Return in a
-// dialog presses its default button.
+// dialog presses its default button, Escape (and the close box) its cancelling button.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -134,6 +135,95 @@ TEST_F(QtReturn, ReturnAndEnterPressTheDefaultButtonWhereverTheFocusIs) {
     qt.enable_control(kDialog, 2, false);
     QTest::keyClick(control(3), Qt::Key_Return);
     EXPECT_TRUE(drain(30).empty());
+}
+
+// A dialog like the high scores: a list of several lines 4 that takes the focus first, button
+// 1 "Abbruch" (cancelling, when asked) and button 2 "Ok" (default).
+class QtEscape : public QtReturn {
+  protected:
+    void build_with_list(bool with_cancel) {
+        qt.create_dialog(kDialog, "Probe", {50, 50, 400, 200}, "Times New Roman", 13);
+        qt.add_control(kDialog, ui::ControlClass::Edit, "1. Anna\r\n", 4,
+                       ui::kStyleTabStop | ui::kStyleBorder | ui::kStyleMultiLine,
+                       {10, 10, 200, 100});
+        qt.add_control(kDialog, ui::ControlClass::Button, "Abbruch", 1,
+                       ui::kStyleTabStop | (with_cancel ? ui::kStyleCancel : 0), {10, 120, 80, 24});
+        qt.add_control(kDialog, ui::ControlClass::Button, "Ok", 2,
+                       ui::kStyleTabStop | ui::kStyleDefault, {100, 120, 80, 24});
+        qt.add_control(kDialog, ui::ControlClass::Edit, "Anna", 3,
+                       ui::kStyleTabStop | ui::kStyleBorder, {220, 10, 120, 24});
+        qt.show_dialog(kDialog);
+        drain(0);
+    }
+    std::string list() {
+        return qobject_cast<QPlainTextEdit*>(control(4))->toPlainText().toStdString();
+    }
+};
+
+TEST_F(QtEscape, EscapeAndTheCloseBoxPressTheCancellingButtonWhereverTheFocusIs) {
+    build_with_list(true);
+    const std::string before = list();
+    for (int focus : {4, 1, 2, 3}) {
+        control(focus)->setFocus();
+        QTest::keyClick(control(focus), Qt::Key_Escape);
+        const auto notes = drain(30);
+        ASSERT_EQ(notes.size(), 1u) << "focus on " << focus;
+        EXPECT_EQ(notes[0].control_id, 1) << "focus on " << focus;
+        EXPECT_EQ(notes[0].window, kDialog);
+    }
+    // A held Escape presses once.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(control(4), &held);
+    EXPECT_TRUE(drain(30).empty());
+    // The close box: the cancelling button, and no close request for the game.
+    EXPECT_FALSE(qt.window_widget(kDialog)->close());
+    EXPECT_TRUE(qt.window_exists(kDialog));
+    std::vector<EventRecord> closes;
+    EventRecord e;
+    std::vector<EventRecord> notes;
+    while (qt.next_event(e)) (e.kind == 4 ? closes : notes).push_back(e);
+    EXPECT_TRUE(closes.empty());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, 30);
+    EXPECT_EQ(notes[0].control_id, 1);
+    // A disabled cancelling button is not pressed.
+    qt.enable_control(kDialog, 1, false);
+    QTest::keyClick(control(3), Qt::Key_Escape);
+    EXPECT_TRUE(drain(30).empty());
+    EXPECT_EQ(list(), before);
+}
+
+// Return in the list presses "Ok" and never types a line break into the list.
+TEST_F(QtEscape, ReturnInAListOfSeveralLinesPressesTheDefaultButton) {
+    build_with_list(true);
+    const std::string before = list();
+    control(4)->setFocus();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(control(4), k, k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        const auto notes = drain(30);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].control_id, 2);
+    }
+    EXPECT_EQ(list(), before);
+    // Typing still types.
+    QTest::keyClick(control(4), Qt::Key_X);
+    EXPECT_NE(list(), before);
+}
+
+// Without a cancelling button Escape presses nothing and the close box is the game's close
+// request of the dialog.
+TEST_F(QtEscape, WithoutACancellingButtonTheCloseBoxIsACloseRequest) {
+    build_with_list(false);
+    for (int focus : {4, 1, 2, 3}) {
+        control(focus)->setFocus();
+        QTest::keyClick(control(focus), Qt::Key_Escape);
+        EXPECT_TRUE(drain(30).empty()) << "focus on " << focus;
+    }
+    EXPECT_FALSE(qt.window_widget(kDialog)->close());
+    const auto closes = drain(4);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, kDialog);
+    EXPECT_TRUE(qt.window_exists(kDialog));
 }
 
 TEST_F(QtReturn, WithoutADefaultButtonReturnPressesNothing) {

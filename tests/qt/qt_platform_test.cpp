@@ -313,13 +313,98 @@ TEST_F(QtPlatform, DraggingTheThumbGivesOneRecordWithTheReleasedPosition) {
     EXPECT_EQ(records[0].scroll_pos, qt.scroll_pos(kDialog, 401));
 }
 
-TEST_F(QtPlatform, KeysOnADialogScrollBarChangeNothing) {
+// A wheel turn or a key on a scroll bar.
+void wheel(QWidget* to, QPoint turn, bool inverted = false) {
+    const QPointF at(to->width() / 2.0, to->height() / 2.0);
+    QWheelEvent e(at, to->mapToGlobal(at), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, inverted);
+    QApplication::sendEvent(to, &e);
+}
+void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {}, bool repeat = false) {
+    QKeyEvent e(QEvent::KeyPress, k, mods, QString(), repeat);
+    QApplication::sendEvent(to, &e);
+}
+
+// Each wheel notch and each arrow key steps as an arrow press, Page Up and Page Down as a
+// trough press: one record each, as a press without a mouse button in the middle of the bar.
+// The bar itself waits for the game to set it; a held key gives nothing more.
+TEST_F(QtPlatform, TheWheelAndKeysOnADialogScrollBarStepOncePerNotchOrKey) {
     QScrollBar* bar = dialog_scroll_bar();
+    ASSERT_NE(bar, nullptr);
     bar->setFocus();
-    QTest::keyClick(bar, Qt::Key_Right);
-    QTest::keyClick(bar, Qt::Key_PageUp);
-    EXPECT_EQ(qt.scroll_pos(kDialog, 401), 50);
-    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k >= 7 && k <= 16; }).empty());
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::vector<int> kinds;
+    } cases[] = {
+        {"notch down",
+         [&] {
+             wheel(bar, {0, -120});
+         },
+         {10}},
+        {"notch up",
+         [&] {
+             wheel(bar, {0, 120});
+         },
+         {9}},
+        {"notch right",
+         [&] {
+             wheel(bar, {-120, 0});
+         },
+         {10}},
+        {"three notches down at once",
+         [&] {
+             wheel(bar, {0, -360});
+         },
+         {10, 10, 10}},
+        {"two half notches up",
+         [&] {
+             wheel(bar, {0, 60}), wheel(bar, {0, 60});
+         },
+         {9}},
+        {"a third of a notch",
+         [&] {
+             wheel(bar, {0, -40});
+         },
+         {}},
+        {"the rest of that notch",
+         [&] {
+             wheel(bar, {0, -80});
+         },
+         {10}},
+        {"notch down, inverted",
+         [&] {
+             wheel(bar, {0, -120}, true);
+         },
+         {9}},
+        {"right", [&] { key(bar, Qt::Key_Right); }, {10}},
+        {"down", [&] { key(bar, Qt::Key_Down); }, {10}},
+        {"left", [&] { key(bar, Qt::Key_Left); }, {9}},
+        {"up", [&] { key(bar, Qt::Key_Up); }, {9}},
+        {"page down", [&] { key(bar, Qt::Key_PageDown); }, {14}},
+        {"page up", [&] { key(bar, Qt::Key_PageUp); }, {13}},
+        {"right held", [&] { key(bar, Qt::Key_Right, {}, true); }, {}},
+        {"page down held", [&] { key(bar, Qt::Key_PageDown, {}, true); }, {}},
+        {"control right", [&] { key(bar, Qt::Key_Right, Qt::ControlModifier); }, {}},
+        {"home", [&] { key(bar, Qt::Key_Home); }, {}},
+        {"a", [&] { key(bar, Qt::Key_A); }, {}},
+    };
+    const QPoint middle = bar->mapToGlobal(bar->rect().center());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        const auto records = drain();
+        std::vector<int> kinds;
+        for (const EventRecord& r : records) {
+            kinds.push_back(r.kind);
+            EXPECT_EQ(r.message, 0);
+            EXPECT_EQ(r.window, kDialog);
+            EXPECT_EQ(r.control_id, 401);
+            EXPECT_EQ(QPoint(r.point_x, r.point_y), middle);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(qt.scroll_pos(kDialog, 401), 50);
+    }
 }
 
 class QtMainWindow : public QtPlatform {
@@ -418,6 +503,84 @@ TEST_F(QtMainWindow, GrowingTheWindowGrowsThePictureAndKeepsItsContent) {
     EXPECT_EQ(qt.pixel(5, 5), (Color{9, 8, 7}));
     qt.set_pixel(client.w - 1, client.h - 1, {1, 1, 1});
     EXPECT_EQ(qt.pixel(client.w - 1, client.h - 1), (Color{1, 1, 1}));
+}
+
+// A dialog belongs to the main window: the desktop keeps it above that window (a transient
+// window of it), it stays enabled while the main window is disabled, and a press on the disabled
+// main window brings it to the front with the keyboard focus. It has a close box, no maximise
+// box and a fixed size.
+TEST_F(QtMainWindow, ADialogStaysAboveTheMainWindowAndComesForwardOnAPressThere) {
+    QWidget* main = qt.window_widget(ui::kMainWindow);
+    qt.enable_window(ui::kMainWindow, false);
+    qt.create_dialog(kDialog, "Probe", {50, 50, 300, 120}, "Times New Roman", 13);
+    qt.add_control(kDialog, ui::ControlClass::Button, "Eins", 1, ui::kStyleTabStop,
+                   {10, 10, 80, 24});
+    qt.show_dialog(kDialog);
+    drain();
+    QWidget* dialog = qt.window_widget(kDialog);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_TRUE(qt.control_widget(kDialog, 1)->isEnabled());
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+
+    main->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    QWindow* window = main->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      window->mapFromGlobal(canvas()->mapToGlobal(QPoint(200, 150))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == 2; }).empty());
+}
+
+// A message box belongs to the dialog on screen, or to the main window when there is none.
+TEST_F(QtMainWindow, AMessageBoxStaysAboveTheWindowItBelongsTo) {
+    QWindow* owner = nullptr;
+    when_box_shown([&](QMessageBox* box) {
+        owner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    qt.message_box(0, "Weiter?", 1, " Ok ");
+    EXPECT_EQ(owner, qt.window_widget(ui::kMainWindow)->windowHandle());
+
+    qt.create_dialog(kDialog, "Probe", {50, 50, 300, 120}, "Times New Roman", 13);
+    qt.show_dialog(kDialog);
+    owner = nullptr;
+    when_box_shown([&](QMessageBox* box) {
+        owner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    qt.message_box(0, "Weiter?", 1, " Ok ");
+    EXPECT_EQ(owner, qt.window_widget(kDialog)->windowHandle());
+}
+
+// The title window has a close box; its close request is reported and the window stays. A
+// dialog of game setup belongs to it.
+TEST_F(QtPlatform, TheTitleWindowCanBeAskedToClose) {
+    qt.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "Brontal Version 1.02",
+                   {100, 50, 565, 475});
+    QWidget* title = qt.window_widget(ui::kTitleWindow);
+    title->show();
+    drain();
+    EXPECT_TRUE(title->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(title->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(title->close());
+    auto closes = of_kinds(drain(), [](int k) { return k == 4; });
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].window, ui::kTitleWindow);
+    EXPECT_TRUE(qt.window_exists(ui::kTitleWindow));
+
+    qt.create_dialog(kDialog, "Programmfunktionseinstellung", {50, 50, 356, 251}, "Times New Roman",
+                     13);
+    qt.show_dialog(kDialog);
+    QWidget* dialog = qt.window_widget(kDialog);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), title->windowHandle());
 }
 
 TEST_F(QtPlatform, TitleWindowHasItsOwnPicture) {

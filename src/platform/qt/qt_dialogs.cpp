@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -54,7 +55,24 @@ void readable_disabled_text(QWidget* frame) {
 }
 }  // namespace
 
-// Called by the openers of the command dialogs; the dialog stays hidden until show_dialog.
+void QtServices::keep_above(QWidget* top, QWidget* owner) {
+    if (!owner || !owner->window()->windowHandle()) return;
+    top->winId();  // the native window, which carries the owner to the desktop once shown
+    if (QWindow* w = top->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+}
+
+QWidget* QtServices::topmost_window() {
+    if (box_) return box_;
+    for (auto& [win, w] : windows_)
+        if (win >= ui::kFirstDialogWindow && w.frame && w.frame->isVisible()) return w.frame;
+    for (int win : {ui::kMainWindow, ui::kTitleWindow})
+        if (GameWindow* w = find(win); w && w->frame->isVisible()) return w->frame;
+    return nullptr;
+}
+
+// Called by the openers of the command dialogs; the dialog stays hidden until show_dialog. It
+// belongs to the main window, or during game setup to the title window: the desktop keeps it
+// above that window, which the opener disables.
 void QtServices::create_dialog(int win, const std::string& title, ui::Rect r,
                                const std::string& font_name, int font_height) {
     close_window(win);
@@ -67,7 +85,17 @@ void QtServices::create_dialog(int win, const std::string& title, ui::Rect r,
     GameWindow gw;
     gw.style = ui::WindowStyle::Dialog;
     gw.frame = frame;
+    gw.owner = find(ui::kMainWindow) ? ui::kMainWindow : ui::kTitleWindow;
+    if (GameWindow* owner = find(gw.owner)) keep_above(frame, owner->frame);
     windows_[win] = std::move(gw);
+}
+
+void QtServices::raise_dialogs_of(int win) {
+    for (auto& [id, d] : windows_)
+        if (id >= ui::kFirstDialogWindow && d.owner == win && d.frame && d.frame->isVisible()) {
+            d.frame->raise();
+            d.frame->activateWindow();
+        }
 }
 
 // Called by the dialogs while they are built. A control with the group style starts a new
@@ -125,6 +153,8 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
                     // Return presses the default button only, never the one with the focus.
                     push->setAutoDefault(false);
                     push->setDefault(style & ui::kStyleDefault);
+                    if (style & ui::kStyleDefault) w->default_button = push;
+                    if (style & ui::kStyleCancel) w->cancel_button = push;
                     b = push;
                 }
                 QObject::connect(b, &QAbstractButton::clicked, b, notify);
@@ -145,9 +175,13 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
                 c = edit;
             }
             break;
-        case ui::ControlClass::ScrollBar:
-            c = new_scroll_bar(r.w >= r.h ? Qt::Horizontal : Qt::Vertical, win, id, parent);
+        case ui::ControlClass::ScrollBar: {
+            StepScrollBar* bar =
+                new_scroll_bar(r.w >= r.h ? Qt::Horizontal : Qt::Vertical, win, id, parent);
+            bar->take_wheel_and_keys();
+            c = bar;
             break;
+        }
     }
     c->setGeometry(r.x, r.y, r.w, r.h);
     c->setProperty(kControlIdProperty, id);
@@ -254,6 +288,7 @@ bool QtServices::blocked_by_box(QObject* obj, QEvent* ev) {
     return true;
 }
 
+// Called for a close request of the main or the title window while a box is up.
 void QtServices::answer_box_by_default() {
     if (box_ && box_->defaultButton()) box_->defaultButton()->click();
 }
@@ -288,6 +323,7 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     box.setDefaultButton(added[fallback - 1]);
     box.setEscapeButton(added[fallback - 1]);
     box.setWindowModality(Qt::NonModal);
+    keep_above(&box, topmost_window());
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     const QPointer<QWidget> active = QApplication::activeWindow();

@@ -22,6 +22,7 @@
 
 class QMessageBox;
 class QPainter;
+class QPushButton;
 
 namespace qtplatform {
 
@@ -50,6 +51,11 @@ struct GameWindow {
     bool group_open = false;           // the last radio button's group still takes more
     ui::Palette palette{};
     bool just_shown = false;  // shown, and not yet waited for at a copy
+    // Dialogs: the window they belong to, which keeps them above itself, and the push buttons
+    // that Return and Escape press.
+    int owner = ui::kNoWindow;
+    QPointer<QPushButton> default_button;
+    QPointer<QPushButton> cancel_button;
 };
 
 class QtServices : public ui::Services {
@@ -155,8 +161,16 @@ class QtServices : public ui::Services {
     // While a message box is up, input meant for any other window goes nowhere; a press there
     // brings the box back to the front.
     bool blocked_by_box(QObject* obj, QEvent* ev);
-    // A close request of the main window answers the box with its default button.
+    // A close request of the main or the title window answers the box with its default button.
     void answer_box_by_default();
+    // Makes the top-level `top` a transient window of `owner` (when there is one): the desktop
+    // keeps it above its owner. It stays enabled when the owner is disabled.
+    static void keep_above(QWidget* top, QWidget* owner);
+    // The window a message box opened now belongs to: the message box or dialog on screen, else
+    // the main window, else the title window; nullptr when none is shown.
+    QWidget* topmost_window();
+    // A press on the disabled window `win` brings the dialogs that belong to it to the front.
+    void raise_dialogs_of(int win);
     // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
     // spinning; stops early once `done` says so (asked before each wait).
     void pump_events(int ms, const std::function<bool()>& done);

@@ -135,12 +135,55 @@ void StepScrollBar::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
 }
 
-// Keys and the wheel change nothing the game keeps.
-void StepScrollBar::keyPressEvent(QKeyEvent* e) {
-    e->ignore();
+void StepScrollBar::step_without_press(int action) {
+    if (const int kind = kind_of(action)) on_step_(kind, 0, mapToGlobal(rect().center()), value());
 }
+
+// On a bar that does not take them, keys and the wheel change nothing the game keeps.
+void StepScrollBar::keyPressEvent(QKeyEvent* e) {
+    if (!wheel_and_keys_ || (e->modifiers() & ~Qt::KeypadModifier)) {
+        e->ignore();
+        return;
+    }
+    int action = SliderNoAction;
+    switch (e->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            action = SliderSingleStepSub;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            action = SliderSingleStepAdd;
+            break;
+        case Qt::Key_PageUp:
+            action = SliderPageStepSub;
+            break;
+        case Qt::Key_PageDown:
+            action = SliderPageStepAdd;
+            break;
+        default:
+            e->ignore();
+            return;
+    }
+    e->accept();
+    if (!e->isAutoRepeat() && !pressed_) step_without_press(action);
+}
+
+// A notch is 120 eighths of a degree; a fine wheel or a touch pad adds up smaller turns. Turning
+// down or right goes towards the end of the bar, as Qt's own scroll bars go.
 void StepScrollBar::wheelEvent(QWheelEvent* e) {
-    e->ignore();
+    if (!wheel_and_keys_) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    const QPoint turn = e->angleDelta();
+    int towards_start = turn.y() != 0 ? turn.y() : turn.x();
+    if (e->inverted()) towards_start = -towards_start;
+    if (pressed_) return;
+    wheel_turned_ += towards_start;
+    for (; wheel_turned_ >= 120; wheel_turned_ -= 120) step_without_press(SliderSingleStepSub);
+    for (; wheel_turned_ <= -120; wheel_turned_ += 120) step_without_press(SliderSingleStepAdd);
 }
 
 MainFrame::MainFrame(Canvas* canvas, StepScrollBar* vbar, StepScrollBar* hbar)
@@ -163,6 +206,7 @@ void MainFrame::resizeEvent(QResizeEvent*) {
 }
 
 DialogFrame::DialogFrame()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {}
 
 }  // namespace qtplatform

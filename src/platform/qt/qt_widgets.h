@@ -60,11 +60,15 @@ class Canvas : public QWidget {
 // A scroll bar that changes once per press of the left mouse button, however long it is held,
 // and reports that press when the button is released: the kind of its last scroll action (or
 // the thumb release with its position), the button message and where the press was. Other
-// buttons do nothing.
+// buttons do nothing. A bar that takes the wheel and keys (a dialog's) reports each wheel notch
+// and each arrow key as an arrow press, and Page Up and Page Down as a trough press, with
+// message 0 and the middle of the bar; a held key does not repeat. The bar itself moves only
+// when the game sets it.
 class StepScrollBar : public QScrollBar {
   public:
     using StepHandler = std::function<void(int kind, int message, QPoint press_at, int pos)>;
     StepScrollBar(Qt::Orientation o, StepHandler on_step, QWidget* parent);
+    void take_wheel_and_keys() { wheel_and_keys_ = true; }
 
   protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -75,11 +79,15 @@ class StepScrollBar : public QScrollBar {
 
   private:
     int kind_of(int action) const;
+    // Reports one step of the given action as a press without a mouse button.
+    void step_without_press(int action);
 
     StepHandler on_step_;
     bool pressed_ = false;  // one press in progress: further actions are ignored
     int action_ = SliderNoAction;
     QPoint press_at_;
+    bool wheel_and_keys_ = false;
+    int wheel_turned_ = 0;  // eighths of a degree not yet a whole notch (120)
 };
 
 // The main window: a client canvas with a vertical scroll bar at the right and a horizontal
@@ -99,8 +107,10 @@ class MainFrame : public QWidget {
     StepScrollBar* hbar_;
 };
 
-// A dialog window of the game: Return and Enter press the push button made the default one
-// (none pressed when there is none), Escape does nothing (the game alone closes its dialogs).
+// A dialog window of the game: a caption with a close box, no maximise box, a fixed size. The
+// platform's event watcher gives Return to the default push button and Escape and the close
+// box to the cancelling one; QDialog's own ways of closing do nothing (the game alone closes
+// its dialogs).
 class DialogFrame : public QDialog {
   public:
     DialogFrame();

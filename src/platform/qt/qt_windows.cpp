@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -29,7 +30,8 @@ int button_message(Qt::MouseButton b) {
 
 // Turns what happens to the game's windows into event records: presses anywhere in them, and
 // close requests, moves and size changes of the windows themselves. A close request is only
-// reported; the game decides whether the window goes.
+// reported; the game decides whether the window goes. A dialog's close box, and Escape in it,
+// press its cancelling button instead; Return presses its default button, wherever the focus.
 class EventWatcher : public QObject {
   public:
     explicit EventWatcher(QtServices* s) : s_(s) {}
@@ -49,9 +51,11 @@ class EventWatcher : public QObject {
                 return key(obj, static_cast<QKeyEvent*>(ev));
             case QEvent::Close:
                 if (int win = frame_id(obj)) {
-                    push(4, win);
                     ev->ignore();
-                    if (win == ui::kMainWindow) s_->answer_box_by_default();
+                    if (press_button(win, &GameWindow::cancel_button)) return true;
+                    push(4, win);
+                    if (win == ui::kMainWindow || win == ui::kTitleWindow)
+                        s_->answer_box_by_default();
                     return true;
                 }
                 break;
@@ -81,6 +85,16 @@ class EventWatcher : public QObject {
         return w->isMinimized() ? 5 : w->isMaximized() ? 6 : 18;
     }
 
+    // Clicks the enabled button of dialog `win` that `which` names; false when it has none.
+    bool press_button(int win, QPointer<QPushButton> GameWindow::*which) {
+        GameWindow* w = s_->find(win);
+        if (!w || win < ui::kFirstDialogWindow) return false;
+        QPushButton* b = (w->*which).data();
+        if (!b) return false;
+        if (b->isEnabled() && b->isVisible()) b->click();
+        return true;
+    }
+
     void push(int kind, int win) {
         ui::EventRecord e;
         e.kind = kind;
@@ -94,6 +108,7 @@ class EventWatcher : public QObject {
         if (!obj->isWidgetType() || !me->spontaneous()) return;
         auto* w = static_cast<QWidget*>(obj);
         const int win = s_->window_id(w->window());
+        if (win && !w->window()->isEnabled()) s_->raise_dialogs_of(win);
         if (!win || !w->isEnabled()) return;
         for (QWidget* c = w; c; c = c->parentWidget())
             if (dynamic_cast<StepScrollBar*>(c)) return;
@@ -114,6 +129,7 @@ class EventWatcher : public QObject {
     bool key(QObject* obj, QKeyEvent* ke) {
         if (!obj->isWidgetType()) return false;
         QWidget* top = static_cast<QWidget*>(obj)->window();
+        if (s_->window_id(top) >= ui::kFirstDialogWindow) return dialog_key(top, ke);
         if (s_->window_id(top) != ui::kMainWindow || !top->isEnabled()) return false;
         if (ke->modifiers() & ~Qt::KeypadModifier) return false;
         static constexpr std::pair<int, int> kArrows[] = {{Qt::Key_Up, ui::kKeyUp},
@@ -131,6 +147,20 @@ class EventWatcher : public QObject {
         e.key = key;
         s_->queue_.push(e);
         return true;
+    }
+
+    // Return and Enter press a dialog's default button, also from a field of several lines,
+    // which would take the line break; Escape presses its cancelling button. A held key does
+    // not press again.
+    bool dialog_key(QWidget* top, QKeyEvent* ke) {
+        const int win = s_->window_id(top);
+        const Qt::KeyboardModifiers mods = ke->modifiers();
+        const bool enter = (ke->key() == Qt::Key_Return && !mods) ||
+                           (ke->key() == Qt::Key_Enter && (mods & ~Qt::KeypadModifier) == 0);
+        const bool escape = ke->key() == Qt::Key_Escape && !mods;
+        if (!enter && !escape) return false;
+        if (ke->isAutoRepeat()) return s_->find(win) != nullptr;
+        return press_button(win, enter ? &GameWindow::default_button : &GameWindow::cancel_button);
     }
 
     QtServices* s_;
@@ -240,7 +270,9 @@ void QtServices::open_window(int win, ui::WindowStyle style, const std::string& 
         title_picture_ = QImage(std::max(1, r.w), std::max(1, r.h), QImage::Format_RGB32);
         title_picture_.fill(Qt::white);
         auto* canvas = new Canvas(win, &title_picture_, &own_repaint_, &queue_);
-        canvas->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        // A close box, so a player who started the game by mistake can leave at once.
+        canvas->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint);
         canvas->setFixedSize(r.w, r.h);
         gw.canvas = canvas;
         frame = canvas;

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The game's windows as a new player meets them on a desktop, from a fresh copy of the game
+# folder (the current directory) on a private Xvfb display: with the window manager openbox
+# (MODE openbox) or without any (MODE bare). A close request is Alt+F4 under openbox and a
+# WM_DELETE_WINDOW request without a window manager.
+# - A close request of the title window, of the program functions and of the first names
+#   dialog each ends the program with status 0.
+# - On a first start "2" typed and " OK " bring two names dialogs: the only mode that can be
+#   chosen is shown on.
+# - The fire dialog belongs to the main window (a transient window of it) and cannot be
+#   maximised or resized; a click on the map beside it leaves it above the main window and
+#   visible (without a window manager the main window is first raised over it, and the click
+#   brings it back). One wheel notch on its elevation bar makes 45 46 and Escape closes it.
+# - Escape closes the order, status, high-score and options dialogs; Return in a list of the
+#   high scores closes that dialog.
+# - "Spiel speichern" writes the game with the elevation 46 and shows "Spiel gespeichert" in
+#   the status strip.
+# - A message box belongs to the main window and stays in front when the map is clicked.
+# Usage: windows_test.sh SEND_CLOSE_REQUEST MODE
+set -u
+close_request=$1
+mode=$2
+. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
+require_tools
+command -v xprop >/dev/null || { echo "SKIP: xprop is not installed"; exit 77; }
+start_xvfb
+[ "$mode" = openbox ] && start_window_manager
+fresh_game_folder
+
+# Waits until the game ends and checks that it ended with status 0; $1 says after what.
+ends_with_status_0() {
+    for _ in $(seq 50); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after $1"
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game ended with status $status after $1"
+    echo "the game ended with status 0 after $1"
+}
+# The title window of a new start; leaves it in $title and makes it the target of the clicks.
+title_of_new_start() {
+    start_game
+    title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window"
+    geometry_of "$title"
+    sleep 0.5
+}
+# The window that window $1 is a transient window of, as a number.
+owner_of() {
+    local owner
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$owner" ] && echo $((owner))
+}
+# Whether the last screenshot shows window $1 with the picture it had on the screenshot $2.
+shows_window() {
+    (
+        geometry_of "$1"
+        [ "$(area_of 0 0 "$WIDTH" "$HEIGHT")" = "$(area_of 0 0 "$WIDTH" "$HEIGHT" "$2")" ]
+    )
+}
+# Without a window manager nothing raises a window but the program itself: the main window is
+# put over the window $1 as a desktop's click would, and the player no longer sees $1.
+main_over() {
+    [ -n "$window_manager" ] && return 0
+    xdotool windowraise "$wid"
+    sleep 0.3
+    snap
+    shows_window "$1" "$2" && fail "the main window did not come over window $1"
+    return 0
+}
+
+# The title window, the program functions and the first names dialog: a close request of
+# each ends the program.
+title_of_new_start
+ask_to_close "$title"
+ends_with_status_0 "the title window's close request"
+
+title_of_new_start
+click_at 130 380 0.05
+functions=$(find_window Programmfunktionseinstellung is 356x251) || fail "no program functions"
+[ "$(owner_of "$functions")" = "$title" ] || fail "the program functions belong to no title window"
+ask_to_close "$functions"
+ends_with_status_0 "the program functions' close request"
+
+title_of_new_start
+click_at 130 380 0.05
+functions=$(find_window Programmfunktionseinstellung is 356x251) || fail "no program functions"
+sleep 0.5  # placed by the window manager
+geometry_of "$functions"
+click_at 232 196 0.05
+names=$(find_window Spielernamen is 166x280) || fail "no names dialog after \" OK \""
+ask_to_close "$names"
+ends_with_status_0 "the names dialog's close request"
+
+# A first start: "2" and " OK ", without touching the mode, give two players.
+[ -f "$work/game/panzer.log" ] && fail "a close request wrote the settings"
+start_game
+pick_mode=no new_game Anna Ben
+echo "two names dialogs came after \"2\" and \" OK \""
+
+# The fire dialog in front of the main window.
+open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+fire=$dialog
+[ "$(owner_of "$fire")" = "$wid" ] || fail "the fire dialog belongs to no main window"
+sleep 0.3
+snap
+cp "$work/now.png" "$work/fire.png"
+if [ -n "$window_manager" ]; then
+    actions=$(xprop -id "$fire" _NET_WM_ALLOWED_ACTIONS)
+    echo "$actions"
+    case $actions in
+    *MAXIMIZE* | *RESIZE*) fail "the fire dialog can be maximised or resized: $actions" ;;
+    esac
+    case $actions in
+    *_NET_WM_ACTION_CLOSE*) ;;
+    *) fail "the fire dialog has no close box: $actions" ;;
+    esac
+else
+    hints=$(xprop -id "$fire" WM_NORMAL_HINTS)
+    case $hints in
+    *"minimum size: 457 by 195"*"maximum size: 457 by 195"*) ;;
+    *) fail "the fire dialog's size can change: $hints" ;;
+    esac
+fi
+main_over "$fire" "$work/fire.png"
+back_to_main
+click_at 60 40 0.6
+snap
+shows_window "$fire" "$work/fire.png" || fail "the fire dialog is not in front after a click on the map"
+if [ -n "$window_manager" ]; then
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    above=
+    for w in $stacking; do
+        [ $((w)) = "$wid" ] && above=main
+        [ $((w)) = "$fire" ] && above=fire
+    done
+    [ "$above" = fire ] || fail "the fire dialog is below the main window: $stacking"
+fi
+echo "the fire dialog stays in front of the main window"
+
+# One wheel notch down on the elevation bar; Escape then closes the dialog.
+geometry_of "$fire"
+xdotool mousemove $((X + 310)) $((Y + 20)) click 5
+sleep 0.4
+snap
+[ "$(area_of 410 10 30 20)" != "$(area_of 410 10 30 20 "$work/fire.png")" ] ||
+    fail "the wheel notch left the elevation as it was"
+xdotool key Escape
+gone "$fire" || fail "Escape left the fire dialog open"
+
+# Escape closes the other command dialogs; Return in the high-score list presses "Ok".
+escape_closes() {
+    back_to_main
+    open_command_dialog "$@"
+    xdotool key Escape
+    gone "$dialog" || fail "Escape left \"$2\" open"
+}
+escape_closes 120 'Materialestellung aufgeben' 465x341 233 171
+escape_closes 200 Zustandsinformationen 311x333 155 166
+escape_closes 240 'Die Highscoreliste' 551x374 275 187
+escape_closes 350 Optionen 178x245 88 122
+back_to_main
+open_command_dialog 240 'Die Highscoreliste' 551x374 275 187
+click_at 100 150 0.2
+xdotool key Return
+gone "$dialog" || fail "Return in the high-score list left the dialog open"
+echo "Escape closed every command dialog, Return the high scores"
+
+# "Spiel speichern": the game with the wheel's elevation, and the word in the status strip.
+back_to_main
+snap
+strip_before=$(area_of $((CLIENT_W / 2 - 60)) 2 120 17)
+save_game
+saved="$work/game/sp_stand.dat"
+[ "$(wc -l <"$saved")" -eq $((50 * 2 + 4416)) ] || fail "the saved game does not hold two players"
+[ "$(sed -n '31{s/\r$//;p}' "$saved")" = 46 ] ||
+    fail "the saved elevation is $(sed -n '31{s/\r$//;p}' "$saved"), not 46"
+sleep 0.3
+snap
+[ "$(area_of $((CLIENT_W / 2 - 60)) 2 120 17)" != "$strip_before" ] ||
+    fail "the status strip says nothing after \"Spiel speichern\""
+echo "saved with the elevation 46, and the status strip says so"
+
+# A message box ("Reparieren" in the status dialog) stays in front of the main window.
+open_command_dialog 200 Zustandsinformationen 311x333 155 166
+click_at 165 275 0.05
+box=$(box_window) || fail "no message box after \"Reparieren\""
+[ "$(owner_of "$box")" = "$wid" ] || fail "the message box belongs to no main window"
+sleep 0.3
+snap
+cp "$work/now.png" "$work/box.png"
+main_over "$box" "$work/box.png"
+back_to_main
+click_at 60 40 0.6
+snap
+shows_window "$box" "$work/box.png" || fail "the message box is not in front after a click on the map"
+press_return_in "$box"
+gone "$box" || fail "the message box stays after Return"
+echo "the message box stays in front of the main window"
+
+close_game "$wid"
+echo "PASS: windows under ${window_manager:-no window manager}: closed, in front, Escape, wheel"
