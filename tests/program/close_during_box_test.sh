@@ -20,12 +20,7 @@ saved="$work/game/sp_stand.dat"
 sed -i '15s/.*/0\r/;65s/.*/0\r/' "$saved"  # the fuel of both players
 
 # Resumed, the first end of turn lets the computer players play on and on.
-start_game
-title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window at the second start"
-geometry_of "$title"
-click_at 70 320 0.05
-wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "\"Altes Spiel\" opened no main window"
-main_window_is "$wid"
+open_old_game
 sleep 0.5
 click_at 22 323 0.05
 box_window >/dev/null || fail "no message box came up in the computer players' turns"

@@ -16,16 +16,11 @@ close_request=$1
 shots=$2
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 require_tools
-mkdir -p "$shots"
-keep_shots="$shots/failed.png"
-rm -f "$keep_shots"
+keep_failed_shots "$shots"
 
 start_xvfb
 fresh_game_folder
 saved="$work/game/sp_stand.dat"
-line() {
-    sed -n "$1{s/\r\$//;p;q}" "$saved"
-}
 # Line $1 of the saved game becomes $2.
 put_line() {
     sed -i "$1s/.*/$2"$'\r'"/" "$saved"
@@ -33,9 +28,6 @@ put_line() {
 # Cell $2 of player $1's row in the saved game becomes $3.
 put_cell() {
     put_line $((50 * ($1 - 1) + $2)) "$3"
-}
-cell() {
-    line $((50 * ($1 - 1) + $2))
 }
 # The last screenshot shows the map, and no tank, in the cell whose corner is the map point
 # ($1, $2) of the first view page, whose top row of tiles karte1.bmp and karte2.bmp (300 x 200
@@ -83,12 +75,7 @@ put_line 4512 3
 capital=$(cell 1 5)
 wage=$(cell 1 45)
 
-start_game
-title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window at the second start"
-geometry_of "$title"
-click_at 70 320 0.05
-wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "\"Altes Spiel\" opened no main window"
-main_window_is "$wid"
+open_old_game
 sleep 1
 snap
 keep_shot() {

@@ -23,16 +23,14 @@ shots=$2
 SCREEN_W=1024 SCREEN_H=768
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 require_tools
-mkdir -p "$shots"
-keep_shots="$shots/failed.png"
-rm -f "$keep_shots"
+keep_failed_shots "$shots"
 start_xvfb
 start_window_manager
 fresh_game_folder
 saved="$work/game/sp_stand.dat"
 # Cell $1 of Anna's row in the saved game.
-cell() {
-    sed -n "$1{s/\r\$//;p;q}" "$saved"
+anna() {
+    line "$1"
 }
 # Keeps the main window on the last screenshot as $shots/$1.png.
 keep() {
@@ -115,10 +113,10 @@ keep conquered
 
 # 10. Saved: what the status dialog and the strip show is in Anna's row.
 save_game
-[ "$(cell 7)" = "X----" ] || fail "Anna's summits are \"$(cell 7)\", not X----"
-[ "$(cell 9)" = 7 ] || fail "Anna has played $(cell 9) turns, not 7"
-[ "$(cell 4)" = 293 ] || fail "Anna has $(cell 4) points, not 293"
-fuel=$(cell 15)
+[ "$(anna 7)" = "X----" ] || fail "Anna's summits are \"$(anna 7)\", not X----"
+[ "$(anna 9)" = 7 ] || fail "Anna has played $(anna 9) turns, not 7"
+[ "$(anna 4)" = 293 ] || fail "Anna has $(anna 4) points, not 293"
+fuel=$(anna 15)
 if [ "$depots" -eq 0 ]; then
     [ "$fuel" = 340 ] || fail "Anna has $fuel litres left, not 340"
 else

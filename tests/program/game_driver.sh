@@ -101,6 +101,13 @@ placed_at() {
 
 # A clean game folder $work/game: the program, its pictures, sounds and terrain, and none of
 # the files it writes.
+# Screenshots go to folder $1; the one of a failure is kept there as failed.png.
+keep_failed_shots() {
+    mkdir -p "$1"
+    keep_shots="$1/failed.png"
+    rm -f "$keep_shots"
+}
+
 fresh_game_folder() {
     mkdir "$work/game"
     cp -r ./. "$work/game/"
@@ -284,7 +291,8 @@ save_game() {
 # the client_picture $1 did when it was saved; saving it again must write the file $2 once
 # more. Then the window is closed. On a difference the pictures are kept as $3_saved.png and
 # $3_resumed.png ($work/saved.png holds the picture at the save).
-resume_saved_game() {
+# Starts the game again and opens the saved game with "Altes Spiel"; the main window is $wid.
+open_old_game() {
     local title
     start_game
     title=$(find_window 'Brontal Version 1\.02' is 565x475) ||
@@ -294,6 +302,20 @@ resume_saved_game() {
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) ||
         fail "\"Altes Spiel\" opened no main window"
     main_window_is "$wid"
+}
+
+# Line $1 of the saved game $saved (the game folder's, unless a script names another), without
+# its line end.
+line() {
+    sed -n "$1{s/\r\$//;p;q}" "${saved:-$work/game/sp_stand.dat}"
+}
+# Cell $2 of player $1's row in the saved game.
+cell() {
+    line $((50 * ($1 - 1) + $2))
+}
+
+resume_saved_game() {
+    open_old_game
     sleep 1
     [ "$(client_picture)" = "$1" ] || {
         cp "$work/saved.png" "$3_saved.png"

@@ -21,21 +21,11 @@ close_request=$1
 shots=$2
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 require_tools
-mkdir -p "$shots"
-keep_shots="$shots/failed.png"
-rm -f "$keep_shots"
+keep_failed_shots "$shots"
 
 start_xvfb
 fresh_game_folder
 saved="$work/game/sp_stand.dat"
-# Line $1 of the saved game, without its line end.
-line() {
-    sed -n "$1{s/\r\$//;p;q}" "$saved"
-}
-# Cell $2 of player $1's row in the saved game.
-cell() {
-    line $((50 * ($1 - 1) + $2))
-}
 # Fails unless line $1 of the saved game is $2; $3 says what the line holds.
 expect_line() {
     [ "$(line "$1")" = "$2" ] || fail "the saved game holds $3 \"$(line "$1")\", not \"$2\""
