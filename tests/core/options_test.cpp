@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "display/battle_display.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
+#include "display/battle_display.h"
 #include "display/view.h"
 #include "setup_platform.h"
 #include "state/game.h"
@@ -303,14 +303,7 @@ TEST_F(Options, TheNamesDialogOfANewPlayerHasItsLook) {
     option(302);
     ASSERT_EQ(platform.names_dialogs.size(), 1u);
     const headless::Window& w = platform.names_dialogs[0];
-    EXPECT_EQ(w.title, "Spielernamen");
-    EXPECT_EQ(w.rect.x, 500 - 84);
-    EXPECT_EQ(w.rect.y, 350 - 140);
-    EXPECT_EQ(w.rect.w, 166);
-    EXPECT_EQ(w.rect.h, 280);
-    EXPECT_EQ(w.font, "Times New Roman");
-    EXPECT_EQ(w.font_height, 13);
-    EXPECT_EQ(w.background, (ui::Color{192, 192, 192}));
+    expect_names_dialog_look(w, 500, 350);
     ASSERT_EQ(w.controls.count(101), 1u);
     EXPECT_EQ(w.controls.at(101).text, "   Spielername ");
 }

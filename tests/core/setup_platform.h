@@ -83,6 +83,18 @@ class SetupPlatform : public headless::HeadlessServices {
     }
 };
 
+// The names dialog's own look, centred on the client point (cx, cy) it was opened over.
+inline void expect_names_dialog_look(const headless::Window& w, int cx, int cy) {
+    EXPECT_EQ(w.title, "Spielernamen");
+    EXPECT_EQ(w.rect.x, cx - 84);
+    EXPECT_EQ(w.rect.y, cy - 140);
+    EXPECT_EQ(w.rect.w, 166);
+    EXPECT_EQ(w.rect.h, 280);
+    EXPECT_EQ(w.font, "Times New Roman");
+    EXPECT_EQ(w.font_height, 13);
+    EXPECT_EQ(w.background, (ui::Color{192, 192, 192}));
+}
+
 // A fresh game with its start positions.
 inline void start_fresh_game() {
     state::game = state::Game{};

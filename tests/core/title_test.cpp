@@ -357,17 +357,7 @@ TEST_F(TitleScreen, TheNamesDialogsOfGameSetupHaveTheirLook) {
     platform.entries = {{"Anna", 0}, {"Bert", 0}};
     app::create_players();
     ASSERT_EQ(platform.names_dialogs.size(), 2u);
-    for (int k = 0; k < 2; ++k) {
-        const headless::Window& w = platform.names_dialogs[k];
-        EXPECT_EQ(w.title, "Spielernamen");
-        EXPECT_EQ(w.rect.x, 640 - 84);
-        EXPECT_EQ(w.rect.y, 512 - 140);
-        EXPECT_EQ(w.rect.w, 166);
-        EXPECT_EQ(w.rect.h, 280);
-        EXPECT_EQ(w.font, "Times New Roman");
-        EXPECT_EQ(w.font_height, 13);
-        EXPECT_EQ(w.background, (ui::Color{192, 192, 192}));
-    }
+    for (const headless::Window& w : platform.names_dialogs) expect_names_dialog_look(w, 640, 512);
 }
 
 }  // namespace
