@@ -4,6 +4,7 @@
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "turns/computer_fighter.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 
@@ -62,6 +63,8 @@ int summit_distance(double x, double y, int j) {
 // for its summit by clicking the direction pad, then the turn ends with button 8.
 void computer_turn() {
     const int p = game.players.current;
+    // A computer of strength 1 to 3 fights; one without a strength only drives, as always.
+    if (state::computer_strength(p) > 0) return fighter_turn();
     if (p >= 1 && p <= game.players.count && p < static_cast<int>(game.computer_targets.size())) {
         choose_target(p);
         const int target = game.computer_targets[p];
