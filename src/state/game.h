@@ -171,10 +171,12 @@ struct Game {
     // Per player-table row: the summit (1..5) a computer player heads for, 0 while it has none.
     std::array<int, kMaxPlayers + 4> computer_targets{};
     // Per player-table row, for a computer that fights: the player it last fired at and how
-    // many shells it has sent that player's way, so each shot corrects the one before.
+    // many shells it has sent that player's way while the tank stood where it stands, so each
+    // shot corrects the one before.
     struct ComputerAim {
         std::string target;
         int shots = 0;
+        double x = 0, y = 0;  // where the target's tank stood at the last shot
     };
     std::array<ComputerAim, kMaxPlayers + 4> computer_aims{};
 

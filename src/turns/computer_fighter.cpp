@@ -52,7 +52,7 @@ double distance(Ref a, Ref b) {
 // The other players' tanks that can reach player p's, and that p's gun can reach.
 bool enemy_in_reach(int p) {
     for (int q = 1; q <= game.players.count; ++q)
-        if (q != p && distance(ref(p), ref(q)) <= kFighterReach) return true;
+        if (q != p && tank_visible(q) && distance(ref(p), ref(q)) <= kThreatReach) return true;
     return false;
 }
 
@@ -111,9 +111,11 @@ class Turn {
         if (!mine() || cur(state::kDismantled) > 0) return;
         fire();
         if (!mine()) return;
+        const double x = cur(state::kTankX), y = cur(state::kTankY);
         drive();
         if (!mine()) return;
-        fire();
+        // From a new place other tanks may come within reach.
+        if (cur(state::kTankX) != x || cur(state::kTankY) != y) fire();
         if (!mine()) return;
         throw_fog();
     }
@@ -206,8 +208,11 @@ class Turn {
             }
             if (game.shots_this_turn == shots_before) return;
             if (!mine()) return;
+            // A target that has moved must be bracketed afresh.
             state::Game::ComputerAim& aim = game.computer_aims[p_];
-            if (aim.target != target) aim = {target, 0};
+            const double tx = state::read_number(shot.target, state::kTankX);
+            const double ty = state::read_number(shot.target, state::kTankY);
+            if (aim.target != target || aim.x != tx || aim.y != ty) aim = {target, 0, tx, ty};
             aim.shots += 1;
         }
     }
@@ -262,6 +267,13 @@ class Turn {
 
 }  // namespace
 
+bool tank_visible(int p) {
+    const Ref r = ref(p);
+    for (const state::FogCloud& f : game.fog)
+        if (f.rounds > 0 && std::hypot(f.x - r.x, f.y - r.y) <= 60) return false;
+    return true;
+}
+
 state::Point aim_point(int strength, int shots, double x, double y) {
     double error = 0;
     if (strength == 2) error = 160 / std::pow(2.0, shots);
@@ -287,35 +299,42 @@ FighterShot choose_shot(int p) {
     if (held >= 1 && held <= 5) guard = {game.summits[held].x + 8, game.summits[held].y + 8};
     std::vector<int> targets;
     for (int q = 1; q <= game.players.count; ++q)
-        if (q != p && distance(me, ref(q)) <= kFighterReach && distance(me, ref(q)) >= 60)
+        if (q != p && tank_visible(q) && distance(me, ref(q)) <= kFighterReach &&
+            distance(me, ref(q)) >= 60)
             targets.push_back(q);
     std::stable_sort(targets.begin(), targets.end(), [&](int a, int b) {
         return distance(guard, ref(a)) < distance(guard, ref(b));
     });
     const int max_charge = static_cast<int>(std::min(50.0, std::floor(powder)));
-    int tried = 0;
-    for (const int q : targets) {
-        if (++tried > 4) break;
-        const Ref t = ref(q);
-        int close = 0;
-        for (int o = 1; o <= game.players.count; ++o)
-            if (o != p && o != q && distance(t, ref(o)) < 45) ++close;
-        const int shell = (close > 0 && scatter >= 1) || normal < 1 ? 2 : 1;
-        const double reach = shell == 2 ? 50 : 25;
-        const state::Game::ComputerAim& memory = game.computer_aims[p];
-        const int shots = memory.target == state::read_text(q, state::kName) ? memory.shots : 0;
-        const state::Point at = aim_point(strength, shots, t.x, t.y);
-        GunLaying g =
-            lay_gun(state::read_number(p, state::kTankX), state::read_number(p, state::kTankY),
-                    at.x, at.y, game.wind, max_charge, strength >= 3 ? 3 : 8);
-        // No shell that would land on the own tank; and a target the gun cannot reach is
-        // passed over for the next one.
-        if (distance(me, {g.impact.x, g.impact.y}) < reach + 5) continue;
-        if (std::hypot(g.impact.x - t.x, g.impact.y - t.y) >
-            std::max(reach, 60.0) + std::hypot(at.x - t.x, at.y - t.y))
-            continue;
-        shot = {q, shell, g};
-        return shot;
+    if (targets.size() > 3) targets.resize(3);
+    // A quick look at each target first; a Meisterkanonier then searches harder for a way to
+    // the first of them.
+    for (int effort : {0, 2}) {
+        for (const int q : targets) {
+            if (effort == 2 && (strength < 3 || q != targets.front())) continue;
+            const Ref t = ref(q);
+            int close = 0;
+            for (int o = 1; o <= game.players.count; ++o)
+                if (o != p && o != q && distance(t, ref(o)) < 45) ++close;
+            const int shell = (close > 0 && scatter >= 1) || normal < 1 ? 2 : 1;
+            const double reach = shell == 2 ? 50 : 25;
+            const state::Game::ComputerAim& memory = game.computer_aims[p];
+            const bool same = memory.target == state::read_text(q, state::kName) &&
+                              memory.x == state::read_number(q, state::kTankX) &&
+                              memory.y == state::read_number(q, state::kTankY);
+            const state::Point at = aim_point(strength, same ? memory.shots : 0, t.x, t.y);
+            const GunLaying g =
+                lay_gun(state::read_number(p, state::kTankX), state::read_number(p, state::kTankY),
+                        at.x, at.y, game.wind, max_charge, strength >= 3 ? 3 : 8, effort);
+            // No shell that would land on the own tank; and a target the gun cannot reach is
+            // passed over for the next one.
+            if (distance(me, {g.impact.x, g.impact.y}) < reach + 5) continue;
+            if (std::hypot(g.impact.x - t.x, g.impact.y - t.y) >
+                std::max(reach, 60.0) + std::hypot(at.x - t.x, at.y - t.y))
+                continue;
+            shot = {q, shell, g};
+            return shot;
+        }
     }
     return shot;
 }

@@ -30,7 +30,12 @@ struct FighterShot {
 };
 FighterShot choose_shot(int p);
 
-// The longest distance at which a computer player looks for a target or sees a threat.
-constexpr double kFighterReach = 760;
+// The longest distance at which a computer player looks for a target (from a summit a shell
+// flies far), and the distance at which it counts another tank as a threat.
+constexpr double kFighterReach = 1300;
+constexpr double kThreatReach = 800;
+
+// Whether player p's tank can be seen: a cloud of fog hides it.
+bool tank_visible(int p);
 
 }  // namespace turns

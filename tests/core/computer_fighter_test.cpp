@@ -178,7 +178,7 @@ TEST_F(Fighter, AKanonierBracketsTheSameTargetShotByShot) {
     state::script_random({0, 40, 0, 40});
     turns::FighterShot first = turns::choose_shot(1);
     ASSERT_EQ(first.target, 2);
-    game.computer_aims[1] = {"Anna", 1};
+    game.computer_aims[1] = {"Anna", 1, 700, 600};
     turns::FighterShot second = turns::choose_shot(1);
     ASSERT_EQ(second.target, 2);
     const state::Point anna{708, 608};
