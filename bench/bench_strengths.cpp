@@ -214,6 +214,25 @@ Outcome play_game(const std::vector<int>& strengths, uint64_t seed, int max_roun
         platform.boxes.clear();
         platform.copies.clear();
         if (++turns > long(max_rounds) * n) throw Undecided{};
+        if (std::getenv("BENCH_TRACE") && turns % (25 * n) == 0)
+            for (int k = 1; k <= n; ++k)
+                std::fprintf(stderr,
+                             "round %ld %s s%d: %s cond %s at %s,%s fuel %s powder %s shells "
+                             "%s/%s capital %s kills %s hold %s order %s\n",
+                             turns / n, state::read_text(k, state::kName).c_str(),
+                             state::computer_strength(k),
+                             state::read_text(k, state::kSummitMarks).c_str(),
+                             state::read_text(k, state::kCondition).c_str(),
+                             state::read_text(k, state::kTankX).c_str(),
+                             state::read_text(k, state::kTankY).c_str(),
+                             state::read_text(k, state::kFuel).c_str(),
+                             state::read_text(k, state::kPowder).c_str(),
+                             state::read_text(k, state::kNormalShells).c_str(),
+                             state::read_text(k, state::kScatterShells).c_str(),
+                             state::read_text(k, state::kCapital).c_str(),
+                             state::read_text(k, state::kKills).c_str(),
+                             state::read_text(k, state::kSummitRounds).c_str(),
+                             state::read_text(k, state::kDeliveryDays).c_str());
         real_turn();
     };
     Outcome out;

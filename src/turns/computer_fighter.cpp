@@ -156,8 +156,9 @@ class Turn {
             int good;
             double low, want;
         };
+        // Fuel first: a tank that cannot move conquers nothing.
         const Need needs[] = {
-            {1, kLowPowder, 400}, {2, kLowShells, 12}, {6, kLowFuel, 800}, {3, kLowScatter, 6}};
+            {6, kLowFuel, 600}, {1, kLowPowder, 300}, {2, kLowShells, 10}, {3, kLowScatter, 6}};
         bool short_of = false;
         for (const Need& n : needs)
             if (cur(state::kPowder + n.good - 1) < n.low) short_of = true;
@@ -311,7 +312,9 @@ FighterShot choose_shot(int p) {
     // the first of them.
     for (int effort : {0, 2}) {
         for (const int q : targets) {
-            if (effort == 2 && (strength < 3 || q != targets.front())) continue;
+            // The harder search looks for gaps between hills, which matter at short range.
+            if (effort == 2 && (strength < 3 || q != targets.front() || distance(me, ref(q)) > 800))
+                continue;
             const Ref t = ref(q);
             int close = 0;
             for (int o = 1; o <= game.players.count; ++o)

@@ -23,16 +23,20 @@ int index(int i, int j) {
     return j * kW + i;
 }
 
-// Cells the tank of player p cannot or will not enter.
-std::array<bool, kW * kH> blocked_cells(int p) {
+// A cell with one of the player's own mines is taken only where no other way leads on.
+constexpr double kOwnMineCost = 400;
+
+// Cells the tank of player p cannot enter; the cells of its own mines in `mined`.
+std::array<bool, kW * kH> blocked_cells(int p, std::array<bool, kW * kH>& mined) {
     std::array<bool, kW * kH> blocked{};
     for (int i = 0; i < kW; ++i)
         for (int j = 0; j < kH; ++j)
             if (state::terrain_level(i + 1, j + 1) == 99) blocked[index(i, j)] = true;
-    auto block = [&](double x, double y) {
+    auto mark = [](std::array<bool, kW * kH>& cells, double x, double y) {
         const int i = static_cast<int>(x) / 20, j = static_cast<int>(y) / 20;
-        if (x >= 0 && y >= 0 && i < kW && j < kH) blocked[index(i, j)] = true;
+        if (x >= 0 && y >= 0 && i < kW && j < kH) cells[index(i, j)] = true;
     };
+    auto block = [&](double x, double y) { mark(blocked, x, y); };
     for (int q = 1; q <= game.players.count; ++q) {
         if (q == p) continue;
         block(state::read_number(q, state::kTankX), state::read_number(q, state::kTankY));
@@ -42,7 +46,7 @@ std::array<bool, kW * kH> blocked_cells(int p) {
     const std::string greeting = "Ein Gruß von " + state::read_text(p, state::kName);
     for (int k = 1; k < static_cast<int>(game.mines.size()); ++k)
         if (game.mines[k].x > 0 && game.mines[k].greeting == greeting)
-            block(game.mines[k].x, game.mines[k].y);
+            mark(mined, game.mines[k].x, game.mines[k].y);
     return blocked;
 }
 
@@ -57,7 +61,8 @@ Route cheapest_route(int p, double goal_x, double goal_y) {
     if (si < 0 || sj < 0 || si >= kW || sj >= kH || gi < 0 || gj < 0 || gi >= kW || gj >= kH)
         return route;
     if (si == gi && sj == gj) return route;
-    const std::array<bool, kW* kH> blocked = blocked_cells(p);
+    std::array<bool, kW * kH> mined{};
+    const std::array<bool, kW* kH> blocked = blocked_cells(p, mined);
     if (blocked[index(gi, gj)]) return route;
 
     std::array<double, kW * kH> cost;
@@ -78,7 +83,8 @@ Route cheapest_route(int p, double goal_x, double goal_y) {
         for (int k = 0; k < 4; ++k) {
             const int ni = i + di[k], nj = j + dj[k];
             if (ni < 0 || nj < 0 || ni >= kW || nj >= kH || blocked[index(ni, nj)]) continue;
-            const double next = c + 2 * state::terrain_level(ni + 1, nj + 1) + kMoveCost;
+            const double next = c + 2 * state::terrain_level(ni + 1, nj + 1) + kMoveCost +
+                                (mined[index(ni, nj)] ? kOwnMineCost : 0);
             if (next < cost[index(ni, nj)]) {
                 cost[index(ni, nj)] = next;
                 from[index(ni, nj)] = at;

@@ -16,7 +16,7 @@ struct Route {
 
 // The way for player p's tank to the cell whose corner is (goal_x, goal_y) that costs the least
 // fuel (twice the level of every cell entered), around water, the other tanks, the other
-// players' home bases and the player's own mines.
+// players' home bases, and through the player's own mines only where no other way leads.
 Route cheapest_route(int p, double goal_x, double goal_y);
 
 }  // namespace turns

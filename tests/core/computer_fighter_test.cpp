@@ -232,8 +232,8 @@ TEST_F(Fighter, TenKilosOfPowderLeftAreOrdered) {
         EXPECT_EQ(state::read_number(1, state::kOrderedPowder) > 0, c.orders) << c.powder;
         EXPECT_EQ(state::read_number(1, state::kDeliveryDays) > 0, c.orders) << c.capital;
         if (c.orders) {
-            EXPECT_EQ(state::read_number(1, state::kOrderedPowder), 390);
-            EXPECT_EQ(state::read_number(1, state::kCapital), 5000 - 1000 - 3900);
+            EXPECT_EQ(state::read_number(1, state::kOrderedPowder), 290);
+            EXPECT_EQ(state::read_number(1, state::kCapital), 5000 - 1000 - 2900);
         }
         // The confirmation went to the computer, not to a box on screen.
         EXPECT_TRUE(ui.boxes.empty()) << c.powder;
@@ -263,6 +263,32 @@ TEST_F(Fighter, TheWayGoesAroundTheLakeNotThroughTheHills) {
     // A lake with no way round: no route.
     for (int j = 1; j <= 40; ++j) set_level(420, 20 * (j - 1), 99);
     EXPECT_TRUE(turns::cheapest_route(1, 540, 580).cells.empty());
+}
+
+TEST_F(Fighter, OwnMinesAreDrivenOverOnlyWhereNoOtherWayLeads) {
+    // A corridor of land two cells wide through a lake across the map, from (300, 600) east to
+    // (400, 600); the
+    // player's own mine lies in the lower lane, Anna's in the upper one, which he cannot know.
+    place_tank(2, 1100, 100);
+    for (int i = 15; i <= 20; ++i)
+        for (int j = 0; j <= 39; ++j)
+            if (j != 30 && j != 31) set_level(20 * i, 20 * j, 99);
+    game.mines[1] = {340, 620, "Ein Gruß von Computer 1", ""};
+    game.mines[2] = {340, 600, "Ein Gruß von Anna", ""};
+    auto passes = [](const turns::Route& r, double x, double y) {
+        for (const state::Point& c : r.cells)
+            if (c.x == x && c.y == y) return true;
+        return false;
+    };
+    turns::Route r = turns::cheapest_route(1, 420, 620);
+    ASSERT_FALSE(r.cells.empty());
+    EXPECT_FALSE(passes(r, 340, 620));
+    EXPECT_TRUE(passes(r, 340, 600));
+    // With the upper lane closed by water his own mine is the only way.
+    set_level(340, 600, 99);
+    r = turns::cheapest_route(1, 420, 620);
+    ASSERT_FALSE(r.cells.empty());
+    EXPECT_TRUE(passes(r, 340, 620));
 }
 
 TEST_F(Fighter, ItDrivesAlongTheWayTenMovesATurn) {
@@ -361,6 +387,47 @@ TEST_F(Fighter, AWornTankIsRepairedInTheFieldWhileNoEnemyIsNear) {
     EXPECT_EQ(state::read_number(1, state::kCondition), 70);
     EXPECT_TRUE(ui.boxes.empty());
     state::clear_random_script();
+}
+
+TEST_F(Fighter, AWornTankNearItsHomeIsRepairedThereWhenTheCapitalPays) {
+    place_tank(2, 1180, 0);
+    const double hx = state::read_number(1, state::kHomeX),
+                 hy = state::read_number(1, state::kHomeY);
+    place_tank(1, hx + 60, hy);
+    state::write_number(1, state::kCondition, 30);
+    state::write_number(1, state::kCapital, 4000);
+    turns::computer_turn();
+    // Three moves home, the repair, then on towards a summit with the seven moves left.
+    EXPECT_EQ(state::read_number(1, state::kCondition), 100);
+    EXPECT_EQ(tank_x(1), hx + 140);
+    EXPECT_EQ(tank_y(1), hy);
+    EXPECT_EQ(state::read_number(1, state::kCapital), 4000 - 70 * 50);
+    EXPECT_EQ(state::read_number(1, state::kDismantled), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(Fighter, TheFogBombGoesOffWhenAnEnemyHasItInReach) {
+    state::write_number(1, state::kSummitRounds, 1);
+    game.shots_this_turn = 2;
+    turns::computer_turn();
+    EXPECT_EQ(state::read_number(1, state::kFogBombs), 0);
+    EXPECT_EQ(game.fog[1].x, 309);
+    EXPECT_EQ(game.fog[1].y, 609);
+    EXPECT_EQ(game.fog[1].rounds, 5);
+    // Hidden in its fog, the computer is no target for another computer.
+    state::write_number(2, state::kComputerStrength, 3);
+    state::write_text(2, state::kName, "Computer 2");
+    EXPECT_FALSE(turns::tank_visible(1));
+    EXPECT_EQ(turns::choose_shot(2).target, 0);
+    // Nobody near: no fog.
+    game.players.current = 1;
+    game.shots_this_turn = 2;
+    game.fog = {};
+    state::write_number(1, state::kFogBombs, 1);
+    place_tank(2, 1180, 0);
+    place_tank(1, 0, 780);
+    turns::computer_turn();
+    EXPECT_EQ(state::read_number(1, state::kFogBombs), 1);
 }
 
 TEST_F(Fighter, TodaysComputerWithoutAStrengthOnlyDrives) {
