@@ -60,20 +60,28 @@ GunLaying lay_gun(double tank_x, double tank_y, double aim_x, double aim_y, cons
         const GunLaying before = best;
         best = {};
         double lo = 1, hi = max_charge, d = bearing + (turn == 0 ? aside : turn);
+        double nearest = 1e18;
         for (int round = 0; round < 10 && hi - lo > 0.02; ++round) {
             const double c = (lo + hi) / 2;
             const Shot s = fire(e, d, c);
+            nearest = std::min(nearest, s.miss);
             const double got = std::hypot(s.impact.x - fx, s.impact.y - fy);
             if (s.miss < best.miss && s.miss < 0.5) break;
             // Too short or too long: the charge is halved between the bounds; the bearing is
             // turned by the angle the shell was carried aside, once it has flown half the way
             // at least (a shell stopped by a hill nearby says nothing of the wind).
-            if (got > range / 2)
+            // A gun turned aside on purpose keeps its bearing: it probes for a gap.
+            if (got > range / 2 && turn == 0)
                 d += wrap_degrees(bearing - compass_bearing(fx, fy, s.impact.x, s.impact.y));
             if (got < range)
                 lo = c;
             else
                 hi = c;
+        }
+        // A probe beside the bearing that came nowhere near is given up at once.
+        if (turn != 0 && nearest > 60) {
+            best = before;
+            return false;
         }
         // The scroll bars hold whole numbers: the nearest ones around the result.
         const int de = static_cast<int>(std::lround(d));
