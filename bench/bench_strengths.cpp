@@ -7,7 +7,8 @@
 //   and four strength-3 players; win rates (all five summits) and rounds to the win.
 // Run from the game folder, which holds the terrain file. Options: --cases N (positions per
 // distance, 100 unless given), --games N (games per duel, 200), --rounds N (the most rounds a
-// game may last before it counts as undecided, 400); then Google Benchmark's own options.
+// game may last before it counts as undecided, 400), --duel K (only duel K, 0 to 3); then
+// Google Benchmark's own options.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -176,6 +177,7 @@ void shot_table(int cases_per_distance) {
         }
         std::printf("%8.0f %6d %10d %11.1f%% %10.1f %10.1f %12.1f\n", d, cases_per_distance, reach,
                     reach ? 100.0 * one / reach : 0.0, median(s3), median(s2), median(s1));
+        std::fflush(stdout);
     }
 }
 
@@ -256,7 +258,7 @@ Outcome play_game(const std::vector<int>& strengths, uint64_t seed, int max_roun
     return out;
 }
 
-void duel_table(int games, int max_rounds) {
+void duel_table(int games, int max_rounds, int only) {
     const Duel duels[] = {{"3 against 2", {3, 2}},
                           {"2 against 1", {2, 1}},
                           {"1 against the driving computer", {1, 0}},
@@ -265,7 +267,9 @@ void duel_table(int games, int max_rounds) {
                 max_rounds);
     std::printf("%-32s %10s %10s %10s %14s\n", "duel", "first wins", "other wins", "undecided",
                 "median rounds");
-    for (const Duel& d : duels) {
+    for (int k = 0; k < 4; ++k) {
+        const Duel& d = duels[k];
+        if (only >= 0 && only != k) continue;
         int first = 0, other = 0, open = 0;
         std::vector<int> rounds;
         for (int g = 0; g < games; ++g) {
@@ -369,6 +373,7 @@ int main(int argc, char** argv) {
     const int cases = option(argc, argv, "--cases", 100);
     const int games = option(argc, argv, "--games", 200);
     const int rounds = option(argc, argv, "--rounds", 400);
+    const int only = option(argc, argv, "--duel", -1);  // 0 to 3: only that duel; 4: none
     if (!state::file_exists("felder.dat")) {
         std::fprintf(stderr, "felder.dat not found: run from the game folder\n");
         return 1;
@@ -379,8 +384,8 @@ int main(int argc, char** argv) {
         shot_table(cases);
         ui::set_services(nullptr);
     }
-    human_table(std::max(1, games / 4));
-    duel_table(games, rounds);
+    if ((only < 0 || only == 4) && games > 0) human_table(std::max(1, games / 4));
+    duel_table(games, rounds, only);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -222,9 +222,28 @@ class Turn {
     void drive() {
         if (cur(state::kSummitRounds) > 0) return;
         const Goal goal = summit_goal(p_);
-        if (goal.summit == 0 || goal.route.cells.empty()) return;
-        game.computer_targets[p_] = goal.summit;
-        follow(goal.route);
+        if (goal.summit != 0 && !goal.route.cells.empty()) {
+            game.computer_targets[p_] = goal.summit;
+            follow(goal.route);
+            return;
+        }
+        // Every summit still to take is held by another tank: near enough to fire at it, but
+        // not so near that a shell would hurt the own tank.
+        if (goal.summit != 0) return;
+        const std::string marks = state::read_text(p_, state::kSummitMarks);
+        Route best;
+        int held = 0;
+        for (int j = 1; j <= 5; ++j) {
+            if (state::summit_conquered(marks, j)) continue;
+            Route r = cheapest_route_near(p_, game.summits[j].x, game.summits[j].y, 80, 160);
+            if (!r.cells.empty() && (best.cells.empty() || r.fuel < best.fuel)) {
+                best = std::move(r);
+                held = j;
+            }
+        }
+        if (held == 0) return;
+        game.computer_targets[p_] = held;
+        follow(best);
     }
 
     void follow(const Route& route) {

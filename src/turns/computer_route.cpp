@@ -1,6 +1,7 @@
 #include "turns/computer_route.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <queue>
 #include <string>
@@ -53,17 +54,22 @@ std::array<bool, kW * kH> blocked_cells(int p, std::array<bool, kW * kH>& mined)
 }  // namespace
 
 Route cheapest_route(int p, double goal_x, double goal_y) {
+    return cheapest_route_near(p, goal_x, goal_y, 0, 0);
+}
+
+Route cheapest_route_near(int p, double x, double y, double near, double far) {
     Route route;
     const double sx = state::read_number(p, state::kTankX),
                  sy = state::read_number(p, state::kTankY);
     const int si = static_cast<int>(sx) / 20, sj = static_cast<int>(sy) / 20;
-    const int gi = static_cast<int>(goal_x) / 20, gj = static_cast<int>(goal_y) / 20;
-    if (si < 0 || sj < 0 || si >= kW || sj >= kH || gi < 0 || gj < 0 || gi >= kW || gj >= kH)
-        return route;
-    if (si == gi && sj == gj) return route;
+    if (si < 0 || sj < 0 || si >= kW || sj >= kH) return route;
+    auto goal = [&](int at) {
+        const double d = std::hypot(20.0 * (at % kW) - x, 20.0 * (at / kW) - y);
+        return d >= near && d <= far;
+    };
+    if (goal(index(si, sj))) return route;
     std::array<bool, kW * kH> mined{};
     const std::array<bool, kW* kH> blocked = blocked_cells(p, mined);
-    if (blocked[index(gi, gj)]) return route;
 
     std::array<double, kW * kH> cost;
     cost.fill(1e18);
@@ -74,11 +80,15 @@ Route cheapest_route(int p, double goal_x, double goal_y) {
     cost[index(si, sj)] = 0;
     open.push({0, index(si, sj)});
     const int di[] = {0, 1, 0, -1}, dj[] = {-1, 0, 1, 0};
+    int reached = -1;
     while (!open.empty()) {
         const auto [c, at] = open.top();
         open.pop();
         if (c > cost[at]) continue;
-        if (at == index(gi, gj)) break;
+        if (goal(at)) {
+            reached = at;
+            break;
+        }
         const int i = at % kW, j = at / kW;
         for (int k = 0; k < 4; ++k) {
             const int ni = i + di[k], nj = j + dj[k];
@@ -92,8 +102,8 @@ Route cheapest_route(int p, double goal_x, double goal_y) {
             }
         }
     }
-    if (from[index(gi, gj)] < 0) return route;
-    for (int at = index(gi, gj); at != index(si, sj); at = from[at])
+    if (reached < 0) return route;
+    for (int at = reached; at != index(si, sj); at = from[at])
         route.cells.insert(route.cells.begin(), {20.0 * (at % kW), 20.0 * (at / kW)});
     for (const state::Point& c : route.cells)
         route.fuel += 2 * state::terrain_level(int(c.x) / 20 + 1, int(c.y) / 20 + 1);

@@ -18,5 +18,8 @@ struct Route {
 // fuel (twice the level of every cell entered), around water, the other tanks, the other
 // players' home bases, and through the player's own mines only where no other way leads.
 Route cheapest_route(int p, double goal_x, double goal_y);
+// The same to the cheapest cell whose corner lies between `near` and `far` from the map point
+// (x, y): where a tank can stand to fire at a summit another tank holds.
+Route cheapest_route_near(int p, double x, double y, double near, double far);
 
 }  // namespace turns

@@ -303,6 +303,27 @@ TEST_F(Fighter, ItDrivesAlongTheWayTenMovesATurn) {
     EXPECT_EQ(game.computer_targets[1], 5);
 }
 
+TEST_F(Fighter, ASummitHeldByAnotherTankIsApproachedToWithinFiringRange) {
+    // Only summit 5 (540, 580) is left, and Anna stands on it.
+    state::write_text(1, state::kSummitMarks, "XXXX-");
+    place_tank(2, 540, 580);
+    place_tank(1, 300, 580);
+    game.shots_this_turn = 2;
+    turns::computer_turn();
+    const double d = std::hypot(tank_x(1) - 540, tank_y(1) - 580);
+    EXPECT_GE(d, 80);
+    EXPECT_LE(d, 160);
+    EXPECT_EQ(tank_x(1), 380);  // the nearest such cell: four moves east, 160 away
+    EXPECT_EQ(game.computer_targets[1], 5);
+    // Within that ring it stays and fires.
+    game.players.current = 1;
+    game.moves_this_turn = 0;
+    game.shots_this_turn = 0;
+    turns::computer_turn();
+    EXPECT_EQ(tank_x(1), 380);
+    EXPECT_LT(state::read_number(2, state::kCondition), 100);
+}
+
 TEST_F(Fighter, AMineGoesOnTheCellBeforeTheSummit) {
     place_tank(1, 520, 580);  // next to summit 5
     place_tank(2, 1100, 100);
