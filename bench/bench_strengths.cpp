@@ -274,6 +274,9 @@ void duel_table(int games, int max_rounds, int only) {
         std::vector<int> rounds;
         for (int g = 0; g < games; ++g) {
             const Outcome o = play_game(d.strengths, 1000 + g, max_rounds);
+            if (std::getenv("BENCH_PROGRESS"))
+                std::fprintf(stderr, "%s game %d: winner %d after %d rounds\n", d.name, g, o.winner,
+                             o.rounds);
             if (o.winner < 0)
                 ++open;
             else {

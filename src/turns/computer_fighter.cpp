@@ -35,7 +35,7 @@ struct Arrow {
 constexpr Arrow kArrows[] = {{20, 70, 0, -20}, {35, 80, 20, 0}, {20, 95, 0, 20}, {10, 80, -20, 0}};
 
 // Below these stocks a computer orders more.
-constexpr double kLowPowder = 150, kLowShells = 4, kLowScatter = 2, kLowFuel = 300;
+constexpr double kLowPowder = 150, kLowShells = 4, kLowScatter = 2, kLowFuel = 500;
 // Below this condition it has its tank repaired when no enemy can reach it.
 constexpr double kLowCondition = 45;
 
@@ -158,7 +158,7 @@ class Turn {
         };
         // Fuel first: a tank that cannot move conquers nothing.
         const Need needs[] = {
-            {6, kLowFuel, 600}, {1, kLowPowder, 300}, {2, kLowShells, 10}, {3, kLowScatter, 6}};
+            {6, kLowFuel, 1500}, {1, kLowPowder, 300}, {2, kLowShells, 10}, {3, kLowScatter, 6}};
         bool short_of = false;
         for (const Need& n : needs)
             if (cur(state::kPowder + n.good - 1) < n.low) short_of = true;
@@ -296,8 +296,8 @@ bool tank_visible(int p) {
 
 state::Point aim_point(int strength, int shots, double x, double y) {
     double error = 0;
-    if (strength == 2) error = 160 / std::pow(2.0, shots);
-    if (strength == 1) error = 300 * std::pow(0.8, shots);
+    if (strength == 2) error = 240 / std::pow(2.0, shots);
+    if (strength == 1) error = 400 * std::pow(0.85, shots);
     if (strength >= 3 || error < 0.5) return {x, y};
     const double angle = state::Random(360) * kPi / 180;
     const double size = error * (60 + state::Random(41)) / 100;
