@@ -296,8 +296,8 @@ bool tank_visible(int p) {
 
 state::Point aim_point(int strength, int shots, double x, double y) {
     double error = 0;
-    if (strength == 2) error = 240 / std::pow(2.0, shots);
-    if (strength == 1) error = 400 * std::pow(0.85, shots);
+    if (strength == 2) error = 120 / std::pow(2.0, shots);
+    if (strength == 1) error = 300 * std::pow(0.8, shots);
     if (strength >= 3 || error < 0.5) return {x, y};
     const double angle = state::Random(360) * kPi / 180;
     const double size = error * (60 + state::Random(41)) / 100;

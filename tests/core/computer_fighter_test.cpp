@@ -152,8 +152,8 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     const struct {
         int strength, shots;
         double error;  // with the draws 0 (east) and 40 (the whole error)
-    } cases[] = {{3, 0, 0},  {3, 5, 0},   {2, 0, 240}, {2, 1, 120}, {2, 2, 60},
-                 {2, 3, 30}, {1, 0, 400}, {1, 1, 340}, {1, 2, 289}};
+    } cases[] = {{3, 0, 0},  {3, 5, 0},   {2, 0, 120}, {2, 1, 60}, {2, 2, 30},
+                 {2, 3, 15}, {1, 0, 300}, {1, 1, 240}, {1, 2, 192}};
     for (const auto& c : cases) {
         state::clear_random_script();
         state::script_random({0, 40, 777});
@@ -168,7 +168,7 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     state::script_random({90, 0});
     const state::Point p = turns::aim_point(2, 0, 500, 500);
     EXPECT_NEAR(p.x, 500, 1e-9);
-    EXPECT_NEAR(p.y - 500, 144, 1e-9);
+    EXPECT_NEAR(p.y - 500, 72, 1e-9);
     state::clear_random_script();
 }
 
@@ -182,9 +182,9 @@ TEST_F(Fighter, AKanonierBracketsTheSameTargetShotByShot) {
     turns::FighterShot second = turns::choose_shot(1);
     ASSERT_EQ(second.target, 2);
     const state::Point anna{708, 608};
-    EXPECT_NEAR(std::hypot(first.laying.impact.x - anna.x, first.laying.impact.y - anna.y), 240,
+    EXPECT_NEAR(std::hypot(first.laying.impact.x - anna.x, first.laying.impact.y - anna.y), 120,
                 15);
-    EXPECT_NEAR(std::hypot(second.laying.impact.x - anna.x, second.laying.impact.y - anna.y), 120,
+    EXPECT_NEAR(std::hypot(second.laying.impact.x - anna.x, second.laying.impact.y - anna.y), 60,
                 15);
     state::clear_random_script();
 }
