@@ -36,6 +36,8 @@ constexpr Arrow kArrows[] = {{20, 70, 0, -20}, {35, 80, 20, 0}, {20, 95, 0, 20},
 
 // Below these stocks a computer orders more.
 constexpr double kLowPowder = 150, kLowShells = 4, kLowScatter = 2, kLowFuel = 500;
+// A fog bomb in stock hides the tank while it holds a summit.
+constexpr double kLowFog = 1;
 // Below this condition it has its tank repaired when no enemy can reach it.
 constexpr double kLowCondition = 45;
 
@@ -157,8 +159,11 @@ class Turn {
             double low, want;
         };
         // Fuel first: a tank that cannot move conquers nothing.
-        const Need needs[] = {
-            {6, kLowFuel, 1500}, {1, kLowPowder, 300}, {2, kLowShells, 10}, {3, kLowScatter, 6}};
+        const Need needs[] = {{6, kLowFuel, 1500},
+                              {1, kLowPowder, 300},
+                              {2, kLowShells, 10},
+                              {3, kLowScatter, 6},
+                              {5, kLowFog, 2}};
         bool short_of = false;
         for (const Need& n : needs)
             if (cur(state::kPowder + n.good - 1) < n.low) short_of = true;
@@ -169,7 +174,9 @@ class Turn {
         bool any = false;
         for (const Need& n : needs) {
             const double stock = cur(state::kPowder + n.good - 1);
-            if (stock >= n.low * 2 || m.price[n.good] <= 0) continue;
+            // With an order on its way anyway, what runs low soon comes along; fog bombs only
+            // when none is left.
+            if (stock >= (n.good == 5 ? n.low : n.low * 2) || m.price[n.good] <= 0) continue;
             const double q =
                 std::min({n.want - stock, m.largest[n.good], std::floor(budget / m.price[n.good])});
             if (q < 1) continue;
@@ -296,7 +303,7 @@ bool tank_visible(int p) {
 
 state::Point aim_point(int strength, int shots, double x, double y) {
     double error = 0;
-    if (strength == 2) error = 120 / std::pow(2.0, shots);
+    if (strength == 2) error = 80 / std::pow(2.0, shots);
     if (strength == 1) error = 300 * std::pow(0.8, shots);
     if (strength >= 3 || error < 0.5) return {x, y};
     const double angle = state::Random(360) * kPi / 180;

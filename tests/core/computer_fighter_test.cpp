@@ -152,8 +152,8 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     const struct {
         int strength, shots;
         double error;  // with the draws 0 (east) and 40 (the whole error)
-    } cases[] = {{3, 0, 0},  {3, 5, 0},   {2, 0, 120}, {2, 1, 60}, {2, 2, 30},
-                 {2, 3, 15}, {1, 0, 300}, {1, 1, 240}, {1, 2, 192}};
+    } cases[] = {{3, 0, 0},  {3, 5, 0},   {2, 0, 80},  {2, 1, 40}, {2, 2, 20},
+                 {2, 3, 10}, {1, 0, 300}, {1, 1, 240}, {1, 2, 192}};
     for (const auto& c : cases) {
         state::clear_random_script();
         state::script_random({0, 40, 777});
@@ -168,7 +168,7 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     state::script_random({90, 0});
     const state::Point p = turns::aim_point(2, 0, 500, 500);
     EXPECT_NEAR(p.x, 500, 1e-9);
-    EXPECT_NEAR(p.y - 500, 72, 1e-9);
+    EXPECT_NEAR(p.y - 500, 48, 1e-9);
     state::clear_random_script();
 }
 
@@ -182,10 +182,9 @@ TEST_F(Fighter, AKanonierBracketsTheSameTargetShotByShot) {
     turns::FighterShot second = turns::choose_shot(1);
     ASSERT_EQ(second.target, 2);
     const state::Point anna{708, 608};
-    EXPECT_NEAR(std::hypot(first.laying.impact.x - anna.x, first.laying.impact.y - anna.y), 120,
-                15);
-    EXPECT_NEAR(std::hypot(second.laying.impact.x - anna.x, second.laying.impact.y - anna.y), 60,
-                15);
+    EXPECT_NEAR(std::hypot(first.laying.impact.x - anna.x, first.laying.impact.y - anna.y), 80, 12);
+    EXPECT_NEAR(std::hypot(second.laying.impact.x - anna.x, second.laying.impact.y - anna.y), 40,
+                12);
     state::clear_random_script();
 }
 
@@ -226,6 +225,7 @@ TEST_F(Fighter, TenKilosOfPowderLeftAreOrdered) {
         state::write_number(1, state::kCapital, c.capital);
         state::write_number(1, state::kDeliveryDays, 0);
         state::write_number(1, state::kSummitRounds, 1);
+        state::write_number(1, state::kFogBombs, 1);
         for (int k = 20; k <= 25; ++k) state::write_number(1, k, 0);
         ui.boxes.clear();
         turns::computer_turn();
