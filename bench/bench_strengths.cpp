@@ -8,7 +8,9 @@
 // Run from the game folder, which holds the terrain file. Options: --cases N (positions per
 // distance, 100 unless given), --games N (games per duel, 200), --rounds N (the most rounds a
 // game may last before it counts as undecided, 400), --duel K (only duel K, 0 to 3); then
-// Google Benchmark's own options.
+// Google Benchmark's own options. Diagnostics on stderr: BENCH_DEBUG=1 names every reachable
+// case the first shot of a "Meisterkanonier" misses, BENCH_PROGRESS=1 tells each game's winner,
+// BENCH_TRACE=1 shows every player's state every 25 rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
