@@ -11,6 +11,7 @@
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "terrain/summits.h"
 #include "turns/computer_route.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
@@ -136,7 +137,7 @@ class Turn {
     // Home, if the way there is short and the capital pays for it; otherwise in the field.
     void start_repair() {
         if (cur(state::kCondition) >= kLowCondition || enemy_in_reach(p_)) return;
-        const double price = (100 - cur(state::kCondition)) * 50;
+        const double price = terrain::home_repair_price(cur(state::kCondition));
         if (cur(state::kCapital) >= price) {
             const Route home = cheapest_route(p_, cur(state::kHomeX), cur(state::kHomeY));
             if (!home.cells.empty() && home.cells.size() + game.moves_this_turn <= 10 &&
