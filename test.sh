@@ -15,6 +15,11 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 scripts/check-install.sh build/test
+# The computer opponents' benchmark, briefly (./bench.sh gives the full figures): it must run
+# through; its figures are not judged here.
+(cd build/test/game &&
+    ../bench/brontal_bench_strengths --cases 3 --games 1 --rounds 40 --benchmark_min_time=0.01 \
+        >/dev/null)
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DBRONTAL_SANITIZE=ON -DBRONTAL_CORE_ONLY=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"

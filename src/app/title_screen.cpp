@@ -97,16 +97,19 @@ TitleClick title_click(int x, int y) {
 void create_players() {
     const std::string& mode = game.settings[2];
     const bool one_player = mode == "1";
-    // Against the computer: the opponents of line 9 (which the dialog always empties).
-    const int count = one_player    ? settings_number(9, 0, state::kMaxPlayers - 1) + 1
+    // Against the computer: 1 to 16 opponents of line 9, of the strength in line 12.
+    const int count = one_player    ? settings_number(9, 1, 16) + 1
                       : mode == "2" ? settings_number(10, 2, 16)
                                     : 1;
     game.players.count = count;
+    const double line12 = state::text_to_number(game.settings[12]);
+    const int strength = line12 >= 1 && line12 < 4 ? static_cast<int>(line12) : 2;
     int group = 1;  // preselected in the next names dialog: yellow, blue, white, green, ...
     for (int k = 1; k <= count; ++k) {
         if (k > 1 && one_player) {
             state::write_text(k, state::kName, "Computer " + std::to_string(k - 1));
             state::initialise_row(k);
+            state::write_number(k, state::kComputerStrength, strength);
             group = 4;
             continue;
         }

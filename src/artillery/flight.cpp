@@ -42,39 +42,70 @@ double ground_height(double x, double y) {
     return state::level_height(level_at(x, y));
 }
 
-void launch_shell() {
-    using state::cur;
-    state::Shot& s = game.shot;
-    s.px = cur(state::kTankX) + 8;
-    s.py = cur(state::kTankY) + 8;
-    s.d = cur(state::kDirection) * 10;
-    s.e = cur(state::kElevation) * 10;
-    s.v = cur(state::kCharge) / 6;
+void launch(state::Shot& s, double tank_x, double tank_y, double elevation, double direction,
+            double charge, double wind_direction) {
+    s.px = tank_x + 8;
+    s.py = tank_y + 8;
+    s.d = direction * 10;
+    s.e = elevation * 10;
+    s.v = charge / 6;
     // Also on a water cell the launch height follows the cell's level.
     s.z = 25.0 * level_at(s.px, s.py) + 20;
-    s.wind_angle = display::screen_angle(game.wind.direction * 10);
+    s.wind_angle = display::screen_angle(wind_direction * 10);
     s.vz = 0;
     s.ground_distance = 0;
     s.steps = 0;
 }
 
-bool flight_step() {
-    state::Shot& s = game.shot;
-    ui::handle_next_event();
+void fall_and_move(state::Shot& s) {
     s.steps += 1;
-
-    // Gravity.
-    double vh = s.v * std::cos(radians(s.e));
+    const double vh = s.v * std::cos(radians(s.e));
     s.vz = s.v * std::sin(radians(s.e)) - 0.1;
     s.z += s.vz;
     s.e = tenths(std::atan2(s.vz, vh));
     s.v = std::sqrt(vh * vh + s.vz * s.vz);
-
-    // The move over the ground.
     const double theta = radians(display::screen_angle(s.d));
     s.px += vh * std::cos(theta);
     s.py += vh * std::sin(theta);
     s.ground_distance = off_map(s.px, s.py) ? 0 : s.z - ground_height(s.px, s.py);
+}
+
+void blow(state::Shot& s, double wind_strength) {
+    const double theta = radians(display::screen_angle(s.d));
+    const double vh = s.v * std::cos(radians(s.e));
+    double vx = vh * std::cos(theta), vy = vh * std::sin(theta);
+    vx -= wind_strength / 600 * std::cos(radians(s.wind_angle));
+    vy -= wind_strength / 600 * std::sin(radians(s.wind_angle));
+    const double h = std::sqrt(vx * vx + vy * vy);
+    s.v = std::sqrt(h * h + s.vz * s.vz);
+    s.d = tenths(std::atan2(vy, vx)) + 900;
+    if (s.d < 0) s.d += 3600;
+}
+
+state::Point simulate_flight(double tank_x, double tank_y, double elevation, double direction,
+                             double charge, const state::Wind& wind) {
+    state::Shot s;
+    launch(s, tank_x, tank_y, elevation, direction, charge, wind.direction);
+    // Every flight ends: the shell falls at least 0.1 more each step and leaves the map.
+    for (int guard = 0; guard < 100000; ++guard) {
+        fall_and_move(s);
+        if (s.ground_distance < 1) break;
+        blow(s, wind.strength);
+    }
+    return {s.px, s.py};
+}
+
+void launch_shell() {
+    using state::cur;
+    launch(game.shot, cur(state::kTankX), cur(state::kTankY), cur(state::kElevation),
+           cur(state::kDirection), cur(state::kCharge), game.wind.direction);
+}
+
+bool flight_step() {
+    state::Shot& s = game.shot;
+    ui::handle_next_event();
+    // Gravity and the move over the ground.
+    fall_and_move(s);
 
     // The shell on screen, with the ground distance in the status strip.
     s.in_flight = true;
@@ -86,15 +117,7 @@ bool flight_step() {
     display::keep_in_view(s.px, s.py);
 
     // The wind pushes the horizontal speed towards where it blows.
-    vh = s.v * std::cos(radians(s.e));
-    double vx = vh * std::cos(theta), vy = vh * std::sin(theta);
-    vx -= game.wind.strength / 600 * std::cos(radians(s.wind_angle));
-    vy -= game.wind.strength / 600 * std::sin(radians(s.wind_angle));
-    const double h = std::sqrt(vx * vx + vy * vy);
-    s.v = std::sqrt(h * h + s.vz * s.vz);
-    s.d = tenths(std::atan2(vy, vx)) + 900;
-    if (s.d < 0) s.d += 3600;
-
+    blow(s, game.wind.strength);
     return s.ground_distance >= 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "display/battle_display.h"
@@ -96,6 +97,10 @@ void kill(int victim, const state::PlayerRow& shooter) {
 // earns goes to the shooter, in whichever row the shooter is now.
 void hit_tank(int i, int shell_type, int d, const state::PlayerRow& shooter) {
     using namespace state;
+    // The notice is for the tank's player: a person answers it unless a computer that fights
+    // owns the tank.
+    std::optional<ui::SelfAnswering> person;
+    if (computer_strength(i) == 0) person.emplace(nullptr);
     double damage = shell_damage(shell_type, d);
     if (damage == 1) damage = shell_type == 2 ? Random(2) + 1 : Random(5) + 1;
     const double condition = read_number(i, kCondition) - damage;
@@ -113,6 +118,7 @@ void hit_tank(int i, int shell_type, int d, const state::PlayerRow& shooter) {
                          read_number(me, kPoints) + std::trunc(std::floor(damage) / 2));
         return;
     }
+    person.reset();
     kill(i, shooter);
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/options_dialog.h"
 
+#include <algorithm>
+
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "display/battle_display.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int kNameField = 201;
 constexpr int kPlayerCountField = 202;
+constexpr int kOpponentsField = 203;
+// The strength radio buttons 356 to 358 stand for strengths 1 to 3.
+constexpr int kFirstStrength = 356;
 
 // Return presses the button given the default style, Escape the one given the cancel style.
 void add_button(int win, const char* text, int id, ui::Rect r, int style = 0) {
@@ -64,7 +69,8 @@ void AddPlayerNamesControls() {
 void AddProgramFunctionControls() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
-    // Only the several-players mode can be chosen; the others are announced for later versions.
+    // The several-players mode and the game against the computer can be chosen; the others are
+    // announced for later versions.
     const struct {
         int id;
         const char* text;
@@ -78,11 +84,18 @@ void AddProgramFunctionControls() {
     };
     for (const auto& m : modes) {
         add_radio(win, m.text, m.id, m.r, m.id == 352);
-        if (m.id != 352) ui.enable_control(win, m.id, false);
+        if (m.id != 352 && m.id != 351) ui.enable_control(win, m.id, false);
     }
     ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
     ui.add_control(win, ui::ControlClass::Static, "Panzerführer", 111, 0, {260, 25, 90, 20});
+    // Beside the game against the computer: how many opponents, and how well they shoot.
+    ui.add_control(win, ui::ControlClass::Edit, "", kOpponentsField,
+                   ui::kStyleTabStop | ui::kStyleBorder, {230, 50, 20, 20});
+    ui.add_control(win, ui::ControlClass::Static, "Gegner", 112, 0, {260, 55, 90, 20});
+    const char* const strengths[] = {"Rekrut", "Kanonier", "Meisterkanonier"};
+    for (int k = 0; k < 3; ++k)
+        add_radio(win, strengths[k], kFirstStrength + k, {245, 80 + 30 * k, 108, 20}, k == 0);
     add_button(win, " OK ", 301, {200, 180, 64, 32}, ui::kStyleDefault);
     add_button(win, "Speichern", 302, {100, 180, 66, 32});
 }
@@ -94,13 +107,12 @@ void FillProgramFunctionDialog() {
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
     const double mode = state::text_to_number(game.settings[2]);
     for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
-    // "Multispieler Modus" is the only mode a player can choose. Shown off (as on a first start,
-    // when line 2 is empty), " OK " would give a game of one player whatever number was typed:
-    // it is shown on instead, and no other mode with it.
-    if (!ui.check(win, 352)) {
-        ui.set_check(win, 351, 0);
-        ui.set_check(win, 352, 1);
-    }
+    ui.set_control_text(win, kOpponentsField, game.settings[9]);
+    const double strength = state::text_to_number(game.settings[12]);
+    for (int k = 1; k <= 3; ++k) ui.set_check(win, kFirstStrength + k - 1, strength == k ? 1 : 0);
+    // Shown with no enabled mode on (as on a first start, when line 2 is empty), " OK " would
+    // give a game of one player whatever number was typed: "Multispieler Modus" is shown on.
+    if (!ui.check(win, 351) && !ui.check(win, 352)) ui.set_check(win, 352, 1);
 }
 
 // "Spieler löschen": the current player leaves. The next row holds the turn from here on;
@@ -123,6 +135,8 @@ void AddPlayer() {
     }
     state::add_row();
     const int row = t.count;
+    // A row used before does not hand its computer's strength on to the player added.
+    state::write_text(row, state::kComputerStrength, "");
     state::write_text(row, state::kName, EnterPlayerName("   Spielername "));
 }
 
@@ -182,12 +196,18 @@ void TakeOverProgramFunctions(bool save) {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
     auto& lines = game.settings;
-    lines[9] = "";
+    lines[9] = state::first_characters(ui.control_text(win, kOpponentsField), state::kLongestName);
     lines[10] =
         state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
     for (int k = 1; k <= 2; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
+    // The strength is kept in line 12 when one is chosen; a shorter file grows to hold it.
+    for (int k = 1; k <= 3; ++k)
+        if (ui.check(win, kFirstStrength + k - 1)) {
+            lines[12] = state::number_to_text(k);
+            game.settings_count = std::max(game.settings_count, 12);
+        }
     CloseCommandDialog(Dialog::ProgramFunction);
     lines[5] = lines[6] = "Start";
     lines[7] = lines[8] = "";

@@ -59,6 +59,12 @@ bool picture_message(const std::string& text, const std::string& file) {
     game.picture_message_file = file;
     draw_picture_message();
     ui::wait_ticks(20);
+    // A computer player's own notice goes again by itself once it has been seen.
+    if (ui::self_answering() && game.picture_message_shown) {
+        game.picture_message_shown = false;
+        repaint_main_window();
+        return true;
+    }
     ui::wait_no_buttons();
     while (game.picture_message_shown) ui::wait_pass();
     return true;

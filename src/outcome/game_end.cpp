@@ -26,6 +26,8 @@ void play_on(int p) {
 
 void win() {
     using namespace state;
+    // How the game goes on after a win is for the people at the screen to say.
+    ui::SelfAnswering person(nullptr);
     const int w = game.players.current;
     // 400 points, one less for every turn the winner has ended, at least 100.
     write_number(w, kPoints,
@@ -43,8 +45,14 @@ void win() {
 void fate_of_destroyed_tank(int p) {
     using namespace state;
     if (p < 1 || p > game.players.count) return;
-    const int answer = ui::message_box(0, read_text(p, kName) + ", wie soll es weitergehen?", 1,
-                                       "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
+    // A computer that fights plays on by itself with a fresh tank; anyone else is asked, also
+    // in a computer's turn.
+    int answer = 1;
+    if (computer_strength(p) == 0) {
+        ui::SelfAnswering person(nullptr);
+        answer = ui::message_box(0, read_text(p, kName) + ", wie soll es weitergehen?", 1,
+                                 "Weiterspielen|Ausscheiden|Neuanfang|Spielende");
+    }
     switch (answer) {
         case 1:
             play_on(p);

@@ -173,6 +173,15 @@ struct Game {
     std::array<HighScore, 51> high_scores{};
     // Per player-table row: the summit (1..5) a computer player heads for, 0 while it has none.
     std::array<int, kMaxPlayers + 4> computer_targets{};
+    // Per player-table row, for a computer that fights: the player it last fired at and how
+    // many shells it has sent that player's way while the tank stood where it stands, so each
+    // shot corrects the one before.
+    struct ComputerAim {
+        std::string target;
+        int shots = 0;
+        double x = 0, y = 0;  // where the target's tank stood at the last shot
+    };
+    std::array<ComputerAim, kMaxPlayers + 4> computer_aims{};
 
     // --- (end of the game state) ---
 };

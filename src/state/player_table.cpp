@@ -54,6 +54,12 @@ bool is_computer(int p) {
     return read_text(p, kName).compare(0, 8, "Computer") == 0;
 }
 
+int computer_strength(int p) {
+    if (!is_computer(p)) return 0;
+    const double s = read_number(p, kComputerStrength);
+    return s >= 1 && s < 4 ? static_cast<int>(s) : 0;
+}
+
 // Called by game setup, the add-player command, a restart and a destroyed player playing on.
 void initialise_row(int p) {
     struct Start {

@@ -26,6 +26,9 @@ enum Column : int {
     kMines = 13,
     kFogBombs = 14,
     kFuel = 15,
+    // A computer player's strength: 1 "Rekrut", 2 "Kanonier", 3 "Meisterkanonier"; empty or 0
+    // for the computer that only drives.
+    kComputerStrength = 16,
     kOrderedPowder = 20,
     kOrderedNormalShells = 21,
     kOrderedScatterShells = 22,
@@ -70,6 +73,9 @@ double cur(int c);
 void set_cur(int c, double v);
 
 bool is_computer(int p);
+// The strength 1 to 3 of a computer player that fights; 0 for a human or a computer that only
+// drives to its summit.
+int computer_strength(int p);
 void initialise_row(int p);
 void remove_row(int r);
 void add_row();

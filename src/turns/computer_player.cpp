@@ -4,6 +4,7 @@
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "turns/computer_fighter.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 
@@ -66,7 +67,9 @@ void computer_turn() {
     // button 8 that would end the turn of whoever holds it now.
     auto left = [&] { return me.row() != game.players.current; };
     const int p = me.row();
-    if (p >= 1 && p < static_cast<int>(game.computer_targets.size())) {
+    // A computer of strength 1 to 3 fights; one without a strength only drives, as always.
+    if (state::computer_strength(p) > 0) return fighter_turn();
+    if (p >= 1 && p <= game.players.count && p < static_cast<int>(game.computer_targets.size())) {
         choose_target(p);
         const int target = game.computer_targets[p];
         // A tank holding a summit stays, so the holding can reach its fifth round.

@@ -1,6 +1,7 @@
 #include "turns/round_processing.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "artillery/wind.h"
 #include "dialogs/market.h"
@@ -12,6 +13,7 @@
 #include "state/random.h"
 #include "terrain/fog.h"
 #include "terrain/summits.h"
+#include "turns/computer_fighter.h"
 #include "ui/events.h"
 
 namespace turns {
@@ -71,7 +73,7 @@ void delivery() {
     if (cur(state::kDeliveryDays) != 0) return;
     // The notice is dismissed with a press; the goods are unloaded once a button is down, which
     // it usually still is. Without the notice on screen nobody is asked to click.
-    if (display::picture_message("Nachschub erhalten", "alert1.bmp"))
+    if (display::picture_message("Nachschub erhalten", "alert1.bmp") && !ui::self_answering())
         while (ui::services().mouse_state(ui::kMainWindow).buttons == 0) ui::wait_pass();
     for (int k = 0; k < 6; ++k)
         set_cur(state::kPowder + k, cur(state::kPowder + k) + cur(state::kOrderedPowder + k));
@@ -89,6 +91,9 @@ void start_of_round_processing() {
 
 // Called by the end of turn for the new current player, computer players included.
 void start_of_turn_processing() {
+    // A computer that fights answers the questions of its own turn's start itself.
+    std::optional<ui::SelfAnswering> own;
+    if (state::computer_strength(game.players.current) > 0) own.emplace(fighter_answer);
     summit_rounds();
     field_repair();
     wage();

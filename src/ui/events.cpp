@@ -9,6 +9,7 @@ ui::EventRecord event;
 namespace {
 bool held = false;
 EventReceiver receiver = nullptr;
+BoxAnswerer answerer = nullptr;
 
 // Waits for input, or until clock time `due_ms` at the latest (at least 1 ms).
 void idle_until(int64_t due_ms) {
@@ -70,8 +71,24 @@ void read_mouse() {
     state::game.mouse = {m.x, m.y, m.buttons};
 }
 
+SelfAnswering::SelfAnswering(BoxAnswerer a) : was_(answerer) {
+    answerer = a;
+}
+
+SelfAnswering::~SelfAnswering() {
+    answerer = was_;
+}
+
+bool self_answering() {
+    return answerer != nullptr;
+}
+
 int message_box(int symbol, const std::string& text, int default_button,
                 const std::string& buttons) {
+    if (answerer) {
+        const int own = answerer(text, buttons);
+        if (own > 0) return own;
+    }
     // The first 1000 characters; a character of several UTF-8 bytes is never split.
     size_t end = 0;
     for (int chars = 0; end < text.size() && chars < 1000; ++chars) {

@@ -43,6 +43,24 @@ void wait_no_buttons();
 // The mouse in the main window's client coordinates, kept in the game state.
 void read_mouse();
 
+// While a computer player that fights acts, the boxes and notices that come up are its own:
+// the answerer gives a box's button number and no box is shown, and a notice stays on screen a
+// moment without waiting for a click. Installed by the computer player for its turn and for
+// its own questions; nullptr while a person answers.
+using BoxAnswerer = int (*)(const std::string& text, const std::string& buttons);
+class SelfAnswering {
+  public:
+    explicit SelfAnswering(BoxAnswerer answerer);
+    ~SelfAnswering();
+    SelfAnswering(const SelfAnswering&) = delete;
+    SelfAnswering& operator=(const SelfAnswering&) = delete;
+
+  private:
+    BoxAnswerer was_;
+};
+// True while a computer player answers for itself.
+bool self_answering();
+
 // Message box with the text cut to 1000 characters; handles the pending events before it
 // returns the answer.
 int message_box(int symbol, const std::string& text, int default_button,

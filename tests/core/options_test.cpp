@@ -82,12 +82,17 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {names, 354, "Gruppe grün", {30, 190, 130, 20}, true},
         {names, 301, "Weiter", {50, 220, 60, 22}, true},
         {functions, 352, "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}, true},
-        {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, false},
+        {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, true},
         {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, false},
         {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
         {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, false},
         {functions, 202, "", {230, 20, 20, 20}, true},
         {functions, 111, "Panzerführer", {260, 25, 90, 20}, true},
+        {functions, 203, "", {230, 50, 20, 20}, true},
+        {functions, 112, "Gegner", {260, 55, 90, 20}, true},
+        {functions, 356, "Rekrut", {245, 80, 108, 20}, true},
+        {functions, 357, "Kanonier", {245, 110, 108, 20}, true},
+        {functions, 358, "Meisterkanonier", {245, 140, 108, 20}, true},
         {functions, 301, " OK ", {200, 180, 64, 32}, true},
         {functions, 302, "Speichern", {100, 180, 66, 32}, true},
     };
@@ -106,6 +111,11 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
     EXPECT_TRUE(platform.windows.at(names).controls.at(351).style & ui::kStyleGroup);
     EXPECT_TRUE(platform.windows.at(functions).controls.at(352).style & ui::kStyleGroup);
     EXPECT_FALSE(platform.windows.at(functions).controls.at(351).style & ui::kStyleGroup);
+    // The strengths are a group of their own.
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(356).style & ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(356).style & ui::kStyleRadio);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(357).style & ui::kStyleGroup);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(358).style & ui::kStyleGroup);
     EXPECT_TRUE(platform.windows.at(names).controls.at(201).style & ui::kStyleTabStop);
     EXPECT_FALSE(platform.windows.at(names).controls.at(101).style & ui::kStyleTabStop);
 }

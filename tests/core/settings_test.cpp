@@ -88,23 +88,58 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     write_file("panzer.log", before);
     state::read_settings_file();
     EXPECT_EQ(game.settings_count, 12);
-    // The one-player mode of line 2 cannot be chosen in the dialog: it shows the mode that can.
+    // The game against the computer of line 2 is shown on, and no other mode with it.
     open_dialog();
-    EXPECT_EQ(platform.check(win, 351), 0);
-    EXPECT_EQ(platform.check(win, 352), 1);
+    EXPECT_EQ(platform.check(win, 351), 1);
+    EXPECT_EQ(platform.check(win, 352), 0);
     EXPECT_EQ(platform.control_text(win, 202), "7");
     platform.set_control_text(win, 202, "");
     press(301);
     EXPECT_EQ(read_file("panzer.log"), before);
     const char* const expected[] = {
-        "", "Version 1.02", "2", "drei", "vier", "Start", "Start", "", "", "", "", "0", "zwölf"};
+        "", "Version 1.02", "1", "drei", "vier", "Start", "Start", "", "", "5", "", "0", "zwölf"};
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(game.settings[i], expected[i]) << "line " << i;
 
     // "Speichern" writes the twelve lines back, the unused ones as they were read.
     open_dialog();
     press(302);
-    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "2", "drei", "vier", "Start",
-                                                   "Start", "", "", "", "", "0", "zwölf"}));
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
+                                                   "Start", "", "", "5", "", "0", "zwölf"}));
+}
+
+TEST_F(SettingsFile, OpponentsAndStrengthGoToLinesNineAndTwelveAndComeBack) {
+    // A file of ten lines: "Speichern" with a strength chosen writes twelve.
+    write_file("panzer.log", crlf_lines({"Version 1.02", "2", "", "", "", "", "", "", "", "4"}));
+    state::read_settings_file();
+    open_dialog();
+    EXPECT_EQ(platform.control_text(win, 203), "");
+    for (int id = 356; id <= 358; ++id) EXPECT_EQ(platform.check(win, id), 0) << id;
+    platform.set_check(win, 352, 0);
+    platform.set_check(win, 351, 1);
+    platform.set_control_text(win, 203, "3");
+    platform.set_check(win, 358, 1);
+    press(302);
+    EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "", "", "Start", "Start",
+                                                   "", "", "3", "4", "0", "3"}));
+    // Each strength, read at the next start, is shown and written back as it was.
+    const struct {
+        const char* line12;
+        int on;  // the radio button shown on; 0 none
+    } cases[] = {{"1", 356}, {"2", 357}, {"3", 358}, {"", 0}, {"4", 0}, {"zwölf", 0}};
+    for (const auto& c : cases) {
+        game = state::Game{};
+        write_file("panzer.log", crlf_lines({"Version 1.02", "1", "", "", "Start", "Start", "", "",
+                                             "7", "4", "0", c.line12}));
+        state::read_settings_file();
+        open_dialog();
+        EXPECT_EQ(platform.control_text(win, 203), "7") << c.line12;
+        for (int id = 356; id <= 358; ++id)
+            EXPECT_EQ(platform.check(win, id), id == c.on ? 1 : 0) << c.line12 << " " << id;
+        press(302);
+        EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "", "", "Start",
+                                                       "Start", "", "", "7", "4", "0", c.line12}))
+            << c.line12;
+    }
 }
 
 TEST_F(SettingsFile, AnyFileReadsIntoAtMostTwentyLinesAndIsWrittenBackWithItsLineCount) {

@@ -237,11 +237,11 @@ TEST_F(TitleScreen, AltesSpielResumesASoundSavedGameOnly) {
     }
 }
 
-// Whatever mode line 2 holds, the dialog shows the one mode a player can choose on, and " OK "
-// takes it: the number typed is the number of players, also on a first start.
+// Unless line 2 holds "1", the game against the computer, the dialog shows "Multispieler Modus"
+// on, and " OK " takes it: the number typed is the number of players, also on a first start.
 TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-    for (const char* mode : {"", "1", "2", "3", "x"}) {
+    for (const char* mode : {"", "2", "3", "x"}) {
         game = state::Game{};
         state::fill_fixed_positions();
         platform.captions.clear();
@@ -254,7 +254,7 @@ TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
         platform.set_control_text(program_functions, 202, "2");
         press_control(Dialog::ProgramFunction, 301);
         EXPECT_EQ(game.settings[2], "2") << mode;
-        EXPECT_EQ(game.settings[9], "");
+        EXPECT_EQ(game.settings[9], "3");
         platform.entries = {{"Anna", 0}, {"Ben", 0}};
         app::create_players();
         EXPECT_EQ(game.players.count, 2) << mode;
@@ -265,36 +265,56 @@ TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
     }
 }
 
-// Mode "1" gives one player since line 9 is always emptied when the dialog is read.
-TEST_F(TitleScreen, ModeOneGivesOnePlayerOnceTheDialogHasBeenRead) {
+TEST_F(TitleScreen, ModeOneGivesTheHumanAndTheOpponentsOfTheDialogWithTheirStrength) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-    game.settings[9] = "3";
-    dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-    press_control(Dialog::ProgramFunction, 301);
-    EXPECT_EQ(game.settings[9], "");
     game.settings[2] = "1";
+    game.settings[9] = "5";
+    dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+    EXPECT_EQ(platform.check(program_functions, 351), 1);
+    EXPECT_EQ(platform.control_text(program_functions, 203), "5");
+    // Three opponents of strength 2, "Kanonier".
+    platform.set_control_text(program_functions, 203, "3");
+    platform.set_check(program_functions, 357, 1);
+    press_control(Dialog::ProgramFunction, 301);
+    EXPECT_EQ(game.settings[9], "3");
+    EXPECT_EQ(game.settings[12], "2");
     platform.entries = {{"Solo", 0}};
     app::create_players();
-    EXPECT_EQ(game.players.count, 1);
-    EXPECT_EQ(state::read_text(1, state::kName), "Solo");
+    ASSERT_EQ(game.players.count, 4);
     EXPECT_EQ(platform.captions, std::vector<std::string>{"   Namen von Spieler 1"});
+    EXPECT_EQ(state::read_text(1, state::kName), "Solo");
+    EXPECT_EQ(state::computer_strength(1), 0);
+    for (int k = 2; k <= 4; ++k) {
+        EXPECT_EQ(state::read_text(k, state::kName), "Computer " + std::to_string(k - 1));
+        EXPECT_EQ(state::read_text(k, state::kComputerStrength), "2") << k;
+        EXPECT_EQ(state::computer_strength(k), 2) << k;
+        EXPECT_EQ(state::read_number(k, state::kCapital), 5000);
+        EXPECT_EQ(state::read_number(k, state::kHomeX), game.starts[k].x);
+    }
     EXPECT_FALSE(platform.window_exists(ui::kTitleWindow));
 
-    // Computer opponents from line 9 come without a names dialog.
-    game = state::Game{};
-    state::fill_fixed_positions();
-    platform.captions.clear();
-    game.settings[2] = "1";
-    game.settings[9] = "2";
-    platform.entries = {{"Solo", 0}};
-    app::create_players();
-    ASSERT_EQ(game.players.count, 3);
-    EXPECT_EQ(platform.captions.size(), 1u);
-    EXPECT_EQ(state::read_text(2, state::kName), "Computer 1");
-    EXPECT_EQ(state::read_text(3, state::kName), "Computer 2");
-    EXPECT_TRUE(state::is_computer(3));
-    EXPECT_EQ(state::read_number(3, state::kCapital), 5000);
-    EXPECT_EQ(state::read_number(3, state::kHomeX), game.starts[3].x);
+    // The number of opponents is kept within 1 to 16; a strength that is not 1 to 3 gives 2.
+    const struct {
+        const char* line9;
+        const char* line12;
+        int count, strength;
+    } cases[] = {{"", "", 2, 2},     {"0", "1", 2, 1},    {"1", "3", 2, 3},  {"16", "x", 17, 2},
+                 {"40", "4", 17, 2}, {"-3", "2.5", 2, 2}, {"2.9", "1", 3, 1}};
+    for (const auto& c : cases) {
+        game = state::Game{};
+        state::fill_fixed_positions();
+        platform.captions.clear();
+        game.settings[2] = "1";
+        game.settings[9] = c.line9;
+        game.settings[12] = c.line12;
+        platform.entries = {{"Solo", 0}};
+        app::create_players();
+        ASSERT_EQ(game.players.count, c.count) << c.line9;
+        EXPECT_EQ(platform.captions.size(), 1u);
+        EXPECT_EQ(state::read_text(c.count, state::kName),
+                  "Computer " + std::to_string(c.count - 1));
+        EXPECT_EQ(state::computer_strength(c.count), c.strength) << c.line12;
+    }
 }
 
 TEST_F(TitleScreen, FivePlayersArePreselectedYellowBlueWhiteGreenYellow) {
