@@ -1,18 +1,23 @@
-// The cost of the battle display on the real platform: a full 1920 x 1080 repaint and one step
-// of a shell's flight. Run from the game folder; without its pictures, plain placeholders are
-// written to a temporary folder first.
+// The cost of the battle display on the real platform: a full 1920 x 1080 repaint, measured
+// against a plain copy of as many pixels in the same run, and one step of a shell's flight.
+// Run from the game folder; without its pictures, plain placeholders are written to a
+// temporary folder first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "artillery/battle_display.h"
 #include "artillery/flight.h"
+#include "bench_main.h"
 #include "dialogs/dialog_events.h"
 #include "platform/qt/qt_services.h"
 #include "shell/events.h"
@@ -28,6 +33,30 @@ namespace {
 using state::game;
 
 constexpr int kW = 1920, kH = 1080;
+
+// What keeps the set-up from being the display it claims to measure; empty when nothing does.
+std::string set_up_fault;
+
+// Milliseconds per iteration of the loop that has just run.
+class LoopClock {
+  public:
+    double ms_per_iteration(const benchmark::State& st) const {
+        const std::chrono::duration<double, std::milli> spent = Clock::now() - start_;
+        return st.iterations() ? spent.count() / double(st.iterations()) : 0;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start_ = Clock::now();
+};
+
+// The plain copy's time per copy in each of its runs so far.
+std::vector<double> copy_ms;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // The real platform with its clock running 1 s per reading: the 10 ms spacing of small copies
 // to the window (animation pacing) never waits, so the drawing cost alone is measured.
@@ -100,7 +129,8 @@ void set_up_game() {
     ui.show_window(ui::kMainWindow);
     client = ui.client_size(ui::kMainWindow);
     if (client.w != kW || client.h != kH)
-        fprintf(stderr, "client is %d x %d, not %d x %d\n", client.w, client.h, kW, kH);
+        set_up_fault = "the client is " + std::to_string(client.w) + " x " +
+                       std::to_string(client.h) + ", not 1920 x 1080";
 
     game = state::Game{};
     state::fill_fixed_positions();
@@ -119,6 +149,8 @@ void set_up_game() {
     for (int n = 1; n <= 20; ++n)
         pics.tanks[n] = load_if_present("panzer" + std::to_string(n) + ".bmp");
     pics.depot = load_if_present("depot.bmp");
+    if (pics.tiles_found != 16 || std::count(pics.tiles.begin() + 1, pics.tiles.end(), 0) != 0)
+        set_up_fault = "not all sixteen map tiles were loaded";
 
     for (int p = 1; p <= 16; ++p) {
         state::add_row();
@@ -147,13 +179,36 @@ void set_up_game() {
     artillery::RedrawRegion(0, 0, kW, kH);
 }
 
+// The yardstick: the window's pixels copied once, as the repaint's copy to the window does
+// at the least.
+void BM_PlainCopy(benchmark::State& st) {
+    QImage from(kW, kH, QImage::Format_RGB32), to(kW, kH, QImage::Format_RGB32);
+    from.fill(Qt::gray);
+    to.fill(Qt::white);
+    const uchar* source = from.constBits();
+    uchar* target = to.bits();
+    const size_t bytes = size_t(from.sizeInBytes());
+    const LoopClock clock;
+    for (auto _ : st) {
+        std::memcpy(target, source, bytes);
+        benchmark::ClobberMemory();
+    }
+    copy_ms.push_back(clock.ms_per_iteration(st));
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
+// The whole window; "copies" is its time in plain copies of its pixels, measured above.
 void BM_FullWindowRedraw(benchmark::State& st) {
+    if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.shot = {};
+    const LoopClock clock;
     for (auto _ : st) artillery::RedrawRegion(0, 0, kW, kH);
+    if (!copy_ms.empty()) st.counters["copies"] = clock.ms_per_iteration(st) / median(copy_ms);
 }
 BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_FlightStepRegion(benchmark::State& st) {
+    if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.shot = {};
     game.shot.in_flight = true;
     game.shot.z = 900;
@@ -168,6 +223,10 @@ void BM_FlightStepRegion(benchmark::State& st) {
         const double cx = game.shot.x + 46, cy = game.shot.y + 21;
         artillery::RedrawRegion(cx - 30, cy - 30, 60, 60);
     }
+    // The last region shows the shell: a black disc of radius 6 at its client position.
+    const ui::Color centre = ui::services().pixel(int(game.shot.x) + 46, int(game.shot.y) + 21);
+    if (centre.r != 0 || centre.g != 0 || centre.b != 0)
+        st.SkipWithError("the region drawn does not show the shell");
     game.shot = {};
 }
 BENCHMARK(BM_FlightStepRegion)->Unit(benchmark::kMicrosecond);
@@ -176,13 +235,23 @@ BENCHMARK(BM_FlightStepRegion)->Unit(benchmark::kMicrosecond);
 // the in-flight status strip, both copies and keep in view. A 50 kg shot at 45 degrees from
 // player 1's tank, launched again whenever it lands.
 void BM_FlightStep(benchmark::State& st) {
+    if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.players.current = 1;
     state::set_cur(state::kElevation, 45);
     state::set_cur(state::kDirection, 100);
     state::set_cur(state::kCharge, 50);
     artillery::launch_shell();
-    for (auto _ : st)
-        if (!artillery::flight_step()) artillery::launch_shell();
+    int64_t steps = 0, shortest = INT64_MAX;
+    for (auto _ : st) {
+        ++steps;
+        if (!artillery::flight_step()) {
+            shortest = std::min(shortest, steps);
+            steps = 0;
+            artillery::launch_shell();
+        }
+    }
+    // Such a shot flies over a hundred steps; far fewer means the flight is not what is measured.
+    if (shortest < 100) st.SkipWithError("the shell landed within 100 steps");
     game.shot = {};
 }
 BENCHMARK(BM_FlightStep)->Unit(benchmark::kMicrosecond);
@@ -198,8 +267,5 @@ int main(int argc, char** argv) {
     ui::set_services(&platform);
     shell::install_event_receiver(dialogs::HandleDialogEvent);
     set_up_game();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }
