@@ -37,25 +37,36 @@ constexpr int kW = 1920, kH = 1080;
 // What keeps the set-up from being the display it claims to measure; empty when nothing does.
 std::string set_up_fault;
 
-// Milliseconds per iteration of the loop that has just run.
-class LoopClock {
+// The yardstick of the full redraw: the window's pixels copied once from one picture to
+// another, as the repaint's copy to the window does at the least.
+class PlainCopy {
   public:
-    double ms_per_iteration(const benchmark::State& st) const {
-        const std::chrono::duration<double, std::milli> spent = Clock::now() - start_;
-        return st.iterations() ? spent.count() / double(st.iterations()) : 0;
+    PlainCopy() {
+        from_.fill(Qt::gray);
+        to_.fill(Qt::white);
+    }
+    void run() {
+        std::memcpy(to_.bits(), from_.constBits(), size_t(from_.sizeInBytes()));
+        benchmark::ClobberMemory();
     }
 
   private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start_ = Clock::now();
+    QImage from_{kW, kH, QImage::Format_RGB32}, to_{kW, kH, QImage::Format_RGB32};
 };
 
 // The plain copy's time per copy in each of its runs so far.
-std::vector<double> copy_ms;
+std::vector<double> copy_seconds;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds per iteration of a loop begun at `start`.
+using Clock = std::chrono::steady_clock;
+double per_iteration(Clock::time_point start, const benchmark::State& st) {
+    const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+    return st.iterations() ? spent / double(st.iterations()) : 0;
 }
 
 // The real platform with its clock running 1 s per reading: the 10 ms spacing of small copies
@@ -179,31 +190,22 @@ void set_up_game() {
     artillery::RedrawRegion(0, 0, kW, kH);
 }
 
-// The yardstick: the window's pixels copied once, as the repaint's copy to the window does
-// at the least.
 void BM_PlainCopy(benchmark::State& st) {
-    QImage from(kW, kH, QImage::Format_RGB32), to(kW, kH, QImage::Format_RGB32);
-    from.fill(Qt::gray);
-    to.fill(Qt::white);
-    const uchar* source = from.constBits();
-    uchar* target = to.bits();
-    const size_t bytes = size_t(from.sizeInBytes());
-    const LoopClock clock;
-    for (auto _ : st) {
-        std::memcpy(target, source, bytes);
-        benchmark::ClobberMemory();
-    }
-    copy_ms.push_back(clock.ms_per_iteration(st));
+    PlainCopy copy;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : st) copy.run();
+    copy_seconds.push_back(per_iteration(start, st));
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
-// The whole window; "copies" is its time in plain copies of its pixels, measured above.
+// The whole window; "copies" is its time in plain copies, the median of the copy's runs above.
 void BM_FullWindowRedraw(benchmark::State& st) {
     if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.shot = {};
-    const LoopClock clock;
+    const Clock::time_point start = Clock::now();
     for (auto _ : st) artillery::RedrawRegion(0, 0, kW, kH);
-    if (!copy_ms.empty()) st.counters["copies"] = clock.ms_per_iteration(st) / median(copy_ms);
+    if (!copy_seconds.empty())
+        st.counters["copies"] = per_iteration(start, st) / median(copy_seconds);
 }
 BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -133,18 +134,23 @@ void QtServices::clear_clip() {
     clipped_ = false;
 }
 
+QRect QtServices::reach(const QImage& img) const {
+    return clipped_ ? img.rect() & clip_ : img.rect();
+}
+
 // Fills rectangle r of the target, inside the clip, with one colour, row by row.
 void QtServices::fill_area(QRect r, ui::Color c) {
     QImage* img = target();
     if (!img) return;
-    r &= img->rect();
-    if (clipped_) r &= clip_;
+    r &= reach(*img);
     if (r.isEmpty()) return;
     const QRgb colour = qRgb(c.r, c.g, c.b);
-    uchar* bits = img->bits();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
-        std::fill(row + r.left(), row + r.right() + 1, colour);
+    const qsizetype stride = img->bytesPerLine();
+    uchar* bits = img->bits() + r.top() * stride;
+    const int left = r.left(), right = r.right() + 1;
+    for (int y = r.top(); y <= r.bottom(); ++y, bits += stride) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits);
+        std::fill(row + left, row + right, colour);
     }
 }
 
@@ -168,12 +174,31 @@ void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
 
 // A disc in one colour is filled row by row straight into the picture: the battlefield's fog
 // clouds are many and large, and a painter's ellipse costs far more than the rows it covers.
+// Only the rows and columns inside the clip are visited: a flight step's small region meets
+// few of the fog's discs, and those only in part.
 void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
-    if (target() && fill == line && radius >= 0) {
-        const double reach = (radius + 0.5) * (radius + 0.5);
-        for (int dy = -radius; dy <= radius; ++dy) {
-            const int half = static_cast<int>(std::sqrt(reach - double(dy) * dy));
-            fill_area(QRect(cx - half, cy + dy, 2 * half + 1, 1), fill);
+    QImage* img = target();
+    if (img && fill == line && radius >= 0) {
+        const QRect r =
+            reach(*img) & QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1);
+        if (r.isEmpty()) return;
+        // The half widths of the rows, kept for the last radius: the fog's discs are all alike.
+        if (disc_radius_ != radius) {
+            disc_radius_ = radius;
+            disc_half_widths_.resize(size_t(2 * radius + 1));
+            const double extent = (radius + 0.5) * (radius + 0.5);
+            for (int dy = -radius; dy <= radius; ++dy)
+                disc_half_widths_[size_t(dy + radius)] =
+                    static_cast<int>(std::sqrt(extent - double(dy) * dy));
+        }
+        const QRgb colour = qRgb(fill.r, fill.g, fill.b);
+        const qsizetype stride = img->bytesPerLine();
+        uchar* bits = img->bits() + r.top() * stride;
+        for (int y = r.top(); y <= r.bottom(); ++y, bits += stride) {
+            const int half = disc_half_widths_[size_t(y - cy + radius)];
+            const int left = std::max(cx - half, r.left()), right = std::min(cx + half, r.right());
+            QRgb* row = reinterpret_cast<QRgb*>(bits);
+            if (left <= right) std::fill(row + left, row + right + 1, colour);
         }
         return;
     }
@@ -215,29 +240,106 @@ ui::Color QtServices::pixel(int x, int y) {
 // The height is the height of a line of text, as the game lays out its lines; an empty name
 // selects the stock system font.
 void QtServices::set_font(const std::string& name, int height) {
-    if (name.empty()) {
-        font_ = QApplication::font();
-        return;
-    }
-    font_ = game_font(QString::fromStdString(name), height);
+    const QFont font =
+        name.empty() ? QApplication::font() : game_font(QString::fromStdString(name), height);
+    if (font == font_) return;
+    font_ = font;
+    text_widths_.clear();
+    texts_.clear();
 }
 
+// Laying out a text costs far more than its pixels: the status strip measures and writes the
+// same few texts at every step of a flight, so the widths of the last texts are kept.
 int QtServices::text_width(const std::string& text) {
-    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    auto known = text_widths_.find(text);
+    if (known != text_widths_.end()) return known->second;
+    if (text_widths_.size() >= 64) text_widths_.clear();
+    const int w = QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    text_widths_.emplace(text, w);
+    return w;
 }
 
-// Text with its top-left corner at (x, y).
+namespace {
+// The text drawn on its background in a picture of the background's size, as the direct
+// drawing leaves those pixels; null when some of the text's ink would fall outside the
+// background, which the direct drawing would put on whatever lies there.
+QImage text_on_background(const QFont& font, const QString& s, int width, QRgb colour,
+                          QRgb background) {
+    const QFontMetrics fm(font);
+    const int h = fm.height(), margin = h;
+    QImage ink(width + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    {
+        QPainter p(&ink);
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(colour));
+        p.drawText(margin, margin + fm.ascent(), s);
+    }
+    const QRect inside(margin, margin, width, h);
+    for (int y = 0; y < ink.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+        for (int x = 0; x < ink.width(); ++x)
+            if (qAlpha(row[x]) != 0 && !inside.contains(x, y)) return {};
+    }
+    QImage pic(width, h, QImage::Format_RGB32);
+    pic.fill(background);
+    QPainter p(&pic);
+    p.setFont(font);
+    p.setPen(QColor::fromRgb(colour));
+    p.drawText(0, fm.ascent(), s);
+    return pic;
+}
+}  // namespace
+
+// Text with its top-left corner at (x, y). A text on an opaque background that comes again
+// (the wind at every flight step) is kept as drawn the second time and copied from then on.
 void QtServices::draw_text(int x, int y, const std::string& text, ui::Color color,
                            ui::TextBackground bg, ui::Color background) {
+    const QRgb colour = qRgb(color.r, color.g, color.b);
+    const QRgb behind = qRgb(background.r, background.g, background.b);
+    DrawnText* kept = nullptr;
+    if (bg == ui::TextBackground::Opaque && target()) {
+        for (DrawnText& t : texts_)
+            if (t.text == text && t.colour == colour && t.background == behind) kept = &t;
+        if (kept && kept->pixels.isNull() && kept->drawable) {
+            kept->pixels = text_on_background(font_, QString::fromStdString(text), text_width(text),
+                                              colour, behind);
+            kept->drawable = !kept->pixels.isNull();
+        }
+        if (kept) kept->used = ++text_uses_;
+        if (kept && !kept->pixels.isNull()) {
+            copy_into_target(kept->pixels, x, y);
+            return;
+        }
+        if (!kept) {
+            if (texts_.size() >= 8)
+                texts_.erase(std::min_element(
+                    texts_.begin(), texts_.end(),
+                    [](const DrawnText& a, const DrawnText& b) { return a.used < b.used; }));
+            texts_.push_back({text, colour, behind, {}, true, ++text_uses_});
+        }
+    }
     paint([&](QPainter& p) {
         const QString s = QString::fromStdString(text);
         const QFontMetrics fm(font_);
         if (bg == ui::TextBackground::Opaque)
-            p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), qcolor(background));
+            p.fillRect(QRect(x, y, text_width(text), fm.height()), qcolor(background));
         p.setFont(font_);
         p.setPen(qcolor(color));
         p.drawText(x, y + fm.ascent(), s);
     });
+}
+
+// An RGB32 picture copied into the target at (x, y), inside the clip.
+void QtServices::copy_into_target(const QImage& src, int x, int y) {
+    QImage* img = target();
+    if (!img) return;
+    const QRect r = reach(*img) & QRect(x, y, src.width(), src.height());
+    if (r.isEmpty()) return;
+    const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::memcpy(img->scanLine(row) + r.left() * sizeof(QRgb),
+                    src.constScanLine(row - y) + (r.left() - x) * sizeof(QRgb), bytes);
 }
 
 void QtServices::draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
@@ -291,6 +393,13 @@ void QtServices::wait_until_exposed(GameWindow& w) {
 }
 
 namespace {
+// The colours of n indices. Nothing written can change the indices, the table or the count,
+// so the loop keeps them in registers.
+void look_up_row(QRgb* __restrict out, const uchar* __restrict in, const QRgb* __restrict table,
+                 int n) {
+    for (int i = 0; i < n; ++i) out[i] = table[in[i]];
+}
+
 // A picture as the game draws it: 256 colours keep one byte a pixel and are drawn through a
 // colour table whose every index is opaque (black beyond the file's table, as a conversion
 // gives); all others are held as RGB32.
@@ -348,37 +457,51 @@ void QtServices::draw_picture(int pic, int x, int y) {
     if (!picture) return;
     const QImage& src = *picture;
     QImage* img = target();
+    // The same form as the target: each row is copied as it is.
+    if (img && src.format() == QImage::Format_RGB32 && img->format() == QImage::Format_RGB32)
+        return copy_into_target(src, x, y);
     if (src.format() != QImage::Format_Indexed8 || !img) {
         paint([&](QPainter& p) { p.drawImage(x, y, src); });
         return;
     }
     // A painter would convert the whole picture on every draw: each pixel's colour is looked
     // up straight into the target instead.
-    QRect area = img->rect() & QRect(x, y, src.width(), src.height());
-    if (clipped_) area &= clip_;
+    const QRect area = reach(*img) & QRect(x, y, src.width(), src.height());
     if (area.isEmpty()) return;
     const QList<QRgb> colours = src.colorTable();
-    const QRgb* table = colours.constData();
     const uchar* from = src.constBits() + (area.top() - y) * src.bytesPerLine() + (area.left() - x);
     uchar* to = img->bits() + area.top() * img->bytesPerLine() + area.left() * sizeof(QRgb);
-    for (int row = 0; row < area.height(); ++row) {
-        QRgb* out = reinterpret_cast<QRgb*>(to + row * img->bytesPerLine());
-        const uchar* in = from + row * src.bytesPerLine();
-        for (int n = 0; n < area.width(); ++n) out[n] = table[in[n]];
-    }
+    for (int row = 0; row < area.height(); ++row)
+        look_up_row(reinterpret_cast<QRgb*>(to + row * img->bytesPerLine()),
+                    from + row * src.bytesPerLine(), colours.constData(), area.width());
 }
 
 // The command bar's symbols: each pixel is the picture's AND the brush colour.
 void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
     const QImage* picture = this->picture(pic);
     if (!picture) return;
-    QImage masked = picture->convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter m(&masked);
-        m.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        m.fillRect(masked.rect(), qcolor(brush));
+    QImage* img = target();
+    if (!img || img->format() != QImage::Format_RGB32) return;
+    // The platform keeps its pictures in these two forms; any other is converted here.
+    const bool kept =
+        picture->format() == QImage::Format_RGB32 || picture->format() == QImage::Format_Indexed8;
+    const QImage converted = kept ? QImage() : picture->convertToFormat(QImage::Format_RGB32);
+    const QImage& src = kept ? *picture : converted;
+    const QRect area = reach(*img) & QRect(x, y, src.width(), src.height());
+    if (area.isEmpty()) return;
+    const QRgb mask = qRgb(brush.r, brush.g, brush.b);
+    const QList<QRgb> colours = src.colorTable();
+    const bool indexed = src.format() == QImage::Format_Indexed8;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        QRgb* out = reinterpret_cast<QRgb*>(img->scanLine(row)) + area.left();
+        const uchar* in = src.constScanLine(row - y);
+        const int from = area.left() - x;
+        for (int n = 0; n < area.width(); ++n) {
+            const QRgb c =
+                indexed ? colours[in[from + n]] : reinterpret_cast<const QRgb*>(in)[from + n];
+            out[n] = c & mask;
+        }
     }
-    paint([&](QPainter& p) { p.drawImage(x, y, masked); });
 }
 
 // Called by the overview cache: a copy of part of the current target.

@@ -170,6 +170,9 @@ class QtServices : public ui::Services {
 
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();
+    // The part of a picture that drawing may change: all of it, or the clip.
+    QRect reach(const QImage& img) const;
+    void copy_into_target(const QImage& src, int x, int y);
     // One-colour rectangles straight into the target, inside the clip.
     void fill_area(QRect r, ui::Color c);
     void frame_area(const QRect& r, ui::Color c);
@@ -194,6 +197,21 @@ class QtServices : public ui::Services {
     bool clipped_ = false;
     QRect clip_;
     QFont font_;
+    // The widths of the last texts measured, and the last texts drawn on an opaque background
+    // (their pixels once one has come again), all in font_.
+    std::map<std::string, int> text_widths_;
+    struct DrawnText {
+        std::string text;
+        QRgb colour, background;
+        QImage pixels;         // the background rectangle with the text, as drawn
+        bool drawable = true;  // false when the text's ink reaches beyond its background
+        uint64_t used = 0;     // when it was last asked for
+    };
+    std::vector<DrawnText> texts_;
+    uint64_t text_uses_ = 0;
+    // The half width of each row of a disc of the radius drawn last.
+    int disc_radius_ = -1;
+    std::vector<int> disc_half_widths_;
     std::map<int, QImage> pictures_;
     // Pictures of 256 colours wait in their files until first drawn: most map tiles lie
     // outside the window for a long time. The file and the picture's size.
