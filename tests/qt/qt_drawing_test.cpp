@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,115 @@ TEST_F(DrawnLikeAPainter, AndCombinedPicturesMatchThePaintersRasterOperation) {
         expect_expected(d.file + " at " + std::to_string(d.x) + "," + std::to_string(d.y));
     }
     for (const char* f : {"/indexed.bmp", "/true.bmp"}) unlink((dir + f).c_str());
+    rmdir(dir.c_str());
+}
+
+// The main window's picture takes its steps together, in bands of rows; they lie as in a
+// picture that takes each step at once (the title window's): shapes, texts and pictures across
+// the bands' edges, under clips that change between them. And a copy to the window, painted
+// band by band as each band is done, shows the finished picture.
+TEST_F(DrawnLikeAPainter, StepsDrawnTogetherLieAsStepsDrawnAtOnce) {
+    char tmpl[] = "/tmp/brontal-bands-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    QImage indexed(40, 30, QImage::Format_Indexed8);
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i) table[i] = qRgb(i, (i * 3) % 256, 255 - i);
+    indexed.setColorTable(table);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, uint((x * 5 + y * 9) % 256));
+    QImage true_colour(25, 20, QImage::Format_RGB32);
+    true_colour.fill(qRgb(10, 200, 30));
+    for (int x = 0; x < 25; ++x) true_colour.setPixel(x, 10, qRgb(250, 0, 250));
+    ASSERT_TRUE(indexed.save(QString::fromStdString(dir + "/tile.bmp"), "BMP"));
+    ASSERT_TRUE(true_colour.save(QString::fromStdString(dir + "/tank.bmp"), "BMP"));
+    const int tile = qt.load_picture(dir + "/tile.bmp");
+    const int tank = qt.load_picture(dir + "/tank.bmp");
+    ASSERT_NE(tile, 0);
+    ASSERT_NE(tank, 0);
+
+    const Color grey{192, 192, 192}, black{0, 0, 0}, red{255, 0, 0}, blue{0, 0, 200},
+        white{255, 255, 255}, green{0, 255, 0}, fog{220, 220, 220}, yellow{255, 255, 0};
+    // Rows 31 and 32 are the edge between the first two bands.
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            qt.set_clip({0, 0, W, H});
+        },
+        [&] { qt.fill_rect(0, 0, W - 1, H - 1, grey, black); },
+        [&] {
+            qt.set_clip({10, 20, 200, 60});
+        },
+        [&] { qt.fill_disc(100, 32, 20, red, red); },
+        [&] {
+            qt.draw_text(30, 25, "Wind 225° SW Stärke 12", blue, ui::TextBackground::Opaque, white);
+        },
+        [&] { qt.clear_clip(); },
+        [&] { qt.draw_line(0, 0, W - 1, H - 1, green, 2); },
+        [&] { qt.draw_circle(150, 64, 40, black, 2); },
+        [&] { qt.draw_picture(tile, 200, 20); },
+        [&] { qt.draw_picture(tank, -5, 90); },
+        [&] { qt.draw_picture_and(tile, 250, 60, grey); },
+        [&] { qt.set_pixel(31, 31, red); },
+        [&] { qt.set_pixel(32, 32, red); },
+        [&] {
+            qt.set_clip({0, 30, W, 5});
+        },
+        [&] { qt.fill_disc(60, 60, 60, fog, fog); },
+        [&] { qt.clear_clip(); },
+        [&] { qt.frame_rect(5, 5, W - 6, H - 6, yellow); },
+        [&] { qt.draw_text(120, 90, "Jörg", black, ui::TextBackground::Transparent, white); },
+        [&] { qt.fill_disc(270, 100, 8, red, black); },
+        [&] { qt.set_font("times new roman", 24); },
+        [&] { qt.draw_text(150, 20, "Distanz", black, ui::TextBackground::Opaque, yellow); },
+        [&] { qt.set_font("times new roman", 16); },
+    };
+    const auto picture = [&] {
+        QImage img(W, H, QImage::Format_RGB32);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Color c = qt.pixel(x, y);
+                img.setPixel(x, y, qRgb(c.r, c.g, c.b));
+            }
+        return img;
+    };
+    const auto draw_all = [&] {
+        qt.set_font("times new roman", 16);
+        qt.clear_clip();
+        qt.fill_rect(0, 0, W - 1, H - 1, white, white);
+        for (const auto& step : steps) step();
+    };
+    // The title window's picture takes every step at once.
+    qt.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, W, H});
+    qt.set_draw_target(ui::kTitleWindow);
+    draw_all();
+    expected = picture();
+    qt.set_draw_target(ui::kMainWindow);
+    draw_all();
+    expect_expected("drawn together");
+
+    qt.show_window(ui::kMainWindow);
+    qt.clear_clip();
+    qt.fill_rect(0, 0, W - 1, H - 1, black, black);
+    qt.copy_to_window(ui::kMainWindow, {0, 0, W, H});  // on screen, black
+    draw_all();
+    qt.copy_to_window(ui::kMainWindow, {0, 0, W, H});
+    // What the window received, as the window system holds it.
+    QWidget* window = qt.window_widget(ui::kMainWindow);
+    QWidget* canvas = window->findChild<qtplatform::Canvas*>();
+    ASSERT_NE(canvas, nullptr);
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(window->winId(), at.x(), at.y(), W, H)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) wrong += shown.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "pixels of the window unlike the finished picture";
+
+    for (const char* f : {"/tile.bmp", "/tank.bmp"}) unlink((dir + f).c_str());
     rmdir(dir.c_str());
 }
 

@@ -99,9 +99,57 @@ void QtServices::paint(Draw draw) {
     draw(p);
 }
 
+// The main window's picture is several times bigger than a processor's cache at full screen,
+// and a repaint draws it in layers: map, fog, tanks. Drawn layer by layer, every layer would
+// fetch the picture from memory again. So the drawing waits here until its pixels are needed
+// and is then done in bands of rows that stay in the cache while every layer is drawn over
+// them, each band going to the window as soon as it is done. Each step draws inside its own
+// clip as it was when the game drew it, in the order the game drew.
+template <class Draw>
+void QtServices::draw(const QRect& bounds, Draw&& d) {
+    QImage* img = target();
+    if (!img) return;
+    if (target_ != ui::kMainWindow) return d();
+    const QRect area = reach(*img) & bounds;
+    if (!area.isEmpty()) pending_.push_back({area, std::forward<Draw>(d)});
+}
+
+void QtServices::render_pending(const QRect& shown, const std::function<void(const QRect&)>& show) {
+    if (pending_.empty()) {
+        if (show && !shown.isEmpty()) show(shown);
+        return;
+    }
+    std::vector<PendingDraw> steps;
+    steps.swap(pending_);
+    QRect all = shown;
+    for (const PendingDraw& d : steps) all |= d.area;
+    all &= main_picture_.rect();
+    const int target = target_;
+    const bool clipped = clipped_;
+    const QRect clip = clip_;
+    target_ = ui::kMainWindow;
+    clipped_ = true;
+    constexpr int kBandRows = 32;
+    for (int top = all.top(); top <= all.bottom(); top += kBandRows) {
+        const QRect band(all.left(), top, all.width(), std::min(kBandRows, all.bottom() + 1 - top));
+        for (const PendingDraw& d : steps) {
+            clip_ = d.area & band;
+            if (!clip_.isEmpty()) d.draw();
+        }
+        const QRect part = band & shown;
+        if (show && !part.isEmpty()) show(part);
+    }
+    target_ = target;
+    clipped_ = clipped;
+    clip_ = clip;
+    steps.clear();
+    if (pending_.empty()) pending_.swap(steps);  // keeps the list's room for the next repaint
+}
+
 // Called by start-up once the main window has its size. What was drawn before (the memory
 // check) stays until the game draws over it.
 void QtServices::create_offscreen(int w, int h) {
+    render_pending();
     QImage fresh(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     fresh.fill(Qt::white);
     if (!main_picture_.isNull()) {
@@ -113,6 +161,7 @@ void QtServices::create_offscreen(int w, int h) {
 
 // Called by the program end; a plain white picture of the client size remains for the window.
 void QtServices::delete_offscreen() {
+    pending_.clear();
     const ui::Size s = client_size(ui::kMainWindow);
     main_picture_ = QImage();
     if (s.w > 0 && s.h > 0) {
@@ -164,19 +213,35 @@ void QtServices::frame_area(const QRect& r, ui::Color c) {
 // Rectangles are the most of what the battle display draws: they go straight into the picture.
 void QtServices::fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color line) {
     const QRect r = corners(x1, y1, x2, y2);
-    fill_area(r, fill);
-    frame_area(r, line);
+    draw(r, [this, r, fill, line] {
+        fill_area(r, fill);
+        frame_area(r, line);
+    });
 }
 
 void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
-    frame_area(corners(x1, y1, x2, y2), line);
+    const QRect r = corners(x1, y1, x2, y2);
+    draw(r, [this, r, line] { frame_area(r, line); });
 }
+
+namespace {
+// What a shape of a pen of this width may touch around its corners.
+QRect around(const QRect& r, int pen_width) {
+    const int m = std::abs(pen_width) + 2;
+    return r.normalized().adjusted(-m, -m, m, m);
+}
+}  // namespace
 
 // A disc in one colour is filled row by row straight into the picture: the battlefield's fog
 // clouds are many and large, and a painter's ellipse costs far more than the rows it covers.
 // Only the rows and columns inside the clip are visited: a flight step's small region meets
 // few of the fog's discs, and those only in part.
 void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
+    draw(around(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1), 1),
+         [=, this] { fill_disc_now(cx, cy, radius, fill, line); });
+}
+
+void QtServices::fill_disc_now(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
     QImage* img = target();
     if (img && fill == line && radius >= 0) {
         const QRect r =
@@ -210,27 +275,34 @@ void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color
 }
 
 void QtServices::draw_circle(int cx, int cy, int radius, ui::Color pen, int pen_width) {
-    paint([&](QPainter& p) {
-        p.setPen(pen_of(pen, pen_width));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius));
+    const QRect box(cx - radius, cy - radius, 2 * radius, 2 * radius);
+    draw(around(box, pen_width), [=, this] {
+        paint([&](QPainter& p) {
+            p.setPen(pen_of(pen, pen_width));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box);
+        });
     });
 }
 
 void QtServices::draw_line(int x1, int y1, int x2, int y2, ui::Color pen, int pen_width) {
-    paint([&](QPainter& p) {
-        p.setPen(pen_of(pen, pen_width));
-        p.drawLine(x1, y1, x2, y2);
+    draw(around(corners(x1, y1, x2, y2), pen_width), [=, this] {
+        paint([&](QPainter& p) {
+            p.setPen(pen_of(pen, pen_width));
+            p.drawLine(x1, y1, x2, y2);
+        });
     });
 }
 
 void QtServices::set_pixel(int x, int y, ui::Color c) {
-    QImage* img = target();
-    if (!img || !img->rect().contains(x, y) || (clipped_ && !clip_.contains(x, y))) return;
-    img->setPixel(x, y, qRgb(c.r, c.g, c.b));
+    draw(QRect(x, y, 1, 1), [=, this] {
+        QImage* img = target();
+        if (img && reach(*img).contains(x, y)) img->setPixel(x, y, qRgb(c.r, c.g, c.b));
+    });
 }
 
 ui::Color QtServices::pixel(int x, int y) {
+    if (target_ == ui::kMainWindow) render_pending();
     QImage* img = target();
     if (!img || !img->rect().contains(x, y)) return {};
     const QRgb v = img->pixel(x, y);
@@ -293,17 +365,29 @@ QImage text_on_background(const QFont& font, const QString& s, int width, QRgb c
 
 // Text with its top-left corner at (x, y). A text on an opaque background that comes again
 // (the wind at every flight step) is kept as drawn the second time and copied from then on.
+// The ink of a text stays within a line's height of its line.
 void QtServices::draw_text(int x, int y, const std::string& text, ui::Color color,
                            ui::TextBackground bg, ui::Color background) {
+    const int h = QFontMetrics(font_).height(), w = text_width(text);
+    draw(QRect(x - h, y - h, w + 2 * h, 3 * h),
+         [=, this, font = font_] { draw_text_now(x, y, text, color, bg, background, font); });
+}
+
+void QtServices::draw_text_now(int x, int y, const std::string& text, ui::Color color,
+                               ui::TextBackground bg, ui::Color background, const QFont& font) {
     const QRgb colour = qRgb(color.r, color.g, color.b);
     const QRgb behind = qRgb(background.r, background.g, background.b);
+    const int width = font == font_
+                          ? text_width(text)
+                          : QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
     DrawnText* kept = nullptr;
     if (bg == ui::TextBackground::Opaque && target()) {
         for (DrawnText& t : texts_)
-            if (t.text == text && t.colour == colour && t.background == behind) kept = &t;
+            if (t.text == text && t.colour == colour && t.background == behind && t.font == font)
+                kept = &t;
         if (kept && kept->pixels.isNull() && kept->drawable) {
-            kept->pixels = text_on_background(font_, QString::fromStdString(text), text_width(text),
-                                              colour, behind);
+            kept->pixels =
+                text_on_background(font, QString::fromStdString(text), width, colour, behind);
             kept->drawable = !kept->pixels.isNull();
         }
         if (kept) kept->used = ++text_uses_;
@@ -316,15 +400,15 @@ void QtServices::draw_text(int x, int y, const std::string& text, ui::Color colo
                 texts_.erase(std::min_element(
                     texts_.begin(), texts_.end(),
                     [](const DrawnText& a, const DrawnText& b) { return a.used < b.used; }));
-            texts_.push_back({text, colour, behind, {}, true, ++text_uses_});
+            texts_.push_back({text, font, colour, behind, {}, true, ++text_uses_});
         }
     }
     paint([&](QPainter& p) {
         const QString s = QString::fromStdString(text);
-        const QFontMetrics fm(font_);
+        const QFontMetrics fm(font);
         if (bg == ui::TextBackground::Opaque)
-            p.fillRect(QRect(x, y, text_width(text), fm.height()), qcolor(background));
-        p.setFont(font_);
+            p.fillRect(QRect(x, y, width, fm.height()), qcolor(background));
+        p.setFont(font);
         p.setPen(qcolor(color));
         p.drawText(x, y + fm.ascent(), s);
     });
@@ -342,8 +426,11 @@ void QtServices::copy_into_target(const QImage& src, int x, int y) {
                     src.constScanLine(row - y) + (r.left() - x) * sizeof(QRgb), bytes);
 }
 
+// A text in a rectangle may reach far beyond it (a long word, many lines): what waits is drawn
+// first, and this at once.
 void QtServices::draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
                                    ui::Color color) {
+    if (target_ == ui::kMainWindow) render_pending();
     paint([&](QPainter& p) {
         int align = (flags & ui::kTextCentre) ? Qt::AlignHCenter : Qt::AlignLeft;
         align |= (flags & ui::kTextVCentre) ? Qt::AlignVCenter : Qt::AlignTop;
@@ -374,8 +461,9 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
     }
     wait_until_exposed(*w);
     own_repaint_ = true;
-    w->canvas->repaint(rect);
+    w->canvas->repaint(rect);  // draws what waits for the rectangle, band by band
     own_repaint_ = false;
+    if (win == ui::kMainWindow) render_pending();  // what the repaint did not reach
     if (frame) last_copy_ms_ = clock_ms();
 }
 
@@ -455,7 +543,11 @@ ui::Size QtServices::picture_size(int pic) {
 void QtServices::draw_picture(int pic, int x, int y) {
     const QImage* picture = this->picture(pic);
     if (!picture) return;
-    const QImage& src = *picture;
+    draw(QRect(x, y, picture->width(), picture->height()),
+         [this, src = *picture, x, y] { draw_image_now(src, x, y); });
+}
+
+void QtServices::draw_image_now(const QImage& src, int x, int y) {
     QImage* img = target();
     // The same form as the target: each row is copied as it is.
     if (img && src.format() == QImage::Format_RGB32 && img->format() == QImage::Format_RGB32)
@@ -480,6 +572,12 @@ void QtServices::draw_picture(int pic, int x, int y) {
 void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
     const QImage* picture = this->picture(pic);
     if (!picture) return;
+    draw(QRect(x, y, picture->width(), picture->height()),
+         [this, src = *picture, x, y, brush] { draw_image_and_now(src, x, y, brush); });
+}
+
+void QtServices::draw_image_and_now(const QImage& picture_in, int x, int y, ui::Color brush) {
+    const QImage* picture = &picture_in;
     QImage* img = target();
     if (!img || img->format() != QImage::Format_RGB32) return;
     // The platform keeps its pictures in these two forms; any other is converted here.
@@ -506,6 +604,7 @@ void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
 
 // Called by the overview cache: a copy of part of the current target.
 int QtServices::capture_picture(ui::Rect r) {
+    if (target_ == ui::kMainWindow) render_pending();
     QImage* img = target();
     if (!img || r.w <= 0 || r.h <= 0) return 0;
     const int pic = next_picture_++;
