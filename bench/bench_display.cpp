@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "bench_main.h"
 #include "dialogs/dialog_events.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_widgets.h"
 #include "shell/events.h"
 #include "shell/ui_services.h"
 #include "state/game.h"
@@ -78,6 +81,32 @@ class UnpacedServices : public qtplatform::QtServices {
   private:
     int64_t now_ = 0;
 };
+
+// The main window's client as the window system holds it: what the copies to the window gave
+// it. Null when there is no such window.
+QImage window_pixels() {
+    auto& qt = static_cast<qtplatform::QtServices&>(ui::services());
+    QWidget* window = qt.window_widget(ui::kMainWindow);
+    QWidget* canvas = window ? window->findChild<qtplatform::Canvas*>() : nullptr;
+    if (!canvas) return {};
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId(), at.x(), at.y(), kW, kH)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// True when the window shows the off-screen picture, looked at every 7th pixel each way.
+bool window_shows_picture() {
+    const QImage shown = window_pixels();
+    if (shown.width() != kW || shown.height() != kH) return false;
+    for (int y = 0; y < kH; y += 7)
+        for (int x = 0; x < kW; x += 7) {
+            const ui::Color c = ui::services().pixel(x, y);
+            if (shown.pixel(x, y) != qRgb(c.r, c.g, c.b)) return false;
+        }
+    return true;
+}
 
 // Qt's warnings (the offscreen platform cannot raise windows) are not printed while measuring.
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -206,6 +235,8 @@ void BM_FullWindowRedraw(benchmark::State& st) {
     for (auto _ : st) artillery::RedrawRegion(0, 0, kW, kH);
     if (!copy_seconds.empty())
         st.counters["copies"] = per_iteration(start, st) / median(copy_seconds);
+    // A repaint that never reaches the window would measure the drawing alone.
+    if (!window_shows_picture()) st.SkipWithError("the window does not show the picture drawn");
 }
 BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMillisecond);
 
@@ -225,9 +256,13 @@ void BM_FlightStepRegion(benchmark::State& st) {
         const double cx = game.shot.x + 46, cy = game.shot.y + 21;
         artillery::RedrawRegion(cx - 30, cy - 30, 60, 60);
     }
-    // The last region shows the shell: a black disc of radius 6 at its client position.
-    const ui::Color centre = ui::services().pixel(int(game.shot.x) + 46, int(game.shot.y) + 21);
-    if (centre.r != 0 || centre.g != 0 || centre.b != 0)
+    // The last region shows the shell, in the picture and in the window: a black disc of
+    // radius 6 at its client position.
+    const int sx = int(game.shot.x) + 46, sy = int(game.shot.y) + 21;
+    const ui::Color centre = ui::services().pixel(sx, sy);
+    const QImage shown = window_pixels();
+    if (centre.r != 0 || centre.g != 0 || centre.b != 0 || shown.isNull() ||
+        shown.pixel(sx, sy) != qRgb(0, 0, 0))
         st.SkipWithError("the region drawn does not show the shell");
     game.shot = {};
 }
