@@ -99,9 +99,9 @@ void QtServices::paint(Draw draw) {
     draw(p);
 }
 
-// The main window's picture is several times bigger than a processor's cache at full screen,
-// and a repaint draws it in layers: map, fog, tanks. Drawn layer by layer, every layer would
-// fetch the picture from memory again. So the drawing waits here until its pixels are needed
+// At full screen the main window's picture is bigger than a processor's cache, and a repaint
+// draws it in layers: map, fog, tanks. Drawn layer by layer, every layer would fetch the
+// picture from memory again. So the drawing waits here until its pixels are needed
 // and is then done in bands of rows that stay in the cache while every layer is drawn over
 // them, each band going to the window as soon as it is done. Each step draws inside its own
 // clip as it was when the game drew it, in the order the game drew.
@@ -363,9 +363,9 @@ QImage text_on_background(const QFont& font, const QString& s, int width, QRgb c
 }
 }  // namespace
 
-// Text with its top-left corner at (x, y). A text on an opaque background that comes again
-// (the wind at every flight step) is kept as drawn the second time and copied from then on.
-// The ink of a text stays within a line's height of its line.
+// Text with its top-left corner at (x, y); its ink stays within a line's height of its line.
+// A text on an opaque background that comes again (the wind at every flight step) is kept as
+// drawn the second time and copied from then on.
 void QtServices::draw_text(int x, int y, const std::string& text, ui::Color color,
                            ui::TextBackground bg, ui::Color background) {
     const int h = QFontMetrics(font_).height(), w = text_width(text);
@@ -576,15 +576,14 @@ void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
          [this, src = *picture, x, y, brush] { draw_image_and_now(src, x, y, brush); });
 }
 
-void QtServices::draw_image_and_now(const QImage& picture_in, int x, int y, ui::Color brush) {
-    const QImage* picture = &picture_in;
+void QtServices::draw_image_and_now(const QImage& picture, int x, int y, ui::Color brush) {
     QImage* img = target();
     if (!img || img->format() != QImage::Format_RGB32) return;
     // The platform keeps its pictures in these two forms; any other is converted here.
     const bool kept =
-        picture->format() == QImage::Format_RGB32 || picture->format() == QImage::Format_Indexed8;
-    const QImage converted = kept ? QImage() : picture->convertToFormat(QImage::Format_RGB32);
-    const QImage& src = kept ? *picture : converted;
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_Indexed8;
+    const QImage converted = kept ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage& src = kept ? picture : converted;
     const QRect area = reach(*img) & QRect(x, y, src.width(), src.height());
     if (area.isEmpty()) return;
     const QRgb mask = qRgb(brush.r, brush.g, brush.b);

@@ -2,7 +2,8 @@
 //
 // One thread. Qt event handlers only queue event records; the game takes them with
 // next_event and runs its own code outside Qt's handlers. Drawing for the main window goes to
-// an RGB32 off-screen picture that the window's canvas shows; copies to the window are
+// an RGB32 off-screen picture that the window's canvas shows; its steps wait until the
+// picture's pixels are needed and are then drawn in bands of rows. Copies to the window are
 // synchronous repaints. Sound goes through a module of its own (sound/sound_module.h), loaded
 // at the first sound. Needs a QApplication.
 #pragma once
