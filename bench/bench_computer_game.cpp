@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "bench_main.h"
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
@@ -17,6 +18,7 @@
 #include "turns/computer_player.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ void set_up_game(AutoClickServices& platform, uint64_t seed) {
     state::clear_random_script();
     state::seed_random(seed);
     app::start_game_tables();
+    // The settings leave the setup dialog's default count; the players here are all there are.
+    game.players.count = 0;
     for (int k = 1; k <= kPlayers; ++k) {
         state::add_row();
         state::write_text(k, state::kName, "Computer " + std::to_string(k));
@@ -61,10 +65,12 @@ void set_up_game(AutoClickServices& platform, uint64_t seed) {
     app::open_main_window();
 }
 
-// Plays kTurns computer turns, then lets the next turn pass without ending, which stops the
-// game's own loop of computer turns.
+// Plays computer turns until kTurns have begun, then lets the next turn pass without ending,
+// which stops the game's own loop of computer turns. The game stops earlier when a turn goes to
+// a player who is not a computer or ends without button 8, and when the program ends. Gives the
+// turns begun.
 long play(AutoClickServices& platform) {
-    long turns = 0;
+    long turns = 1;
     auto& hand_over = turns::hand_over();
     const auto real_turn = hand_over.computer_turn;
     hand_over.computer_turn = [&] {
@@ -74,9 +80,12 @@ long play(AutoClickServices& platform) {
         real_turn();
     };
     game.computer_turn = true;
-    turns::computer_turn();
+    try {
+        turns::computer_turn();
+    } catch (const ui::ProgramEnd&) {
+    }
     hand_over.computer_turn = real_turn;
-    return turns + 1;
+    return turns;
 }
 
 double peak_megabytes() {
@@ -98,17 +107,27 @@ void BM_AllComputerGame(benchmark::State& st) {
         AutoClickServices platform;
         set_up_game(platform, ++seed);
         st.ResumeTiming();
-        turns += play(platform);
+        const long played = play(platform);
         st.PauseTiming();
         ui::set_services(nullptr);
+        turns += played;
+        if (played != kTurns) {
+            const std::string why = "the game stopped after " + std::to_string(played) +
+                                    " of its " + std::to_string(kTurns) + " turns";
+            st.SkipWithError(why.c_str());
+            break;
+        }
         st.ResumeTiming();
     }
     st.counters["turns_per_second"] =
         benchmark::Counter(double(turns), benchmark::Counter::kIsRate);
     st.counters["peak_MB"] = peak_megabytes();
 }
-BENCHMARK(BM_AllComputerGame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+// One game per repetition: bench.sh asks for five.
+BENCHMARK(BM_AllComputerGame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::run_benchmarks(argc, argv);
+}

@@ -1,20 +1,28 @@
-// The cost of the battle display on the real platform: a full 1920 x 1080 repaint and one step
-// of a shell's flight. Run from the game folder; without its pictures, plain placeholders are
-// written to a temporary folder first.
+// The cost of the battle display on the real platform: a full 1920 x 1080 repaint, measured
+// against a plain copy of as many pixels in the same run, and one step of a shell's flight.
+// Run from the game folder; without its pictures, plain placeholders are written to a
+// temporary folder first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "artillery/flight.h"
+#include "bench_main.h"
 #include "dialogs/dialog_events.h"
 #include "display/battle_display.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_widgets.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
@@ -29,6 +37,41 @@ using state::game;
 
 constexpr int kW = 1920, kH = 1080;
 
+// What keeps the set-up from being the display it claims to measure; empty when nothing does.
+std::string set_up_fault;
+
+// The yardstick of the full redraw: the window's pixels copied once from one picture to
+// another, as the repaint's copy to the window does at the least.
+class PlainCopy {
+  public:
+    PlainCopy() {
+        from_.fill(Qt::gray);
+        to_.fill(Qt::white);
+    }
+    void run() {
+        std::memcpy(to_.bits(), from_.constBits(), size_t(from_.sizeInBytes()));
+        benchmark::ClobberMemory();
+    }
+
+  private:
+    QImage from_{kW, kH, QImage::Format_RGB32}, to_{kW, kH, QImage::Format_RGB32};
+};
+
+// The plain copy's time per copy in each of its runs so far.
+std::vector<double> copy_seconds;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds per iteration of a loop begun at `start`.
+using Clock = std::chrono::steady_clock;
+double per_iteration(Clock::time_point start, const benchmark::State& st) {
+    const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+    return st.iterations() ? spent / double(st.iterations()) : 0;
+}
+
 // The real platform with its clock running 1 s per reading: the 10 ms spacing of small copies
 // to the window (animation pacing) never waits, so the drawing cost alone is measured.
 class UnpacedServices : public qtplatform::QtServices {
@@ -38,6 +81,32 @@ class UnpacedServices : public qtplatform::QtServices {
   private:
     int64_t now_ = 0;
 };
+
+// The main window's client as the window system holds it: what the copies to the window gave
+// it. Null when there is no such window.
+QImage window_pixels() {
+    auto& qt = static_cast<qtplatform::QtServices&>(ui::services());
+    QWidget* window = qt.window_widget(ui::kMainWindow);
+    QWidget* canvas = window ? window->findChild<qtplatform::Canvas*>() : nullptr;
+    if (!canvas) return {};
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId(), at.x(), at.y(), kW, kH)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// True when the window shows the off-screen picture, looked at every 7th pixel each way.
+bool window_shows_picture() {
+    const QImage shown = window_pixels();
+    if (shown.width() != kW || shown.height() != kH) return false;
+    for (int y = 0; y < kH; y += 7)
+        for (int x = 0; x < kW; x += 7) {
+            const ui::Color c = ui::services().pixel(x, y);
+            if (shown.pixel(x, y) != qRgb(c.r, c.g, c.b)) return false;
+        }
+    return true;
+}
 
 // Qt's warnings (the offscreen platform cannot raise windows) are not printed while measuring.
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -100,7 +169,8 @@ void set_up_game() {
     ui.show_window(ui::kMainWindow);
     client = ui.client_size(ui::kMainWindow);
     if (client.w != kW || client.h != kH)
-        fprintf(stderr, "client is %d x %d, not %d x %d\n", client.w, client.h, kW, kH);
+        set_up_fault = "the client is " + std::to_string(client.w) + " x " +
+                       std::to_string(client.h) + ", not 1920 x 1080";
 
     game = state::Game{};
     state::fill_fixed_positions();
@@ -119,6 +189,8 @@ void set_up_game() {
     for (int n = 1; n <= 20; ++n)
         pics.tanks[n] = load_if_present("panzer" + std::to_string(n) + ".bmp");
     pics.depot = load_if_present("depot.bmp");
+    if (pics.tiles_found != 16 || std::count(pics.tiles.begin() + 1, pics.tiles.end(), 0) != 0)
+        set_up_fault = "not all sixteen map tiles were loaded";
 
     for (int p = 1; p <= 16; ++p) {
         state::add_row();
@@ -147,13 +219,29 @@ void set_up_game() {
     display::RedrawRegion(0, 0, kW, kH);
 }
 
+void BM_PlainCopy(benchmark::State& st) {
+    PlainCopy copy;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : st) copy.run();
+    copy_seconds.push_back(per_iteration(start, st));
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
+// The whole window; "copies" is its time in plain copies, the median of the copy's runs above.
 void BM_FullWindowRedraw(benchmark::State& st) {
+    if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.shot = {};
+    const Clock::time_point start = Clock::now();
     for (auto _ : st) display::RedrawRegion(0, 0, kW, kH);
+    if (!copy_seconds.empty())
+        st.counters["copies"] = per_iteration(start, st) / median(copy_seconds);
+    // A repaint that never reaches the window would measure the drawing alone.
+    if (!window_shows_picture()) st.SkipWithError("the window does not show the picture drawn");
 }
 BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_FlightStepRegion(benchmark::State& st) {
+    if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.shot = {};
     game.shot.in_flight = true;
     game.shot.z = 900;
@@ -168,6 +256,14 @@ void BM_FlightStepRegion(benchmark::State& st) {
         const double cx = game.shot.x + 46, cy = game.shot.y + 21;
         display::RedrawRegion(cx - 30, cy - 30, 60, 60);
     }
+    // The last region shows the shell, in the picture and in the window: a black disc of
+    // radius 6 at its client position.
+    const int sx = int(game.shot.x) + 46, sy = int(game.shot.y) + 21;
+    const ui::Color centre = ui::services().pixel(sx, sy);
+    const QImage shown = window_pixels();
+    if (centre.r != 0 || centre.g != 0 || centre.b != 0 || shown.isNull() ||
+        shown.pixel(sx, sy) != qRgb(0, 0, 0))
+        st.SkipWithError("the region drawn does not show the shell");
     game.shot = {};
 }
 BENCHMARK(BM_FlightStepRegion)->Unit(benchmark::kMicrosecond);
@@ -176,13 +272,23 @@ BENCHMARK(BM_FlightStepRegion)->Unit(benchmark::kMicrosecond);
 // the in-flight status strip, both copies and keep in view. A 50 kg shot at 45 degrees from
 // player 1's tank, launched again whenever it lands.
 void BM_FlightStep(benchmark::State& st) {
+    if (!set_up_fault.empty()) return st.SkipWithError(set_up_fault.c_str());
     game.players.current = 1;
     state::set_cur(state::kElevation, 45);
     state::set_cur(state::kDirection, 100);
     state::set_cur(state::kCharge, 50);
     artillery::launch_shell();
-    for (auto _ : st)
-        if (!artillery::flight_step()) artillery::launch_shell();
+    int64_t steps = 0, shortest = INT64_MAX;
+    for (auto _ : st) {
+        ++steps;
+        if (!artillery::flight_step()) {
+            shortest = std::min(shortest, steps);
+            steps = 0;
+            artillery::launch_shell();
+        }
+    }
+    // Such a shot flies over a hundred steps; far fewer means the flight is not what is measured.
+    if (shortest < 100) st.SkipWithError("the shell landed within 100 steps");
     game.shot = {};
 }
 BENCHMARK(BM_FlightStep)->Unit(benchmark::kMicrosecond);
@@ -198,8 +304,5 @@ int main(int argc, char** argv) {
     ui::set_services(&platform);
     ui::install_event_receiver(dialogs::HandleDialogEvent);
     set_up_game();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks(argc, argv);
 }

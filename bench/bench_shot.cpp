@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "artillery/flight.h"
+#include "bench_main.h"
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
@@ -40,6 +41,11 @@ void BM_WholeShot(benchmark::State& st) {
         artillery::FireShell();
         platform.copies.clear();
         steps += game.shot.steps;
+        // Such a shot flies about 124 steps; a short one is not the shot measured here.
+        if (game.shot.steps < 100) {
+            st.SkipWithError("the shell landed within 100 steps");
+            break;
+        }
     }
     st.counters["steps"] = benchmark::Counter(double(steps) / double(st.iterations()));
     st.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
@@ -49,4 +55,6 @@ BENCHMARK(BM_WholeShot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::run_benchmarks(argc, argv);
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -98,9 +99,57 @@ void QtServices::paint(Draw draw) {
     draw(p);
 }
 
+// At full screen the main window's picture is bigger than a processor's cache, and a repaint
+// draws it in layers: map, fog, tanks. Drawn layer by layer, every layer would fetch the
+// picture from memory again. So the drawing waits here until its pixels are needed
+// and is then done in bands of rows that stay in the cache while every layer is drawn over
+// them, each band going to the window as soon as it is done. Each step draws inside its own
+// clip as it was when the game drew it, in the order the game drew.
+template <class Draw>
+void QtServices::draw(const QRect& bounds, Draw&& d) {
+    QImage* img = target();
+    if (!img) return;
+    if (target_ != ui::kMainWindow) return d();
+    const QRect area = reach(*img) & bounds;
+    if (!area.isEmpty()) pending_.push_back({area, std::forward<Draw>(d)});
+}
+
+void QtServices::render_pending(const QRect& shown, const std::function<void(const QRect&)>& show) {
+    if (pending_.empty()) {
+        if (show && !shown.isEmpty()) show(shown);
+        return;
+    }
+    std::vector<PendingDraw> steps;
+    steps.swap(pending_);
+    QRect all = shown;
+    for (const PendingDraw& d : steps) all |= d.area;
+    all &= main_picture_.rect();
+    const int target = target_;
+    const bool clipped = clipped_;
+    const QRect clip = clip_;
+    target_ = ui::kMainWindow;
+    clipped_ = true;
+    constexpr int kBandRows = 32;
+    for (int top = all.top(); top <= all.bottom(); top += kBandRows) {
+        const QRect band(all.left(), top, all.width(), std::min(kBandRows, all.bottom() + 1 - top));
+        for (const PendingDraw& d : steps) {
+            clip_ = d.area & band;
+            if (!clip_.isEmpty()) d.draw();
+        }
+        const QRect part = band & shown;
+        if (show && !part.isEmpty()) show(part);
+    }
+    target_ = target;
+    clipped_ = clipped;
+    clip_ = clip;
+    steps.clear();
+    if (pending_.empty()) pending_.swap(steps);  // keeps the list's room for the next repaint
+}
+
 // Called by start-up once the main window has its size. What was drawn before (the memory
 // check) stays until the game draws over it.
 void QtServices::create_offscreen(int w, int h) {
+    render_pending();
     QImage fresh(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     fresh.fill(Qt::white);
     if (!main_picture_.isNull()) {
@@ -112,6 +161,7 @@ void QtServices::create_offscreen(int w, int h) {
 
 // Called by the program end; a plain white picture of the client size remains for the window.
 void QtServices::delete_offscreen() {
+    pending_.clear();
     const ui::Size s = client_size(ui::kMainWindow);
     main_picture_ = QImage();
     if (s.w > 0 && s.h > 0) {
@@ -133,18 +183,23 @@ void QtServices::clear_clip() {
     clipped_ = false;
 }
 
+QRect QtServices::reach(const QImage& img) const {
+    return clipped_ ? img.rect() & clip_ : img.rect();
+}
+
 // Fills rectangle r of the target, inside the clip, with one colour, row by row.
 void QtServices::fill_area(QRect r, ui::Color c) {
     QImage* img = target();
     if (!img) return;
-    r &= img->rect();
-    if (clipped_) r &= clip_;
+    r &= reach(*img);
     if (r.isEmpty()) return;
     const QRgb colour = qRgb(c.r, c.g, c.b);
-    uchar* bits = img->bits();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * img->bytesPerLine());
-        std::fill(row + r.left(), row + r.right() + 1, colour);
+    const qsizetype stride = img->bytesPerLine();
+    uchar* bits = img->bits() + r.top() * stride;
+    const int left = r.left(), right = r.right() + 1;
+    for (int y = r.top(); y <= r.bottom(); ++y, bits += stride) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits);
+        std::fill(row + left, row + right, colour);
     }
 }
 
@@ -158,22 +213,57 @@ void QtServices::frame_area(const QRect& r, ui::Color c) {
 // Rectangles are the most of what the battle display draws: they go straight into the picture.
 void QtServices::fill_rect(int x1, int y1, int x2, int y2, ui::Color fill, ui::Color line) {
     const QRect r = corners(x1, y1, x2, y2);
-    fill_area(r, fill);
-    frame_area(r, line);
+    draw(r, [this, r, fill, line] {
+        fill_area(r, fill);
+        frame_area(r, line);
+    });
 }
 
 void QtServices::frame_rect(int x1, int y1, int x2, int y2, ui::Color line) {
-    frame_area(corners(x1, y1, x2, y2), line);
+    const QRect r = corners(x1, y1, x2, y2);
+    draw(r, [this, r, line] { frame_area(r, line); });
 }
+
+namespace {
+// What a shape of a pen of this width may touch around its corners.
+QRect around(const QRect& r, int pen_width) {
+    const int m = std::abs(pen_width) + 2;
+    return r.normalized().adjusted(-m, -m, m, m);
+}
+}  // namespace
 
 // A disc in one colour is filled row by row straight into the picture: the battlefield's fog
 // clouds are many and large, and a painter's ellipse costs far more than the rows it covers.
+// Only the rows and columns inside the clip are visited: a flight step's small region meets
+// few of the fog's discs, and those only in part.
 void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
-    if (target() && fill == line && radius >= 0) {
-        const double reach = (radius + 0.5) * (radius + 0.5);
-        for (int dy = -radius; dy <= radius; ++dy) {
-            const int half = static_cast<int>(std::sqrt(reach - double(dy) * dy));
-            fill_area(QRect(cx - half, cy + dy, 2 * half + 1, 1), fill);
+    draw(around(QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1), 1),
+         [=, this] { fill_disc_now(cx, cy, radius, fill, line); });
+}
+
+void QtServices::fill_disc_now(int cx, int cy, int radius, ui::Color fill, ui::Color line) {
+    QImage* img = target();
+    if (img && fill == line && radius >= 0) {
+        const QRect r =
+            reach(*img) & QRect(cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1);
+        if (r.isEmpty()) return;
+        // The half widths of the rows, kept for the last radius: the fog's discs are all alike.
+        if (disc_radius_ != radius) {
+            disc_radius_ = radius;
+            disc_half_widths_.resize(size_t(2 * radius + 1));
+            const double extent = (radius + 0.5) * (radius + 0.5);
+            for (int dy = -radius; dy <= radius; ++dy)
+                disc_half_widths_[size_t(dy + radius)] =
+                    static_cast<int>(std::sqrt(extent - double(dy) * dy));
+        }
+        const QRgb colour = qRgb(fill.r, fill.g, fill.b);
+        const qsizetype stride = img->bytesPerLine();
+        uchar* bits = img->bits() + r.top() * stride;
+        for (int y = r.top(); y <= r.bottom(); ++y, bits += stride) {
+            const int half = disc_half_widths_[size_t(y - cy + radius)];
+            const int left = std::max(cx - half, r.left()), right = std::min(cx + half, r.right());
+            QRgb* row = reinterpret_cast<QRgb*>(bits);
+            if (left <= right) std::fill(row + left, row + right + 1, colour);
         }
         return;
     }
@@ -185,27 +275,34 @@ void QtServices::fill_disc(int cx, int cy, int radius, ui::Color fill, ui::Color
 }
 
 void QtServices::draw_circle(int cx, int cy, int radius, ui::Color pen, int pen_width) {
-    paint([&](QPainter& p) {
-        p.setPen(pen_of(pen, pen_width));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius));
+    const QRect box(cx - radius, cy - radius, 2 * radius, 2 * radius);
+    draw(around(box, pen_width), [=, this] {
+        paint([&](QPainter& p) {
+            p.setPen(pen_of(pen, pen_width));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box);
+        });
     });
 }
 
 void QtServices::draw_line(int x1, int y1, int x2, int y2, ui::Color pen, int pen_width) {
-    paint([&](QPainter& p) {
-        p.setPen(pen_of(pen, pen_width));
-        p.drawLine(x1, y1, x2, y2);
+    draw(around(corners(x1, y1, x2, y2), pen_width), [=, this] {
+        paint([&](QPainter& p) {
+            p.setPen(pen_of(pen, pen_width));
+            p.drawLine(x1, y1, x2, y2);
+        });
     });
 }
 
 void QtServices::set_pixel(int x, int y, ui::Color c) {
-    QImage* img = target();
-    if (!img || !img->rect().contains(x, y) || (clipped_ && !clip_.contains(x, y))) return;
-    img->setPixel(x, y, qRgb(c.r, c.g, c.b));
+    draw(QRect(x, y, 1, 1), [=, this] {
+        QImage* img = target();
+        if (img && reach(*img).contains(x, y)) img->setPixel(x, y, qRgb(c.r, c.g, c.b));
+    });
 }
 
 ui::Color QtServices::pixel(int x, int y) {
+    if (target_ == ui::kMainWindow) render_pending();
     QImage* img = target();
     if (!img || !img->rect().contains(x, y)) return {};
     const QRgb v = img->pixel(x, y);
@@ -215,33 +312,125 @@ ui::Color QtServices::pixel(int x, int y) {
 // The height is the height of a line of text, as the game lays out its lines; an empty name
 // selects the stock system font.
 void QtServices::set_font(const std::string& name, int height) {
-    if (name.empty()) {
-        font_ = QApplication::font();
-        return;
-    }
-    font_ = game_font(QString::fromStdString(name), height);
+    const QFont font =
+        name.empty() ? QApplication::font() : game_font(QString::fromStdString(name), height);
+    if (font == font_) return;
+    font_ = font;
+    text_widths_.clear();
+    texts_.clear();
 }
 
+// Laying out a text costs far more than its pixels: the status strip measures and writes the
+// same few texts at every step of a flight, so the widths of the last texts are kept.
 int QtServices::text_width(const std::string& text) {
-    return QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    auto known = text_widths_.find(text);
+    if (known != text_widths_.end()) return known->second;
+    if (text_widths_.size() >= 64) text_widths_.clear();
+    const int w = QFontMetrics(font_).horizontalAdvance(QString::fromStdString(text));
+    text_widths_.emplace(text, w);
+    return w;
 }
 
-// Text with its top-left corner at (x, y).
+namespace {
+// The text drawn on its background in a picture of the background's size, as the direct
+// drawing leaves those pixels; null when some of the text's ink would fall outside the
+// background, which the direct drawing would put on whatever lies there.
+QImage text_on_background(const QFont& font, const QString& s, int width, QRgb colour,
+                          QRgb background) {
+    const QFontMetrics fm(font);
+    const int h = fm.height(), margin = h;
+    QImage ink(width + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    {
+        QPainter p(&ink);
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(colour));
+        p.drawText(margin, margin + fm.ascent(), s);
+    }
+    const QRect inside(margin, margin, width, h);
+    for (int y = 0; y < ink.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+        for (int x = 0; x < ink.width(); ++x)
+            if (qAlpha(row[x]) != 0 && !inside.contains(x, y)) return {};
+    }
+    QImage pic(width, h, QImage::Format_RGB32);
+    pic.fill(background);
+    QPainter p(&pic);
+    p.setFont(font);
+    p.setPen(QColor::fromRgb(colour));
+    p.drawText(0, fm.ascent(), s);
+    return pic;
+}
+}  // namespace
+
+// Text with its top-left corner at (x, y); its ink stays within a line's height of its line.
+// A text on an opaque background that comes again (the wind at every flight step) is kept as
+// drawn the second time and copied from then on.
 void QtServices::draw_text(int x, int y, const std::string& text, ui::Color color,
                            ui::TextBackground bg, ui::Color background) {
+    const int h = QFontMetrics(font_).height(), w = text_width(text);
+    draw(QRect(x - h, y - h, w + 2 * h, 3 * h),
+         [=, this, font = font_] { draw_text_now(x, y, text, color, bg, background, font); });
+}
+
+void QtServices::draw_text_now(int x, int y, const std::string& text, ui::Color color,
+                               ui::TextBackground bg, ui::Color background, const QFont& font) {
+    const QRgb colour = qRgb(color.r, color.g, color.b);
+    const QRgb behind = qRgb(background.r, background.g, background.b);
+    const int width = font == font_
+                          ? text_width(text)
+                          : QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
+    DrawnText* kept = nullptr;
+    if (bg == ui::TextBackground::Opaque && target()) {
+        for (DrawnText& t : texts_)
+            if (t.text == text && t.colour == colour && t.background == behind && t.font == font)
+                kept = &t;
+        if (kept && kept->pixels.isNull() && kept->drawable) {
+            kept->pixels =
+                text_on_background(font, QString::fromStdString(text), width, colour, behind);
+            kept->drawable = !kept->pixels.isNull();
+        }
+        if (kept) kept->used = ++text_uses_;
+        if (kept && !kept->pixels.isNull()) {
+            copy_into_target(kept->pixels, x, y);
+            return;
+        }
+        if (!kept) {
+            if (texts_.size() >= 8)
+                texts_.erase(std::min_element(
+                    texts_.begin(), texts_.end(),
+                    [](const DrawnText& a, const DrawnText& b) { return a.used < b.used; }));
+            texts_.push_back({text, font, colour, behind, {}, true, ++text_uses_});
+        }
+    }
     paint([&](QPainter& p) {
         const QString s = QString::fromStdString(text);
-        const QFontMetrics fm(font_);
+        const QFontMetrics fm(font);
         if (bg == ui::TextBackground::Opaque)
-            p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), qcolor(background));
-        p.setFont(font_);
+            p.fillRect(QRect(x, y, width, fm.height()), qcolor(background));
+        p.setFont(font);
         p.setPen(qcolor(color));
         p.drawText(x, y + fm.ascent(), s);
     });
 }
 
+// An RGB32 picture copied into the target at (x, y), inside the clip.
+void QtServices::copy_into_target(const QImage& src, int x, int y) {
+    QImage* img = target();
+    if (!img) return;
+    const QRect r = reach(*img) & QRect(x, y, src.width(), src.height());
+    if (r.isEmpty()) return;
+    const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::memcpy(img->scanLine(row) + r.left() * sizeof(QRgb),
+                    src.constScanLine(row - y) + (r.left() - x) * sizeof(QRgb), bytes);
+}
+
+// A text in a rectangle may reach far beyond it (a long word, many lines): what waits is drawn
+// first, and this at once.
 void QtServices::draw_text_in_rect(ui::Rect r, const std::string& text, int flags,
                                    ui::Color color) {
+    if (target_ == ui::kMainWindow) render_pending();
     paint([&](QPainter& p) {
         int align = (flags & ui::kTextCentre) ? Qt::AlignHCenter : Qt::AlignLeft;
         align |= (flags & ui::kTextVCentre) ? Qt::AlignVCenter : Qt::AlignTop;
@@ -272,8 +461,9 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
     }
     wait_until_exposed(*w);
     own_repaint_ = true;
-    w->canvas->repaint(rect);
+    w->canvas->repaint(rect);  // draws what waits for the rectangle, band by band
     own_repaint_ = false;
+    if (win == ui::kMainWindow) render_pending();  // what the repaint did not reach
     if (frame) last_copy_ms_ = clock_ms();
 }
 
@@ -291,6 +481,13 @@ void QtServices::wait_until_exposed(GameWindow& w) {
 }
 
 namespace {
+// The colours of n indices. Nothing written can change the indices, the table or the count,
+// so the loop keeps them in registers.
+void look_up_row(QRgb* __restrict out, const uchar* __restrict in, const QRgb* __restrict table,
+                 int n) {
+    for (int i = 0; i < n; ++i) out[i] = table[in[i]];
+}
+
 // A picture as the game draws it: 256 colours keep one byte a pixel and are drawn through a
 // colour table whose every index is opaque (black beyond the file's table, as a conversion
 // gives); all others are held as RGB32.
@@ -346,43 +543,67 @@ ui::Size QtServices::picture_size(int pic) {
 void QtServices::draw_picture(int pic, int x, int y) {
     const QImage* picture = this->picture(pic);
     if (!picture) return;
-    const QImage& src = *picture;
+    draw(QRect(x, y, picture->width(), picture->height()),
+         [this, src = *picture, x, y] { draw_image_now(src, x, y); });
+}
+
+void QtServices::draw_image_now(const QImage& src, int x, int y) {
     QImage* img = target();
+    // The same form as the target: each row is copied as it is.
+    if (img && src.format() == QImage::Format_RGB32 && img->format() == QImage::Format_RGB32)
+        return copy_into_target(src, x, y);
     if (src.format() != QImage::Format_Indexed8 || !img) {
         paint([&](QPainter& p) { p.drawImage(x, y, src); });
         return;
     }
     // A painter would convert the whole picture on every draw: each pixel's colour is looked
     // up straight into the target instead.
-    QRect area = img->rect() & QRect(x, y, src.width(), src.height());
-    if (clipped_) area &= clip_;
+    const QRect area = reach(*img) & QRect(x, y, src.width(), src.height());
     if (area.isEmpty()) return;
     const QList<QRgb> colours = src.colorTable();
-    const QRgb* table = colours.constData();
     const uchar* from = src.constBits() + (area.top() - y) * src.bytesPerLine() + (area.left() - x);
     uchar* to = img->bits() + area.top() * img->bytesPerLine() + area.left() * sizeof(QRgb);
-    for (int row = 0; row < area.height(); ++row) {
-        QRgb* out = reinterpret_cast<QRgb*>(to + row * img->bytesPerLine());
-        const uchar* in = from + row * src.bytesPerLine();
-        for (int n = 0; n < area.width(); ++n) out[n] = table[in[n]];
-    }
+    for (int row = 0; row < area.height(); ++row)
+        look_up_row(reinterpret_cast<QRgb*>(to + row * img->bytesPerLine()),
+                    from + row * src.bytesPerLine(), colours.constData(), area.width());
 }
 
 // The command bar's symbols: each pixel is the picture's AND the brush colour.
 void QtServices::draw_picture_and(int pic, int x, int y, ui::Color brush) {
     const QImage* picture = this->picture(pic);
     if (!picture) return;
-    QImage masked = picture->convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter m(&masked);
-        m.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        m.fillRect(masked.rect(), qcolor(brush));
+    draw(QRect(x, y, picture->width(), picture->height()),
+         [this, src = *picture, x, y, brush] { draw_image_and_now(src, x, y, brush); });
+}
+
+void QtServices::draw_image_and_now(const QImage& picture, int x, int y, ui::Color brush) {
+    QImage* img = target();
+    if (!img || img->format() != QImage::Format_RGB32) return;
+    // The platform keeps its pictures in these two forms; any other is converted here.
+    const bool kept =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_Indexed8;
+    const QImage converted = kept ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage& src = kept ? picture : converted;
+    const QRect area = reach(*img) & QRect(x, y, src.width(), src.height());
+    if (area.isEmpty()) return;
+    const QRgb mask = qRgb(brush.r, brush.g, brush.b);
+    const QList<QRgb> colours = src.colorTable();
+    const bool indexed = src.format() == QImage::Format_Indexed8;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        QRgb* out = reinterpret_cast<QRgb*>(img->scanLine(row)) + area.left();
+        const uchar* in = src.constScanLine(row - y);
+        const int from = area.left() - x;
+        for (int n = 0; n < area.width(); ++n) {
+            const QRgb c =
+                indexed ? colours[in[from + n]] : reinterpret_cast<const QRgb*>(in)[from + n];
+            out[n] = c & mask;
+        }
     }
-    paint([&](QPainter& p) { p.drawImage(x, y, masked); });
 }
 
 // Called by the overview cache: a copy of part of the current target.
 int QtServices::capture_picture(ui::Rect r) {
+    if (target_ == ui::kMainWindow) render_pending();
     QImage* img = target();
     if (!img || r.w <= 0 || r.h <= 0) return 0;
     const int pic = next_picture_++;

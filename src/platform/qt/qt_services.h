@@ -2,7 +2,8 @@
 //
 // One thread. Qt event handlers only queue event records; the game takes them with
 // next_event and runs its own code outside Qt's handlers. Drawing for the main window goes to
-// an RGB32 off-screen picture that the window's canvas shows; copies to the window are
+// an RGB32 off-screen picture that the window's canvas shows; its steps wait until the
+// picture's pixels are needed and are then drawn in bands of rows. Copies to the window are
 // synchronous repaints. Sound goes through a module of its own (sound/sound_module.h), loaded
 // at the first sound. Needs a QApplication.
 #pragma once
@@ -184,6 +185,22 @@ class QtServices : public ui::Services {
 
     // The picture the drawing operations go to, nullptr when there is none.
     QImage* target();
+    // The part of a picture that drawing may change: all of it, or the clip.
+    QRect reach(const QImage& img) const;
+    void copy_into_target(const QImage& src, int x, int y);
+    // What the drawing operations do, now, into the target inside the clip.
+    void fill_disc_now(int cx, int cy, int radius, ui::Color fill, ui::Color line);
+    void draw_text_now(int x, int y, const std::string& text, ui::Color color,
+                       ui::TextBackground bg, ui::Color background, const QFont& font);
+    void draw_image_now(const QImage& src, int x, int y);
+    void draw_image_and_now(const QImage& src, int x, int y, ui::Color brush);
+    // A drawing step for the main window's picture waits in pending_ (any other target is
+    // drawn at once); `bounds` holds every pixel it may change.
+    template <class Draw>
+    void draw(const QRect& bounds, Draw&& d);
+    // Draws what waits in bands of rows and hands each band's part of `shown` to `show`.
+    void render_pending(const QRect& shown = {},
+                        const std::function<void(const QRect&)>& show = {});
     // One-colour rectangles straight into the target, inside the clip.
     void fill_area(QRect r, ui::Color c);
     void frame_area(const QRect& r, ui::Color c);
@@ -202,12 +219,35 @@ class QtServices : public ui::Services {
     bool own_repaint_ = false;   // set while copy_to_window repaints
     QPointer<QMessageBox> box_;  // the message box on screen, if any
 
-    QImage main_picture_;   // the main window's off-screen picture
+    QImage main_picture_;  // the main window's off-screen picture
+    // Drawing steps waiting for the main picture, in the order the game drew them: where each
+    // may draw (the clip it had, cut to its bounds) and the step.
+    struct PendingDraw {
+        QRect area;
+        std::function<void()> draw;
+    };
+    std::vector<PendingDraw> pending_;
     QImage title_picture_;  // the title window's picture
     int target_ = ui::kMainWindow;
     bool clipped_ = false;
     QRect clip_;
     QFont font_;
+    // The widths of the last texts measured in font_, and the last texts drawn on an opaque
+    // background (their pixels once one has come again).
+    std::map<std::string, int> text_widths_;
+    struct DrawnText {
+        std::string text;
+        QFont font;
+        QRgb colour, background;
+        QImage pixels;         // the background rectangle with the text, as drawn
+        bool drawable = true;  // false when the text's ink reaches beyond its background
+        uint64_t used = 0;     // when it was last asked for
+    };
+    std::vector<DrawnText> texts_;
+    uint64_t text_uses_ = 0;
+    // The half width of each row of a disc of the radius drawn last.
+    int disc_radius_ = -1;
+    std::vector<int> disc_half_widths_;
     std::map<int, QImage> pictures_;
     // Pictures of 256 colours wait in their files until first drawn: most map tiles lie
     // outside the window for a long time. The file and the picture's size.

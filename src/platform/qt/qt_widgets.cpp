@@ -51,7 +51,11 @@ void Canvas::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect have = r & picture_->rect();
     if (have != r) p.fillRect(r, Qt::white);
-    if (!have.isEmpty()) p.drawImage(have.topLeft(), *picture_, have);
+    const auto show = [&](const QRect& part) { p.drawImage(part.topLeft(), *picture_, part); };
+    if (finish_)
+        finish_(have, show);
+    else if (!have.isEmpty())
+        show(have);
     if (!*own_repaint_) {
         ui::EventRecord rec;
         rec.kind = 21;

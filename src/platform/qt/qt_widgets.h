@@ -44,6 +44,11 @@ class Canvas : public QWidget {
   public:
     Canvas(int win, QImage* picture, const bool* own_repaint, EventQueue* queue,
            QWidget* parent = nullptr);
+    // Finishes the picture for a paint: called with the rectangle to paint and a function that
+    // paints a part of it, which it calls for each part as soon as that part is finished.
+    using Finish =
+        std::function<void(const QRect& shown, const std::function<void(const QRect&)>& show)>;
+    void set_finish(Finish finish) { finish_ = std::move(finish); }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -55,6 +60,7 @@ class Canvas : public QWidget {
     QImage* picture_;
     const bool* own_repaint_;
     EventQueue* queue_;
+    Finish finish_;
 };
 
 // A scroll bar that changes once per press of the left mouse button, however long it is held,

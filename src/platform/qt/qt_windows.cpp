@@ -254,6 +254,8 @@ void QtServices::open_window(int win, ui::WindowStyle style, const std::string& 
     QWidget* frame = nullptr;
     if (style == ui::WindowStyle::Main) {
         gw.canvas = new Canvas(win, &main_picture_, &own_repaint_, &queue_);
+        gw.canvas->set_finish(
+            [this](const QRect& shown, const auto& show) { render_pending(shown, show); });
         gw.vbar = new_scroll_bar(Qt::Vertical, win, 0, nullptr);
         gw.hbar = new_scroll_bar(Qt::Horizontal, win, 0, nullptr);
         auto* main = new MainFrame(gw.canvas, gw.vbar, gw.hbar);
