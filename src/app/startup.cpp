@@ -8,6 +8,7 @@
 #include "dialogs/market.h"
 #include "display/battle_display.h"
 #include "display/view.h"
+#include "journal/keeper.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -140,6 +141,12 @@ void run_program() {
         while (game.open.program_function) ui::wait_pass();
         create_players();
     }
+    play_game();
+}
+
+void play_game() {
+    // The journal begins here, new game or loaded, with the whole state in its head.
+    journal::game_begins();
     // 12. The title window goes.
     ui::services().close_window(ui::kTitleWindow);
     ui::handle_pending_events();
