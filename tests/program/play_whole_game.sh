@@ -258,6 +258,16 @@ cp "$saved" "$shots/sp_stand.dat"
 close_game "$wid"
 echo "the game ended with status 0 on the close request"
 
+# The journal of that game, replayed headless, ends in the very game the live one saved last.
+journal="$work/game/spiel.jnl"
+[ -s "$journal" ] || fail "the game left no journal"
+cp "$journal" "$shots/spiel.jnl"
+(cd "$work/game" && ./brontal-replay "$journal" --save "$work/replayed.dat") >"$work/replay.log" 2>&1 ||
+    fail "the replay of the journal failed: $(cat "$work/replay.log")"
+echo "replay: $(cat "$work/replay.log")"
+cmp -s "$work/replayed.dat" "$work/first_save.dat" ||
+    fail "the replay's saved game differs from the live one's"
+
 # Started again, "Altes Spiel" resumes Anna's turn as it was saved.
 resume_saved_game "$before_save" "$work/first_save.dat" "$shots/whole_game"
 echo "PASS: two players moved, fired, ordered, laid mines, saved, resumed the same game"
