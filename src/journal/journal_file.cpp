@@ -255,6 +255,7 @@ std::string header_text(const Header& h) {
     s += "random";
     for (uint64_t w : h.random) s += " " + hex64(w);
     s += "\nterrain " + hex64(h.terrain) + "\n";
+    s += "turn " + std::to_string(h.first_turn) + "\n";
     // The saved game's lines, a run that repeats the lines before it (the empty tables) as one.
     std::vector<std::string> lines;
     {
@@ -351,6 +352,9 @@ bool read_journal(const std::string& bytes, Journal& out, std::string& reason) {
         if (!parse_hex64(w[i + 1], h.random[i]))
             return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
     if (!header_line("terrain", w) || w.size() != 2 || !parse_hex64(w[1], h.terrain))
+        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
+    if (!header_line("turn", w) || w.size() != 2 || !parse_int(w[1], h.first_turn) ||
+        h.first_turn < 1 || h.first_turn > 1000000000)
         return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
     int64_t n = 0;
     if (!header_line("save", w) || w.size() != 2 || !parse_int(w[1], n) || n < 0 ||

@@ -78,7 +78,8 @@ struct Header {
     uint64_t game_id = 0;
     uint64_t seed = 0;
     std::array<uint64_t, 4> random{};
-    uint64_t terrain = 0;  // check value of the map
+    uint64_t terrain = 0;    // check value of the map
+    int64_t first_turn = 1;  // the game's number of the journal's first turn
     StartState start;
 };
 

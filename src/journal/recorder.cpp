@@ -79,6 +79,7 @@ void Recorder::game_begins() {
     h.seed = seed_;
     h.random = state::random_state();
     h.terrain = terrain_check();
+    h.first_turn = first_turn_;
     h.start = take_start_state();
     const std::string head = header_text(h);
     text_ = head;

@@ -29,6 +29,14 @@ class Recorder : public ForwardingServices, public Keeper {
     // The program ends as it should: the answers of the turn in progress, then "X".
     void close();
 
+    // A game continued from a turn file keeps that game's name and its count of turns.
+    void continue_game(uint64_t game_id, int64_t first_turn) {
+        game_id_ = game_id;
+        first_turn_ = first_turn;
+    }
+    uint64_t game_id() const { return game_id_; }
+    int64_t first_turn() const { return first_turn_; }
+
     bool recording() const { return recording_; }
     long turns() const { return turn_; }
     // Everything written so far (kept for a journal held in memory, and for turn files).
@@ -66,6 +74,7 @@ class Recorder : public ForwardingServices, public Keeper {
     void write_out();
 
     uint64_t seed_, game_id_;
+    int64_t first_turn_ = 1;
     std::string file_;
     bool recording_ = false;
     long turn_ = 0;

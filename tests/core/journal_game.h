@@ -84,12 +84,13 @@ struct PlayedGame {
     long turns = 0;
 };
 
-inline PlayedGame play_recorded_game(uint64_t seed, int human_turns, bool save = true) {
+inline PlayedGame play_recorded_game(uint64_t seed, int human_turns, bool save = true,
+                                     const std::string& file = "") {
     PlayedGame played;
     TestPlayer player;
     player.human_turns = human_turns;
     player.save_in_first_turn = save;
-    journal::Recorder recorder(player, seed, 0x1234, "");
+    journal::Recorder recorder(player, seed, 0x1234, file);
     journal::install_keeper(&recorder);
     ui::set_services(&recorder);
     state::game = state::Game{};

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "journal/journal_file.h"
 #include "journal/start_state.h"
@@ -166,6 +167,54 @@ TEST_F(JournalTest, StartStateRestoresTheGameOrNothing) {
     ASSERT_TRUE(journal::read_journal(journal::header_text(h), back, reason)) << reason;
     EXPECT_EQ(back.header.start.saved_game, whole.saved_game);
     EXPECT_EQ(back.header.start.extra, whole.extra);
+}
+
+// The journal lies beside the saved game and holds, at the start of every turn, everything up to
+// the end of the turn before; at the close it ends with "X".
+TEST_F(JournalTest, FileHoldsEveryEndedTurn) {
+    std::vector<std::string> at_turn_start;
+    const auto real_start = turns::hand_over().start_of_turn;
+    turns::hand_over().start_of_turn = [&] {
+        real_start();
+        at_turn_start.push_back(ScratchFolder::read_file(state::kJournalFile));
+    };
+    const PlayedGame live = play_recorded_game(9, 2, false, state::kJournalFile);
+    ASSERT_GE(at_turn_start.size(), 3u);
+    for (size_t t = 0; t < at_turn_start.size(); ++t) {
+        const std::string& file = at_turn_start[t];
+        EXPECT_EQ(live.journal.compare(0, file.size(), file), 0) << "turn " << t + 1;
+        if (t == 0) {
+            EXPECT_EQ(file.rfind("records\n"), file.size() - 8) << "the head alone";
+            continue;
+        }
+        const std::string end = "\nT " + std::to_string(t) + " ";
+        const size_t at = file.rfind(end);
+        ASSERT_NE(at, std::string::npos) << "turn " << t + 1;
+        EXPECT_EQ(file.find('\n', at + end.size()), file.size() - 1) << "turn " << t + 1;
+    }
+    EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), live.journal);
+    EXPECT_TRUE(journal::journal_closed(live.journal));
+}
+
+// A journal left open by a game that crashed becomes the next free bug report at the next start;
+// a closed one stays; asked for, the last journal is kept under a name of its own as well.
+TEST_F(JournalTest, BugReportsKeepTheJournal) {
+    EXPECT_EQ(journal::keep_unfinished_journal(), "");
+    EXPECT_EQ(journal::keep_bug_report(), "");
+    const std::string open = "BRONTAL-JOURNAL 1\nT 1 0000000000000000\n";
+    ScratchFolder::write_file(state::kJournalFile, open);
+    EXPECT_EQ(journal::keep_unfinished_journal(), "fehlerbericht-1.jnl");
+    EXPECT_FALSE(state::file_exists(state::kJournalFile));
+    EXPECT_EQ(ScratchFolder::read_file("fehlerbericht-1.jnl"), open);
+    ScratchFolder::write_file(state::kJournalFile, open);
+    EXPECT_EQ(journal::keep_unfinished_journal(), "fehlerbericht-2.jnl");
+    const std::string closed = open + "X\n";
+    ScratchFolder::write_file(state::kJournalFile, closed);
+    EXPECT_EQ(journal::keep_unfinished_journal(), "");
+    EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), closed);
+    EXPECT_EQ(journal::keep_bug_report(), "fehlerbericht-3.jnl");
+    EXPECT_EQ(ScratchFolder::read_file("fehlerbericht-3.jnl"), closed);
+    EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), closed);
 }
 
 }  // namespace
