@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/mailbox.h"
 #include "app/title_screen.h"
 #include "artillery/wind.h"
 #include "dialogs/dialog_events.h"
@@ -140,6 +141,8 @@ void run_program() {
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
         create_players();
+        // A new game by mail: the end of this player's turn writes the first turn file.
+        if (mailbox_mode()) begin_mailbox_game();
     }
     play_game();
 }

@@ -62,7 +62,8 @@ void AddPlayerNamesControls() {
 void AddProgramFunctionControls() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
-    // Only the several-players mode can be chosen; the others are announced for later versions.
+    // The several-players mode and the mailbox mode can be chosen; the others are announced for
+    // later versions.
     const struct {
         int id;
         const char* text;
@@ -76,7 +77,7 @@ void AddProgramFunctionControls() {
     };
     for (const auto& m : modes) {
         add_radio(win, m.text, m.id, m.r, m.id == 352);
-        if (m.id != 352) ui.enable_control(win, m.id, false);
+        if (m.id != 352 && m.id != 353) ui.enable_control(win, m.id, false);
     }
     ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
@@ -91,7 +92,7 @@ void FillProgramFunctionDialog() {
     const int win = dialog_window(Dialog::ProgramFunction);
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
     const double mode = state::text_to_number(game.settings[2]);
-    for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
+    for (int k = 1; k <= 3; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
 }
 
 // "Spieler löschen": the current player leaves; the next row holds the turn from here on.
@@ -167,7 +168,7 @@ void TakeOverProgramFunctions(bool save) {
     auto& lines = game.settings;
     lines[9] = "";
     lines[10] = ui.control_text(win, kPlayerCountField);
-    for (int k = 1; k <= 2; ++k)
+    for (int k = 1; k <= 3; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
     CloseCommandDialog(Dialog::ProgramFunction);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "journal/replayer.h"
 #include "journal/start_state.h"
 #include "state/random.h"
 #include "state/saved_game.h"
@@ -17,7 +18,10 @@ namespace {
 Recorder* active_recorder = nullptr;
 
 bool gate(const std::string& name, const std::string& text) {
-    const bool ok = state::write_game_file(name, text);
+    // Under a replay (a turn file's turns) the answer is the one of the game that was played.
+    Replayer* replay = Replayer::active();
+    const bool ok =
+        replay && replay->replaying() ? replay->written() : state::write_game_file(name, text);
     if (active_recorder) active_recorder->record_written(ok);
     return ok;
 }
@@ -156,7 +160,7 @@ void Recorder::record_written(bool ok) {
 }
 
 bool Recorder::next_event(ui::EventRecord& e) {
-    const bool got = base_.next_event(e);
+    const bool got = base_->next_event(e);
     if (!got) {
         record(Kind::Event, of({-1}));
     } else {
@@ -167,13 +171,13 @@ bool Recorder::next_event(ui::EventRecord& e) {
 }
 
 ui::MouseState Recorder::mouse_state(int win) {
-    const MouseState m = base_.mouse_state(win);
+    const MouseState m = base_->mouse_state(win);
     record(Kind::Mouse, of({m.x, m.y, m.buttons}));
     return m;
 }
 
 std::string Recorder::control_text(int win, int id) {
-    std::string t = base_.control_text(win, id);
+    std::string t = base_->control_text(win, id);
     // A line of the journal holds a text of any length the game could use.
     if (t.size() > 1000) t.resize(1000);
     record(Kind::ControlText, of_text(t));
@@ -181,32 +185,32 @@ std::string Recorder::control_text(int win, int id) {
 }
 
 int Recorder::check(int win, int id) {
-    const int v = base_.check(win, id);
+    const int v = base_->check(win, id);
     record(Kind::Check, of({v}));
     return v;
 }
 
 int Recorder::scroll_pos(int win, int id) {
-    const int v = base_.scroll_pos(win, id);
+    const int v = base_->scroll_pos(win, id);
     record(Kind::ScrollPos, of({v}));
     return v;
 }
 
 int Recorder::main_scroll_pos(bool vertical) {
-    const int v = base_.main_scroll_pos(vertical);
+    const int v = base_->main_scroll_pos(vertical);
     record(Kind::MainScrollPos, of({v}));
     return v;
 }
 
 int Recorder::message_box(int symbol, const std::string& text, int default_button,
                           const std::string& buttons) {
-    const int v = base_.message_box(symbol, text, default_button, buttons);
+    const int v = base_->message_box(symbol, text, default_button, buttons);
     record(Kind::MessageBox, of({v}));
     return v;
 }
 
 int64_t Recorder::clock_ms() {
-    int64_t v = base_.clock_ms();
+    int64_t v = base_->clock_ms();
     // A clock that went back is read as standing still: the game only ever waits forward.
     if (recording_ && v < last_clock_) v = last_clock_;
     record(Kind::Clock, of({v - last_clock_}));
@@ -215,56 +219,63 @@ int64_t Recorder::clock_ms() {
 }
 
 ui::Size Recorder::client_size(int win) {
-    const Size s = base_.client_size(win);
+    const Size s = base_->client_size(win);
     record(Kind::ClientSize, of({s.w, s.h}));
     return s;
 }
 
 ui::Size Recorder::screen_size() {
-    const Size s = base_.screen_size();
+    const Size s = base_->screen_size();
     record(Kind::ScreenSize, of({s.w, s.h}));
     return s;
 }
 
 ui::Size Recorder::client_origin(int win) {
-    const Size s = base_.client_origin(win);
+    const Size s = base_->client_origin(win);
     record(Kind::ClientOrigin, of({s.w, s.h}));
     return s;
 }
 
 ui::WindowAt Recorder::window_at(int screen_x, int screen_y) {
-    const WindowAt w = base_.window_at(screen_x, screen_y);
+    const WindowAt w = base_->window_at(screen_x, screen_y);
     record(Kind::WindowAt, of({w.window, w.control_id}));
     return w;
 }
 
 bool Recorder::window_exists(int win) {
-    const bool v = base_.window_exists(win);
+    const bool v = base_->window_exists(win);
     record(Kind::WindowExists, of({v ? 1 : 0}));
     return v;
 }
 
 bool Recorder::window_enabled(int win) {
-    const bool v = base_.window_enabled(win);
+    const bool v = base_->window_enabled(win);
     record(Kind::WindowEnabled, of({v ? 1 : 0}));
     return v;
 }
 
+std::string Recorder::choose_file(const std::string& title) {
+    std::string v = base_->choose_file(title);
+    if (v.size() > 1000) v.clear();  // no path of the game's is that long
+    record(Kind::FileChosen, of_text(v));
+    return v;
+}
+
 std::string Recorder::media_command(const std::string& command) {
-    std::string v = base_.media_command(command);
+    std::string v = base_->media_command(command);
     if (v.size() > 1000) v.resize(1000);
     record(Kind::Media, of_text(v));
     return v;
 }
 
 int Recorder::screen_depth() {
-    const int v = base_.screen_depth();
+    const int v = base_->screen_depth();
     record(Kind::Depth, of({v}));
     return v;
 }
 
 int64_t Recorder::free_memory() {
-    const int64_t v = base_.free_memory();
+    const int64_t v = base_->free_memory();
     record(Kind::FreeMemory, of({v}));
     return v;
 }

@@ -61,6 +61,7 @@ class Recorder : public ForwardingServices, public Keeper {
     bool window_exists(int win) override;
     bool window_enabled(int win) override;
     std::string media_command(const std::string& command) override;
+    std::string choose_file(const std::string& title) override;
     int screen_depth() override;
     int64_t free_memory() override;
 

@@ -76,29 +76,29 @@ void Replayer::keep_pace(int64_t game_ms) {
     if (!show_) return;
     if (!paced_) {
         paced_ = true;
-        real_start_ = base_.clock_ms();
+        real_start_ = base_->clock_ms();
         game_start_ = game_ms;
         return;
     }
     const int64_t due = real_start_ + static_cast<int64_t>((game_ms - game_start_) / speed_);
-    for (int64_t now = base_.clock_ms(); now < due; now = base_.clock_ms()) {
+    for (int64_t now = base_->clock_ms(); now < due; now = base_->clock_ms()) {
         ui::EventRecord e;
-        while (base_.next_event(e)) {
+        for (int n = 0; n < 100 && base_->next_event(e); ++n) {
         }
-        base_.idle(static_cast<int>(due - now < 30 ? due - now : 30));
+        base_->idle(static_cast<int>(due - now < 30 ? due - now : 30));
     }
 }
 
 void Replayer::idle(int ms) {
-    if (!replaying_) base_.idle(ms);
+    if (!replaying_) base_->idle(ms);
 }
 
 bool Replayer::next_event(ui::EventRecord& e) {
-    if (!replaying_) return base_.next_event(e);
+    if (!replaying_) return base_->next_event(e);
     if (show_) {
         // The window's own events keep it alive; the game sees the journal's.
         ui::EventRecord own;
-        while (base_.next_event(own)) {
+        for (int n = 0; n < 100 && base_->next_event(own); ++n) {
         }
     }
     // "No event" shares its place with the events and reads as kind -1.
@@ -119,90 +119,95 @@ bool Replayer::next_event(ui::EventRecord& e) {
 }
 
 ui::MouseState Replayer::mouse_state(int win) {
-    if (!replaying_) return base_.mouse_state(win);
+    if (!replaying_) return base_->mouse_state(win);
     const Answer a = take(Kind::Mouse);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1]), static_cast<int>(a.v[2])};
 }
 
 std::string Replayer::control_text(int win, int id) {
-    if (!replaying_) return base_.control_text(win, id);
+    if (!replaying_) return base_->control_text(win, id);
     return take(Kind::ControlText).text;
 }
 
 int Replayer::check(int win, int id) {
-    if (!replaying_) return base_.check(win, id);
+    if (!replaying_) return base_->check(win, id);
     return static_cast<int>(take(Kind::Check).v[0]);
 }
 
 int Replayer::scroll_pos(int win, int id) {
-    if (!replaying_) return base_.scroll_pos(win, id);
+    if (!replaying_) return base_->scroll_pos(win, id);
     return static_cast<int>(take(Kind::ScrollPos).v[0]);
 }
 
 int Replayer::main_scroll_pos(bool vertical) {
-    if (!replaying_) return base_.main_scroll_pos(vertical);
+    if (!replaying_) return base_->main_scroll_pos(vertical);
     return static_cast<int>(take(Kind::MainScrollPos).v[0]);
 }
 
 int Replayer::message_box(int symbol, const std::string& text, int default_button,
                           const std::string& buttons) {
-    if (!replaying_) return base_.message_box(symbol, text, default_button, buttons);
+    if (!replaying_) return base_->message_box(symbol, text, default_button, buttons);
     return static_cast<int>(take(Kind::MessageBox).v[0]);
 }
 
 int64_t Replayer::clock_ms() {
-    if (!replaying_) return base_.clock_ms();
+    if (!replaying_) return base_->clock_ms();
     clock_ += take(Kind::Clock).v[0];
     keep_pace(clock_);
     return clock_;
 }
 
 ui::Size Replayer::client_size(int win) {
-    if (!replaying_) return base_.client_size(win);
+    if (!replaying_) return base_->client_size(win);
     const Answer a = take(Kind::ClientSize);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }
 
 ui::Size Replayer::screen_size() {
-    if (!replaying_) return base_.screen_size();
+    if (!replaying_) return base_->screen_size();
     const Answer a = take(Kind::ScreenSize);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }
 
 ui::Size Replayer::client_origin(int win) {
-    if (!replaying_) return base_.client_origin(win);
+    if (!replaying_) return base_->client_origin(win);
     const Answer a = take(Kind::ClientOrigin);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }
 
 ui::WindowAt Replayer::window_at(int screen_x, int screen_y) {
-    if (!replaying_) return base_.window_at(screen_x, screen_y);
+    if (!replaying_) return base_->window_at(screen_x, screen_y);
     const Answer a = take(Kind::WindowAt);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }
 
 bool Replayer::window_exists(int win) {
-    if (!replaying_) return base_.window_exists(win);
+    if (!replaying_) return base_->window_exists(win);
     return take(Kind::WindowExists).v[0] != 0;
 }
 
 bool Replayer::window_enabled(int win) {
-    if (!replaying_) return base_.window_enabled(win);
+    if (!replaying_) return base_->window_enabled(win);
     return take(Kind::WindowEnabled).v[0] != 0;
 }
 
+std::string Replayer::choose_file(const std::string& title) {
+    if (!replaying_) return base_->choose_file(title);
+    return take(Kind::FileChosen).text;
+}
+
 std::string Replayer::media_command(const std::string& command) {
-    if (!replaying_) return base_.media_command(command);
+    if (!replaying_) return base_->media_command(command);
     return take(Kind::Media).text;
 }
 
 int Replayer::screen_depth() {
-    if (!replaying_) return base_.screen_depth();
+    if (!replaying_) return base_->screen_depth();
     return static_cast<int>(take(Kind::Depth).v[0]);
 }
 
 int64_t Replayer::free_memory() {
-    if (!replaying_) return base_.free_memory();
+    if (!replaying_) return base_->free_memory();
     return take(Kind::FreeMemory).v[0];
 }
 

@@ -30,6 +30,7 @@ class Replayer : public ForwardingServices, public Keeper {
     void turn_ends() override;
 
     const Journal& journal() const { return j_; }
+    bool replaying() const { return replaying_; }
     long turns_checked() const { return turn_; }
     // No answer of the turn in progress is left over.
     bool turn_used_up() const;
@@ -52,6 +53,7 @@ class Replayer : public ForwardingServices, public Keeper {
     bool window_exists(int win) override;
     bool window_enabled(int win) override;
     std::string media_command(const std::string& command) override;
+    std::string choose_file(const std::string& title) override;
     int screen_depth() override;
     int64_t free_memory() override;
     void idle(int ms) override;

@@ -29,6 +29,8 @@ class TestPlayer : public headless::HeadlessServices {
     int ended = 0;
     bool save_in_first_turn = true;
     bool saved = false;
+    bool mine_first = false;  // a right click on the map lays a mine before anything else
+    bool mine_laid = false;
 
     TestPlayer() { record_ops = false; }
 
@@ -59,6 +61,9 @@ class TestPlayer : public headless::HeadlessServices {
                 close.kind = 4;
                 close.window = ui::kMainWindow;
                 events.push_back(close);
+            } else if (mine_first && !mine_laid) {
+                mine_laid = true;
+                mouse_script = {{300, 200, 2}, {300, 200, 0}};
             } else if (save_in_first_turn && !saved) {
                 saved = true;
                 click(9);

@@ -99,6 +99,7 @@ class QtServices : public ui::Services {
     void set_scroll_pos(int win, int id, int pos) override;
     int scroll_pos(int win, int id) override;
     void enable_control(int win, int id, bool enabled) override;
+    std::string choose_file(const std::string& title) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
 
