@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/mailbox.h"
 #include "app/replay.h"
 #include "journal/journal_file.h"
 #include "platform/headless/headless_services.h"
@@ -82,6 +83,22 @@ int main(int argc, char** argv) {
     if (!read_file(journal_path, data)) {
         std::fprintf(stderr, "%s: nicht lesbar oder zu groß\n", journal_path.c_str());
         return 2;
+    }
+    if (app::is_turn_file(data)) {
+        // A turn file of a game by mail: its sittings one after the other.
+        enter_data_folder();
+        std::string why;
+        if (show) {
+            QApplication application(argc, argv);
+            qtplatform::QtServices platform;
+            why = app::replay_turn_file(data, platform, true);
+        } else {
+            headless::HeadlessServices platform;
+            platform.record_ops = false;
+            why = app::replay_turn_file(data, platform, false);
+        }
+        std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
+        return why.empty() ? 0 : 1;
     }
     journal::Journal j;
     std::string reason;

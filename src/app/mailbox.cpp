@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -386,6 +387,16 @@ std::string check_turn_file(const std::string& bytes) {
     }
     SilentServices silent;
     return replay_sittings(sittings, silent, false);
+}
+
+bool is_turn_file(const std::string& bytes) {
+    return bytes.compare(0, std::strlen(kTurnFileMagic), kTurnFileMagic) == 0;
+}
+
+std::string replay_turn_file(const std::string& bytes, ui::Services& platform, bool show) {
+    std::vector<Sitting> sittings;
+    if (!read_sittings(bytes, sittings)) return "Die Zugdatei ist beschädigt.";
+    return replay_sittings(sittings, platform, show);
 }
 
 bool open_turn_file() {

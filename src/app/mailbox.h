@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/services.h"
+
 namespace app {
 
 // The game is played by mail (settings line 2 is "3").
@@ -32,6 +34,12 @@ std::string check_turn_file(const std::string& bytes);
 // The game by mail of this program has ended: the next one starts afresh (tests play several
 // computers' parts in one process).
 void forget_mailbox_game();
+
+// Whether bytes are a turn file rather than a single journal.
+bool is_turn_file(const std::string& bytes);
+// Replays every sitting of a turn file on `platform` (brontal-replay); "" when every turn
+// held, otherwise the German reason.
+std::string replay_turn_file(const std::string& bytes, ui::Services& platform, bool show);
 
 // The name of the turn file written at the end of the last turn played here, "" before.
 const std::string& last_turn_file();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "state/game.h"
+#include "state/numbers.h"
 #include "state/saved_game.h"
 
 namespace journal {
@@ -68,6 +69,38 @@ bool key_rest(const std::string& line, const char* key, std::string& rest) {
 constexpr int kTargets =
     static_cast<int>(std::tuple_size_v<decltype(state::Game{}.computer_targets)>);
 
+// The numbers of the saved game that are not whole: the file keeps 15 digits of them, the
+// journal the whole value. Visits each in file order with its index.
+template <class Visit>
+void each_number(Visit visit) {
+    int k = 0;
+    for (int i = 1; i <= 100; ++i) {
+        visit(k++, game.fog[i].x);
+        visit(k++, game.fog[i].y);
+        visit(k++, game.fog[i].rounds);
+    }
+    for (int i = 1; i <= 10; ++i) {
+        visit(k++, game.depots[i].x);
+        visit(k++, game.depots[i].y);
+    }
+    for (int i = 1; i <= 1000; ++i) {
+        visit(k++, game.mines[i].x);
+        visit(k++, game.mines[i].y);
+    }
+    for (int i = 1; i <= 20; ++i) {
+        visit(k++, game.impacts[i].x);
+        visit(k++, game.impacts[i].y);
+    }
+    visit(k++, game.wind.strength);
+    visit(k++, game.wind.direction);
+    for (int i = 1; i <= 50; ++i) visit(k++, game.starts[i].taken);
+}
+constexpr int kNumbers = 300 + 20 + 2000 + 40 + 2 + 50;
+
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
 
 uint64_t terrain_check() {
@@ -101,16 +134,23 @@ StartState take_start_state() {
                 std::to_string(int(game.old_game)));
     x.push_back("order " + hex_double(game.order_total));
     x.push_back("settings " + std::to_string(game.settings_count));
+    // The view's pages: whether the battlefield scrolls when it opens depends on them.
+    x.push_back("view " + std::to_string(game.view.hp) + " " + std::to_string(game.view.vp));
     for (int i = 1; i <= 20; ++i) x.push_back("s " + game.settings[i]);
     for (int i = 1; i <= 50; ++i)
         x.push_back("h " + hex_double(game.high_scores[i].points) + " " + game.high_scores[i].name);
+    each_number([&](int k, double v) {
+        if (!same_bits(state::text_to_number(state::number_to_text(v)), v))
+            x.push_back("x " + std::to_string(k) + " " + hex_double(v));
+    });
     return s;
 }
 
 bool apply_start_state(const StartState& s, std::string& reason) {
     reason = "Der Spielstand im Protokoll ist beschädigt";
     const std::vector<std::string>& x = s.extra;
-    if (x.size() != 8 + 20 + 50) return false;
+    constexpr size_t kFixed = 9 + 20 + 50;
+    if (x.size() < kFixed || x.size() > kFixed + kNumbers) return false;
     state::Market market;
     std::vector<std::string> w = split(x[0]);
     if (w.size() != 14 || w[0] != "market") return false;
@@ -143,19 +183,36 @@ bool apply_start_state(const StartState& s, std::string& reason) {
     (void)order_ok;
     w = split(x[7]);
     if (w.size() != 2 || w[0] != "settings" || !read_int(w[1], 0, 20, settings_count)) return false;
+    int hp = 1, vp = 1;
+    w = split(x[8]);
+    if (w.size() != 3 || w[0] != "view" || !read_int(w[1], 1, 4, hp) || !read_int(w[2], 1, 4, vp))
+        return false;
     std::array<std::string, 21> settings{};
     for (int i = 1; i <= 20; ++i)
-        if (!key_rest(x[7 + i], "s", settings[i])) return false;
+        if (!key_rest(x[8 + i], "s", settings[i])) return false;
     std::array<state::Game::HighScore, 51> scores{};
     for (int i = 1; i <= 50; ++i) {
         std::string rest;
-        if (!key_rest(x[27 + i], "h", rest) || rest.size() < 17 || rest[16] != ' ' ||
+        if (!key_rest(x[28 + i], "h", rest) || rest.size() < 17 || rest[16] != ' ' ||
             !read_hex_double(rest.substr(0, 16), scores[i].points))
             return false;
         scores[i].name = rest.substr(17);
     }
+    std::vector<std::pair<int, double>> exact;
+    for (size_t i = kFixed; i < x.size(); ++i) {
+        w = split(x[i]);
+        std::pair<int, double> e;
+        if (w.size() != 3 || w[0] != "x" || !read_int(w[1], 0, kNumbers - 1, e.first) ||
+            !read_hex_double(w[2], e.second))
+            return false;
+        exact.push_back(e);
+    }
     // The tables last: they change the game only when they hold.
     if (state::load_saved_game_text(s.saved_game) != state::LoadResult::Loaded) return false;
+    for (const auto& [k, v] : exact)
+        each_number([&](int at, double& number) {
+            if (at == k) number = v;
+        });
     game.market = market;
     game.wind.trend = trend;
     game.computer_targets = targets;
@@ -169,6 +226,8 @@ bool apply_start_state(const StartState& s, std::string& reason) {
     game.settings_count = settings_count;
     game.settings = settings;
     game.high_scores = scores;
+    game.view.hp = hp;
+    game.view.vp = vp;
     reason.clear();
     return true;
 }

@@ -154,11 +154,16 @@ TEST_F(JournalTest, StartStateRestoresTheGameOrNothing) {
     broken.extra[1] = "trend zz";
     EXPECT_FALSE(journal::apply_start_state(broken, reason));
     EXPECT_EQ(state::game_check_value(), check);
+    // A crater and a wind that the saved game's 15 digits would round.
+    game.impacts[2] = {4.936426627745371, 62.40361961776391};
+    game.wind.direction = 1.0 / 3;
+    const uint64_t exact_check = state::game_check_value();
     journal::StartState whole = journal::take_start_state();
     game = state::Game{};
     ASSERT_TRUE(journal::apply_start_state(whole, reason)) << reason;
-    ASSERT_TRUE(state::set_random_state(state::random_state()));
-    EXPECT_EQ(state::game_check_value(), check);
+    EXPECT_EQ(state::game_check_value(), exact_check);
+    EXPECT_NE(exact_check, check);
+    EXPECT_EQ(game.impacts[2].x, 4.936426627745371);
     EXPECT_EQ(game.market.price, market);
     // Written and read back through the head of a journal: the same picture.
     journal::Header h;

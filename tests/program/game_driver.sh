@@ -66,7 +66,7 @@ fresh_game_folder() {
 }
 
 start_game() {
-    (cd "$work/game" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} exec ./brontal >>"$work/game.log" 2>&1) &
+    (cd "${GAME_FOLDER:-$work/game}" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} exec ./brontal >>"$work/game.log" 2>&1) &
     game_pid=$!
 }
 
@@ -390,7 +390,8 @@ new_game() {
         fail "the program-function dialog is at $X,$Y, not centred on the screen"
     [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
         fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
-    click_at 25 30 0.1
+    # The mode: "Multispieler Modus" at y 30 unless NEW_GAME_MODE_Y names another row.
+    click_at 25 "${NEW_GAME_MODE_Y:-30}" 0.1
     click_at 240 30 0.1
     xdotool key ctrl+a
     xdotool type --delay 50 "$count"
