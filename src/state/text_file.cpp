@@ -20,8 +20,11 @@ bool written_by_the_game(const std::string& name) {
     const std::string prefix = kBugReportPrefix;
     const bool report = name.compare(0, prefix.size(), prefix) == 0 && name.size() > 4 &&
                         name.compare(name.size() - 4, 4, ".jnl") == 0;
+    const bool turn_file = name.compare(0, 4, "zug-") == 0 && name.size() > 8 &&
+                           name.compare(name.size() - 4, 4, ".brz") == 0 &&
+                           name.find('/') == std::string::npos;
     return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile ||
-           name == kJournalFile || report;
+           name == kJournalFile || name == "mailbox.dat" || report || turn_file;
 }
 
 // A folder from the environment; the desktop's rules ignore relative ones.
