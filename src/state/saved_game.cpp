@@ -209,26 +209,38 @@ LoadResult take_saved_game(TextReader& in) {
     return LoadResult::Loaded;
 }
 
-// FNV-1a, 64 bits, over the values in file order. A number counts by its value (0 and -0 alike);
-// a text by its bytes and its length, so neighbouring texts cannot trade characters.
+// A 64-bit check value over the values in file order, a word at a time (FNV's prime, with a
+// final mix). A number counts by its value (0 and -0 alike); a text by its length and its
+// bytes, so neighbouring texts cannot trade characters.
 class CheckValue {
   public:
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 0x100000001B3ull;
-    }
+    void word(uint64_t w) { h_ = (h_ ^ w) * 0x100000001B3ull ^ (h_ >> 29); }
     void number(double v) {
         if (v == 0) v = 0;
         uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         word(bits);
     }
-    void word(uint64_t w) { bytes(&w, sizeof w); }
     void text(const std::string& s) {
         word(s.size());
-        bytes(s.data(), s.size());
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            word(w);
+        }
+        if (i < s.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            word(w);
+        }
     }
-    uint64_t value() const { return h_; }
+    uint64_t value() const {
+        uint64_t z = h_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
 
   private:
     uint64_t h_ = 0xCBF29CE484222325ull;
