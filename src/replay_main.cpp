@@ -36,9 +36,21 @@ void enter_data_folder() {
 }
 
 int usage() {
-    std::fprintf(stderr, "Aufruf: brontal-replay PROTOKOLL [--save DATEI] [--show [--speed N]]\n");
+    std::fprintf(stderr,
+                 "Aufruf: brontal-replay PROTOKOLL [--save DATEI] [--show [--speed N] "
+                 "[--picture BILD.png]]\n");
     return 64;
 }
+
+// The Qt platform that keeps the battlefield's last picture when the game lets it go.
+class KeepingPlatform : public qtplatform::QtServices {
+  public:
+    QImage last;
+    void delete_offscreen() override {
+        if (!main_picture().isNull()) last = main_picture().copy();
+        QtServices::delete_offscreen();
+    }
+};
 
 bool read_file(const std::string& path, std::string& data) {
     std::error_code ec;
@@ -55,13 +67,15 @@ bool read_file(const std::string& path, std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string journal_path, save_path;
+    std::string journal_path, save_path, picture_path;
     bool show = false;
     double speed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--save" && i + 1 < argc) {
             save_path = argv[++i];
+        } else if (a == "--picture" && i + 1 < argc) {
+            picture_path = argv[++i];
         } else if (a == "--show") {
             show = true;
         } else if (a == "--speed" && i + 1 < argc) {
@@ -78,6 +92,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     journal_path = std::filesystem::absolute(journal_path, ec).string();
     if (!save_path.empty()) save_path = std::filesystem::absolute(save_path, ec).string();
+    if (!picture_path.empty()) {
+        if (!show) return usage();
+        picture_path = std::filesystem::absolute(picture_path, ec).string();
+    }
 
     std::string data;
     if (!read_file(journal_path, data)) {
@@ -113,8 +131,14 @@ int main(int argc, char** argv) {
     app::ReplayResult result;
     if (show) {
         QApplication application(argc, argv);
-        qtplatform::QtServices platform;
+        KeepingPlatform platform;
         result = app::replay_journal(j, platform, true, speed);
+        // The picture the battlefield showed last, while the game still had it.
+        const QImage& picture = platform.last.isNull() ? platform.main_picture() : platform.last;
+        if (!picture_path.empty() && !picture.save(QString::fromStdString(picture_path), "PNG")) {
+            std::fprintf(stderr, "%s: nicht geschrieben\n", picture_path.c_str());
+            return 2;
+        }
     } else {
         headless::HeadlessServices platform;
         platform.record_ops = false;

@@ -209,9 +209,9 @@ bool apply_start_state(const StartState& s, std::string& reason) {
     }
     // The tables last: they change the game only when they hold.
     if (state::load_saved_game_text(s.saved_game) != state::LoadResult::Loaded) return false;
-    for (const auto& [k, v] : exact)
+    for (const std::pair<int, double>& e : exact)
         each_number([&](int at, double& number) {
-            if (at == k) number = v;
+            if (at == e.first) number = e.second;
         });
     game.market = market;
     game.wind.trend = trend;

@@ -267,6 +267,23 @@ cp "$journal" "$shots/spiel.jnl"
 echo "replay: $(cat "$work/replay.log")"
 cmp -s "$work/replayed.dat" "$work/first_save.dat" ||
     fail "the replay's saved game differs from the live one's"
+# Played again in a window on the Qt platform offscreen, it ends in the picture the player saw.
+(cd "$work/game" && QT_QPA_PLATFORM=offscreen ./brontal-replay "$journal" --show --speed 50 \
+    --picture "$work/replayed.png") >"$work/replay_show.log" 2>&1 ||
+    fail "the replay in a window failed: $(tail -n 3 "$work/replay_show.log")"
+# The live client area at the last save (the column at x 45 keeps whatever an earlier view page
+# left there, on the screen only).
+convert "$work/saved.png" -crop "${CLIENT_W}x$CLIENT_H+$MAIN_X+$MAIN_Y" +repage "$work/live.png"
+for region in "45x$CLIENT_H+0+0" "$((CLIENT_W - 46))x$CLIENT_H+46+0"; do
+    live=$(convert "$work/live.png" -crop "$region" +repage -format %# info:)
+    again=$(convert "$work/replayed.png" -crop "$region" +repage -format %# info:)
+    [ "$live" = "$again" ] || {
+        cp "$work/replayed.png" "$shots/replayed.png"
+        cp "$work/live.png" "$shots/live.png"
+        fail "the replay in a window ends in another picture ($shots/replayed.png, live.png)"
+    }
+done
+echo "the replay in a window ends in the picture of the live game"
 
 # Started again, "Altes Spiel" resumes Anna's turn as it was saved.
 resume_saved_game "$before_save" "$work/first_save.dat" "$shots/whole_game"

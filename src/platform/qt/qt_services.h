@@ -106,6 +106,8 @@ class QtServices : public ui::Services {
     // --- Drawing and pictures (qt_drawing.cpp) ---
     void create_offscreen(int w, int h) override;
     void delete_offscreen() override;
+    // The main window's off-screen picture as it stands (a replay keeps its last one).
+    const QImage& main_picture() const { return main_picture_; }
     void set_draw_target(int win) override;
     void set_clip(ui::Rect r) override;
     void clear_clip() override;
