@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -34,7 +35,27 @@ static void enter_data_folder() {
 #endif
 }
 
+// "brontal --fehlerbericht": the journal of the last game is kept as a bug report. Needs no
+// display: the data folder is found from the program's own place.
+static int keep_bug_report() {
+#ifdef BRONTAL_DATA_DIR
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
+    if (!ec && std::filesystem::exists(folder / "felder.dat", ec))
+        std::filesystem::current_path(folder, ec);
+#endif
+    const std::string report = journal::keep_bug_report();
+    if (report.empty()) {
+        std::fprintf(stderr, "Es gibt kein Spielprotokoll.\n");
+        return 1;
+    }
+    std::printf("%s\n", state::file_path(report).c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--fehlerbericht") return keep_bug_report();
 #if defined(__GLIBC__)
     // Pictures (the title, the off-screen picture) come and go whole: a fixed threshold keeps
     // them in pages of their own, which go back when they are freed, instead of letting the
@@ -61,17 +82,6 @@ int main(int argc, char** argv) {
     else
         seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
     state::seed_random(seed);
-    // "brontal --fehlerbericht" keeps the journal of the last game as a bug report.
-    if (argc == 2 && std::string(argv[1]) == "--fehlerbericht") {
-        fonts.join();
-        const std::string report = journal::keep_bug_report();
-        if (report.empty()) {
-            std::fprintf(stderr, "Es gibt kein Spielprotokoll.\n");
-            return 1;
-        }
-        std::printf("%s\n", state::file_path(report).c_str());
-        return 0;
-    }
     // A journal the last game left open (it crashed or was killed) becomes a bug report.
     const std::string report = journal::keep_unfinished_journal();
     if (!report.empty())
