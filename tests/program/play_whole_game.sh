@@ -267,6 +267,20 @@ cp "$journal" "$shots/spiel.jnl"
 echo "replay: $(cat "$work/replay.log")"
 cmp -s "$work/replayed.dat" "$work/first_save.dat" ||
     fail "the replay's saved game differs from the live one's"
+# Cut in the middle, it replays up to where it stops (status 0); with a check value changed it
+# names that turn (status 1); a damaged one is refused (status 2).
+replay_status() {
+    (cd "$work/game" && ./brontal-replay "$1") >"$work/replay.log" 2>&1
+    echo $?
+}
+head -c $(($(wc -c <"$journal") * 2 / 3)) "$journal" >"$work/cut.jnl"
+[ "$(replay_status "$work/cut.jnl")" = 0 ] && grep -q "Protokoll endet in Zug" "$work/replay.log" ||
+    fail "the cut journal did not replay to where it stops: $(cat "$work/replay.log")"
+sed '0,/^T 1 /s/^T 1 \(.\)/T 1 x\1/' "$journal" | sed 's/^T 1 x0/T 1 1/; s/^T 1 x./T 1 0/' >"$work/changed.jnl"
+[ "$(replay_status "$work/changed.jnl")" = 1 ] && grep -q "weicht in Zug 1 " "$work/replay.log" ||
+    fail "a changed check value was not named: $(cat "$work/replay.log")"
+printf 'BRONTAL-JOURNAL 1\ngame zz\n' >"$work/damaged.jnl"
+[ "$(replay_status "$work/damaged.jnl")" = 2 ] || fail "a damaged journal was not refused"
 # Played again in a window on the Qt platform offscreen, it ends in the picture the player saw.
 (cd "$work/game" && QT_QPA_PLATFORM=offscreen ./brontal-replay "$journal" --show --speed 50 \
     --picture "$work/replayed.png") >"$work/replay_show.log" 2>&1 ||
