@@ -135,7 +135,10 @@ int main(int argc, char** argv) {
         result = app::replay_journal(j, platform, true, speed);
         // The picture the battlefield showed last, while the game still had it.
         const QImage& picture = platform.last.isNull() ? platform.main_picture() : platform.last;
-        if (!picture_path.empty() && !picture.save(QString::fromStdString(picture_path), "PNG")) {
+        const std::string temp = picture_path + ".tmp";
+        if (!picture_path.empty() && (!picture.save(QString::fromStdString(temp), "PNG") ||
+                                      std::rename(temp.c_str(), picture_path.c_str()) != 0)) {
+            std::remove(temp.c_str());
             std::fprintf(stderr, "%s: nicht geschrieben\n", picture_path.c_str());
             return 2;
         }
