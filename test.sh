@@ -10,6 +10,8 @@ scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_
 jobs=$(nproc)
 # The folders of src/ are layers: every include between them points down.
 scripts/folder-graph.sh
+# No game rule reads the clock or anything else around the services seam.
+scripts/outside-reads.sh
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j"$jobs"

@@ -92,7 +92,7 @@ copy_game_file bitmap_header alert1.bmp 3000
 # --- Runs ---
 max_len() {
     case $1 in
-        terrain | saved_game) echo 16384 ;;
+        terrain | saved_game | journal) echo 16384 ;;
         picture_message) echo 256 ;;
         *) echo 4096 ;;
     esac

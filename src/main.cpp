@@ -5,8 +5,13 @@
 #include <QIcon>
 #include <QTimer>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
 #include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,8 +21,11 @@
 #include <langinfo.h>
 
 #include "app/startup.h"
+#include "journal/keeper.h"
+#include "journal/recorder.h"
 #include "platform/qt/qt_services.h"
 #include "state/random.h"
+#include "state/text_file.h"
 
 // The game reads its data from the current folder. An installed game keeps that data in its
 // own folder (BRONTAL_DATA_DIR, relative to the program's folder) and goes there, wherever it
@@ -43,7 +51,27 @@ static void use_utf8_characters() {
     std::setlocale(LC_ALL, "");
 }
 
+// "brontal --fehlerbericht": the journal of the last game is kept as a bug report. Needs no
+// display: the data folder is found from the program's own place.
+static int keep_bug_report() {
+#ifdef BRONTAL_DATA_DIR
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
+    if (!ec && std::filesystem::exists(folder / "felder.dat", ec))
+        std::filesystem::current_path(folder, ec);
+#endif
+    const std::string report = journal::keep_bug_report();
+    if (report.empty()) {
+        std::fprintf(stderr, "Es gibt kein Spielprotokoll.\n");
+        return 1;
+    }
+    std::printf("%s\n", state::file_path(report).c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--fehlerbericht") return keep_bug_report();
     use_utf8_characters();
 #if defined(__GLIBC__)
     // Pictures (the title, the off-screen picture) come and go whole: a fixed threshold keeps
@@ -63,15 +91,39 @@ int main(int argc, char** argv) {
     QTimer::singleShot(
         1000, [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brontal"))); });
     enter_data_folder();
-    // A fixed seed plays the same game again for the same clicks (the program tests use it).
-    if (const char* seed = std::getenv("BRONTAL_SEED"); seed && *seed)
-        state::seed_random(std::strtoull(seed, nullptr, 10));
+    // A fixed seed plays the same game again for the same clicks (the program tests use it);
+    // otherwise the system gives one. Either way the journal of the game keeps it.
+    uint64_t seed = 0;
+    if (const char* given = std::getenv("BRONTAL_SEED"); given && *given)
+        seed = std::strtoull(given, nullptr, 10);
+    else
+        seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    state::seed_random(seed);
+    // A journal the last game left open (it crashed or was killed) becomes a bug report.
+    const std::string report = journal::keep_unfinished_journal();
+    if (!report.empty())
+        std::fprintf(stderr, "Das Protokoll des abgebrochenen Spiels liegt in %s\n",
+                     state::file_path(report).c_str());
     qtplatform::QtServices platform;
-    ui::set_services(&platform);
+    const uint64_t game_id = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    journal::Recorder recorder(platform, seed, game_id);
+    journal::install_keeper(&recorder);
+    ui::set_services(&recorder);
     try {
         app::run_program();
     } catch (const ui::ProgramEnd&) {
+        recorder.close();
+    } catch (...) {
+        // Anything else is a fault of the game: its journal is kept for the report.
+        journal::install_keeper(nullptr);
+        fonts.join();
+        const std::string kept = journal::keep_unfinished_journal();
+        if (!kept.empty())
+            std::fprintf(stderr, "Das Protokoll des abgebrochenen Spiels liegt in %s\n",
+                         state::file_path(kept).c_str());
+        throw;
     }
+    journal::install_keeper(nullptr);
     fonts.join();
     return 0;
 }

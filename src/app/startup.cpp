@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "app/mailbox.h"
 #include "app/title_screen.h"
 #include "artillery/wind.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/market.h"
 #include "display/battle_display.h"
 #include "display/view.h"
+#include "journal/keeper.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -141,7 +143,15 @@ void run_program() {
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
         create_players();
+        // A new game by mail: the end of this player's turn writes the first turn file.
+        if (mailbox_mode()) begin_mailbox_game();
     }
+    play_game();
+}
+
+void play_game() {
+    // The journal begins here, new game or loaded, with the whole state in its head.
+    journal::game_begins();
     // 12. The title window goes.
     ui::services().close_window(ui::kTitleWindow);
     ui::handle_pending_events();

@@ -18,6 +18,9 @@ bool main_loop_pass();
 
 // Start-up steps 1 to 9, before the title screen: checks, tables, files.
 void start_game_tables();
+// Steps 12 to 23 and the main loop, once the players are there: the journal begins, the
+// title goes, the battlefield opens. A replay of a journal starts here too.
+void play_game();
 // Steps 13 to 23: the main window with the battlefield.
 void open_main_window();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/mailbox.h"
 #include "app/startup.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
@@ -72,6 +73,8 @@ void title_screen() {
             const TitleClick click = title_click(m.x, m.y);
             if (click == TitleClick::OldGame) {
                 if (resume_old_game()) game.title_done = true;
+            } else if (click == TitleClick::TurnFile) {
+                if (open_turn_file()) game.title_done = true;
             } else if (click == TitleClick::NewStart) {
                 game.title_done = true;
                 dialogs::OpenCommandDialog(display::Dialog::ProgramFunction);
@@ -90,6 +93,8 @@ void title_screen() {
 TitleClick title_click(int x, int y) {
     if (18 < x && x < 124 && 307 < y && y < 343) return TitleClick::OldGame;
     if (77 < x && x < 185 && 365 < y && y < 401) return TitleClick::NewStart;
+    if (display::kTurnFilePanel.x < x && x < display::kTurnFilePanel.x + 106 && 307 < y && y < 343)
+        return TitleClick::TurnFile;
     return TitleClick::None;
 }
 
@@ -97,10 +102,11 @@ TitleClick title_click(int x, int y) {
 void create_players() {
     const std::string& mode = game.settings[2];
     const bool one_player = mode == "1";
-    // Against the computer: 1 to 16 opponents of line 9, of the strength in line 12.
-    const int count = one_player    ? settings_number(9, 1, 16) + 1
-                      : mode == "2" ? settings_number(10, 2, 16)
-                                    : 1;
+    // Against the computer: 1 to 16 opponents of line 9, of the strength in line 12. By mail
+    // ("3") the players are named as at one computer; each plays at their own.
+    const int count = one_player                   ? settings_number(9, 1, 16) + 1
+                      : mode == "2" || mode == "3" ? settings_number(10, 2, 16)
+                                                   : 1;
     game.players.count = count;
     const double line12 = state::text_to_number(game.settings[12]);
     const int strength = line12 >= 1 && line12 < 4 ? static_cast<int>(line12) : 2;

@@ -9,7 +9,7 @@ namespace app {
 void title_screen();
 
 // What a press at a point of the title window's client area asks for.
-enum class TitleClick { None, OldGame, NewStart };
+enum class TitleClick { None, OldGame, NewStart, TurnFile };
 TitleClick title_click(int x, int y);
 
 // After the program-function dialog has closed: the players from the settings lines, each

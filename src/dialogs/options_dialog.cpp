@@ -69,8 +69,8 @@ void AddPlayerNamesControls() {
 void AddProgramFunctionControls() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
-    // The several-players mode and the game against the computer can be chosen; the others are
-    // announced for later versions.
+    // The several-players mode, the game against the computer and the mailbox mode can be
+    // chosen; the others are announced for later versions.
     const struct {
         int id;
         const char* text;
@@ -84,7 +84,7 @@ void AddProgramFunctionControls() {
     };
     for (const auto& m : modes) {
         add_radio(win, m.text, m.id, m.r, m.id == 352);
-        if (m.id != 352 && m.id != 351) ui.enable_control(win, m.id, false);
+        if (m.id != 351 && m.id != 352 && m.id != 353) ui.enable_control(win, m.id, false);
     }
     ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
@@ -106,13 +106,14 @@ void FillProgramFunctionDialog() {
     const int win = dialog_window(Dialog::ProgramFunction);
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
     const double mode = state::text_to_number(game.settings[2]);
-    for (int k = 1; k <= 2; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
+    for (int k = 1; k <= 3; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
     ui.set_control_text(win, kOpponentsField, game.settings[9]);
     const double strength = state::text_to_number(game.settings[12]);
     for (int k = 1; k <= 3; ++k) ui.set_check(win, kFirstStrength + k - 1, strength == k ? 1 : 0);
     // Shown with no enabled mode on (as on a first start, when line 2 is empty), " OK " would
     // give a game of one player whatever number was typed: "Multispieler Modus" is shown on.
-    if (!ui.check(win, 351) && !ui.check(win, 352)) ui.set_check(win, 352, 1);
+    if (!ui.check(win, 351) && !ui.check(win, 352) && !ui.check(win, 353))
+        ui.set_check(win, 352, 1);
 }
 
 // "Spieler löschen": the current player leaves. The next row holds the turn from here on;
@@ -199,7 +200,7 @@ void TakeOverProgramFunctions(bool save) {
     lines[9] = state::first_characters(ui.control_text(win, kOpponentsField), state::kLongestName);
     lines[10] =
         state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
-    for (int k = 1; k <= 2; ++k)
+    for (int k = 1; k <= 3; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
     // The strength is kept in line 12 when one is chosen; a shorter file grows to hold it.

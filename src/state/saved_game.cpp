@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
+#include "state/random.h"
 #include "state/text_file.h"
 
 namespace state {
@@ -107,8 +109,7 @@ bool whole_in(double v, double low, double high) {
 }
 
 // The file's content, or false when it is not a saved game of this game.
-bool read_saved_game(SavedGame& s) {
-    TextReader in(kSaveFile);
+bool read_saved_game(TextReader& in, SavedGame& s) {
     if (!in.opened() || in.overlong()) return false;
     const long extra = static_cast<long>(in.line_count()) - kLinesAfterPlayers;
     if (extra < kLinesPerPlayer || extra % kLinesPerPlayer != 0) return false;
@@ -157,10 +158,8 @@ bool read_saved_game(SavedGame& s) {
     return true;
 }
 
-}  // namespace
-
-// Called by "Spiel speichern" in the options dialog.
-bool save_game() {
+// The saved game as "Spiel speichern" writes it.
+TextWriter saved_game_lines() {
     TextWriter out;
     const PlayerTable& t = game.players;
     for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
@@ -191,15 +190,13 @@ bool save_game() {
     out.write_line(game.wind.label);
     out.write_number(game.shots_this_turn);
     for (int i = 1; i <= 50; ++i) out.write_number(game.starts[i].taken);
-    return out.commit(kSaveFile);
+    return out;
 }
 
-// Called by "Altes Spiel" on the title screen.
-LoadResult load_saved_game() {
-    if (!file_exists(kSaveFile)) return LoadResult::Missing;
+LoadResult take_saved_game(TextReader& in) {
     const auto file = std::make_unique<SavedGame>();  // large: kept off the stack
     SavedGame& s = *file;
-    if (!read_saved_game(s)) return LoadResult::Damaged;
+    if (!read_saved_game(in, s)) return LoadResult::Damaged;
     game.old_game = true;
     for (int p = 1; p <= s.players.count; ++p) game.players.cells[p] = s.players.cells[p];
     game.players.count = s.players.count;
@@ -214,6 +211,101 @@ LoadResult load_saved_game() {
     game.shots_this_turn = s.shots;
     for (int i = 1; i <= 50; ++i) game.starts[i].taken = s.taken[i];
     return LoadResult::Loaded;
+}
+
+// A 64-bit check value over the values in file order, a word at a time (FNV's prime, with a
+// final mix). A number counts by its value (0 and -0 alike); a text by its length and its
+// bytes, so neighbouring texts cannot trade characters.
+class CheckValue {
+  public:
+    void word(uint64_t w) { h_ = (h_ ^ w) * 0x100000001B3ull ^ (h_ >> 29); }
+    void number(double v) {
+        if (v == 0) v = 0;
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        word(bits);
+    }
+    void text(const std::string& s) {
+        word(s.size());
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            word(w);
+        }
+        if (i < s.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            word(w);
+        }
+    }
+    uint64_t value() const {
+        uint64_t z = h_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+  private:
+    uint64_t h_ = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+// Called by "Spiel speichern" in the options dialog.
+bool save_game() {
+    return saved_game_lines().commit(kSaveFile);
+}
+
+std::string saved_game_text() {
+    return saved_game_lines().text();
+}
+
+// Called by "Altes Spiel" on the title screen.
+LoadResult load_saved_game() {
+    if (!file_exists(kSaveFile)) return LoadResult::Missing;
+    TextReader in(kSaveFile);
+    return take_saved_game(in);
+}
+
+LoadResult load_saved_game_text(std::string text) {
+    TextReader in = TextReader::of_text(std::move(text));
+    return take_saved_game(in);
+}
+
+uint64_t game_check_value() {
+    CheckValue c;
+    const PlayerTable& t = game.players;
+    c.word(static_cast<uint64_t>(t.count));
+    for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
+        for (int col = 1; col <= kColumns; ++col) c.text(t.cells[p][col]);
+    for (int i = 1; i <= 100; ++i) {
+        c.number(game.fog[i].x);
+        c.number(game.fog[i].y);
+        c.number(game.fog[i].rounds);
+    }
+    for (int i = 1; i <= 10; ++i) {
+        c.number(game.depots[i].x);
+        c.number(game.depots[i].y);
+    }
+    for (int i = 1; i <= 1000; ++i) {
+        c.number(game.mines[i].x);
+        c.text(game.mines[i].greeting);
+        c.number(game.mines[i].y);
+        c.text(game.mines[i].text2);
+    }
+    for (int i = 1; i <= 20; ++i) {
+        c.number(game.impacts[i].x);
+        c.number(game.impacts[i].y);
+    }
+    c.number(t.current);
+    c.number(game.wind.strength);
+    c.number(game.wind.direction);
+    c.text(game.wind.label);
+    c.number(game.shots_this_turn);
+    for (int i = 1; i <= 50; ++i) c.number(game.starts[i].taken);
+    for (uint64_t w : random_state()) c.word(w);
+    return c.value();
 }
 
 }  // namespace state

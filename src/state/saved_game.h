@@ -1,6 +1,9 @@
 // saved_game.h: the one saved game, "sp_stand.dat".
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace state {
 
 // "Spiel speichern". False when the file could not be written; the old file then stays.
@@ -11,5 +14,14 @@ enum class LoadResult { Loaded, Missing, Damaged };
 // message; the title screen tells the player why a file was not loaded. Unless the result is
 // Loaded, nothing in memory has changed.
 LoadResult load_saved_game();
+
+// The file's text as "Spiel speichern" writes it, for the journal's picture of a game.
+std::string saved_game_text();
+// The same checks and the same changes as load_saved_game, from a text in memory.
+LoadResult load_saved_game_text(std::string text);
+
+// A check value over everything the saved game holds (its twelve blocks, in file order) and the
+// random source's state: two computers that play the same game agree on it at every turn end.
+uint64_t game_check_value();
 
 }  // namespace state

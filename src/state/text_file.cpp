@@ -17,7 +17,14 @@ namespace state {
 namespace {
 
 bool written_by_the_game(const std::string& name) {
-    return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile;
+    const std::string prefix = kBugReportPrefix;
+    const bool report = name.compare(0, prefix.size(), prefix) == 0 && name.size() > 4 &&
+                        name.compare(name.size() - 4, 4, ".jnl") == 0;
+    const bool turn_file = name.compare(0, 4, "zug-") == 0 && name.size() > 8 &&
+                           name.compare(name.size() - 4, 4, ".brz") == 0 &&
+                           name.find('/') == std::string::npos;
+    return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile ||
+           name == kJournalFile || name == "mailbox.dat" || report || turn_file;
 }
 
 // A folder from the environment; the desktop's rules ignore relative ones.
@@ -37,6 +44,8 @@ bool make_folders(const std::string& folder) {
         if (end == std::string::npos) return true;
     }
 }
+
+WriteGate write_gate = nullptr;
 
 bool is_file(const std::string& path) {
     struct stat st;
@@ -109,6 +118,14 @@ bool delete_file(const std::string& name) {
     return std::remove(file_path(name).c_str()) == 0;
 }
 
+TextReader TextReader::of_text(std::string text) {
+    TextReader r;
+    r.data_ = std::move(text);
+    r.opened_ = true;
+    r.find_overlong_line();
+    return r;
+}
+
 TextReader::TextReader(const std::string& name, size_t max_bytes) {
     const std::string path = file_path(name);
     if (!is_file(path)) return;
@@ -122,6 +139,10 @@ TextReader::TextReader(const std::string& name, size_t max_bytes) {
     data_.resize(size > 0 ? std::min(static_cast<size_t>(size), max_bytes) : 0);
     in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
     data_.resize(static_cast<size_t>(in.gcount()));
+    find_overlong_line();
+}
+
+void TextReader::find_overlong_line() {
     for (size_t from = 0; from < data_.size() && !overlong_;) {
         size_t end = std::min(data_.find('\n', from), data_.size());
         const size_t line_end = end > from && data_[end - 1] == '\r' ? end - 1 : end;
@@ -186,23 +207,35 @@ void TextWriter::write_number(double v) {
     write_line(number_to_text(v));
 }
 
-bool TextWriter::commit(const std::string& name) const {
-    const std::string path = file_path(name);
-    if (path != name && !make_folders(path.substr(0, path.rfind('/')))) return false;
+bool replace_file(const std::string& path, const std::string& text) {
     const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     size_t done = 0;
-    while (done < text_.size()) {
-        ssize_t n = ::write(fd, text_.data() + done, text_.size() - done);
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    bool ok = done == text_.size() && ::fsync(fd) == 0;
+    bool ok = done == text.size() && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;
+}
+
+void set_write_gate(WriteGate gate) {
+    write_gate = gate;
+}
+
+bool write_game_file(const std::string& name, const std::string& text) {
+    const std::string path = file_path(name);
+    if (path != name && !make_folders(path.substr(0, path.rfind('/')))) return false;
+    return replace_file(path, text);
+}
+
+bool TextWriter::commit(const std::string& name) const {
+    return write_gate ? write_gate(name, text_) : write_game_file(name, text_);
 }
 
 }  // namespace state

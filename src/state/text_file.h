@@ -6,10 +6,13 @@
 
 namespace state {
 
-// The only files the game writes: the saved game, the high scores and the settings.
+// The files the game writes: the saved game, the high scores, the settings and the journals.
 inline constexpr const char* kSaveFile = "sp_stand.dat";
 inline constexpr const char* kHighScoreFile = "high.dat";
 inline constexpr const char* kSettingsFile = "panzer.log";
+// The journal of the game in progress, and the prefix of a journal kept as a bug report.
+inline constexpr const char* kJournalFile = "spiel.jnl";
+inline constexpr const char* kBugReportPrefix = "fehlerbericht-";
 
 // The most characters a player's name holds: the names dialog takes no more.
 inline constexpr size_t kLongestName = 32767;
@@ -26,8 +29,8 @@ std::string first_characters(const std::string& text, size_t n);
 // The player's own folder for the files the game writes: $XDG_DATA_HOME/brontal, or
 // ~/.local/share/brontal when that is not set; empty when no home folder is known.
 std::string user_data_folder();
-// Where a file of the game really lies. The saved game, the high scores and the settings
-// move to the player's own folder when the current folder (the game's data) cannot be
+// Where a file of the game really lies. The saved game, the high scores, the settings and the
+// journals move to the player's own folder when the current folder (the game's data) cannot be
 // written, as in an installed game; every other name stays in the current folder. Every
 // reader and writer below goes through it, so callers use the fixed names alone.
 std::string file_path(const std::string& name);
@@ -41,6 +44,8 @@ bool delete_file(const std::string& name);
 class TextReader {
   public:
     explicit TextReader(const std::string& name, size_t max_bytes = 64u << 20);
+    // A reader of text already in memory (a saved game inside a journal).
+    static TextReader of_text(std::string text);
     bool opened() const { return opened_; }
     bool eof() const { return pos_ >= data_.size(); }
     // The rest of the current line; moves to the next line.
@@ -55,6 +60,8 @@ class TextReader {
     bool overlong() const { return overlong_; }
 
   private:
+    TextReader() = default;
+    void find_overlong_line();
     std::string data_;
     size_t pos_ = 0;
     bool opened_ = false;
@@ -64,6 +71,17 @@ class TextReader {
 // The text with each CR and LF replaced by a blank: one line of a file, which a line break
 // inside would shift every later line.
 std::string one_line(std::string text);
+
+// Writes `text` to a temporary file beside `path`, flushes it and renames it over `path`.
+bool replace_file(const std::string& path, const std::string& text);
+
+// Whether a file of the game could be written is an answer from outside the game. A gate, when
+// one is installed, decides it: the journal's records the answer of the real write, a replay's
+// gives the recorded answer back and writes nothing.
+using WriteGate = bool (*)(const std::string& name, const std::string& text);
+void set_write_gate(WriteGate gate);
+// The write the gate stands before: the file of that name, as commit writes it.
+bool write_game_file(const std::string& name, const std::string& text);
 
 // Collects lines and replaces the file in one step: a temporary file in the same folder is
 // written, flushed and renamed over the old one, so a failed write leaves the old file intact.

@@ -5,6 +5,7 @@
 #include "dialogs/command_dialogs.h"
 #include "display/battle_display.h"
 #include "display/view.h"
+#include "journal/keeper.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
@@ -74,6 +75,7 @@ void change_player() {
     else
         display::repaint_main_window();
     turns_ended += 1;
+    journal::turn_ends();
 }
 
 struct ComputerTurnsRunning {

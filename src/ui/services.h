@@ -155,6 +155,10 @@ class Services {
     virtual int message_box(int symbol, const std::string& text, int default_button,
                             const std::string& buttons) = 0;
 
+    // --- File dialog -----------------------------------------------------------------------
+    // Modal. The player picks a file to open; returns its path, or "" when none was chosen.
+    virtual std::string choose_file(const std::string& title) = 0;
+
     // --- Events ------------------------------------------------------------------------------
     // Processes pending window messages and hands back the next game event, if any.
     // Never blocks.

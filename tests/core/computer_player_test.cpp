@@ -151,7 +151,9 @@ class AllComputers : public NoticeGame {
     void SetUp() override {
         NoticeGame::SetUp();
         turns::create_computer_targets();
-        state::seed_random(11);
+        // A game in which no tank was destroyed shortly before the last turn, so every computer
+        // stands at its summit at the end.
+        state::seed_random(1);
         for (int k = 1; k <= 4; ++k) state::add_row();
         for (int k = 1; k <= 4; ++k)
             state::write_text(k, state::kName, "Computer " + std::to_string(k));

@@ -83,7 +83,7 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {names, 301, "Weiter", {50, 220, 60, 22}, true},
         {functions, 352, "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}, true},
         {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, true},
-        {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, false},
+        {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, true},
         {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
         {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, false},
         {functions, 202, "", {230, 20, 20, 20}, true},

@@ -85,6 +85,10 @@ TEST_F(TitleScreen, ClickAreasEndStrictlyInsideTheirBorders) {
         {150, 365, TitleClick::None},     {150, 366, TitleClick::NewStart},
         {150, 400, TitleClick::NewStart}, {150, 401, TitleClick::None},
         {100, 350, TitleClick::None},     {100, 340, TitleClick::OldGame},
+        {137, 320, TitleClick::None},     {138, 320, TitleClick::TurnFile},
+        {242, 320, TitleClick::TurnFile}, {243, 320, TitleClick::None},
+        {200, 307, TitleClick::None},     {200, 308, TitleClick::TurnFile},
+        {200, 342, TitleClick::TurnFile}, {200, 343, TitleClick::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::title_click(c.x, c.y), c.click) << c.x << ", " << c.y;
@@ -237,11 +241,12 @@ TEST_F(TitleScreen, AltesSpielResumesASoundSavedGameOnly) {
     }
 }
 
-// Unless line 2 holds "1", the game against the computer, the dialog shows "Multispieler Modus"
-// on, and " OK " takes it: the number typed is the number of players, also on a first start.
+// Unless line 2 names another mode that can be chosen ("1", "3"), the dialog shows "Multispieler
+// Modus" on, and " OK " takes it: the number typed is the number of players, also on a first
+// start.
 TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-    for (const char* mode : {"", "2", "3", "x"}) {
+    for (const char* mode : {"", "2", "x"}) {
         game = state::Game{};
         state::fill_fixed_positions();
         platform.captions.clear();
@@ -317,6 +322,19 @@ TEST_F(TitleScreen, ModeOneGivesTheHumanAndTheOpponentsOfTheDialogWithTheirStren
     }
 }
 
+// The mailbox mode can be chosen: it shows on for line 2 "3" and is read back as "3".
+TEST_F(TitleScreen, MailboxModeIsChosenAndReadBack) {
+    platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+    game.settings[2] = "3";
+    dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+    EXPECT_EQ(platform.check(program_functions, 353), 1);
+    EXPECT_EQ(platform.check(program_functions, 352), 0);
+    EXPECT_TRUE(platform.windows.at(program_functions).controls.at(353).enabled);
+    game.settings[2] = "2";
+    press_control(Dialog::ProgramFunction, 301);
+    EXPECT_EQ(game.settings[2], "3");
+}
+
 TEST_F(TitleScreen, FivePlayersArePreselectedYellowBlueWhiteGreenYellow) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
     game.title_screen_w = 1280;
@@ -350,9 +368,9 @@ TEST_F(TitleScreen, ThePlayerCountFollowsTheModeAndTheTypedNumber) {
         const char* typed;
         int count;
     } cases[] = {
-        {"2", "", 2},       {"2", "abc", 2}, {"2", "1", 2},   {"2", "3", 3},
-        {"2", "3.9", 3},    {"2", "16", 16}, {"2", "17", 16}, {"2", "-4", 2},
-        {"2", "1E+99", 16}, {"", "5", 1},    {"3", "5", 1},   {"02", "5", 1},
+        {"2", "", 2},    {"2", "abc", 2}, {"2", "1", 2},   {"2", "3", 3},      {"2", "3.9", 3},
+        {"2", "16", 16}, {"2", "17", 16}, {"2", "-4", 2},  {"2", "1E+99", 16}, {"", "5", 1},
+        {"3", "5", 5},   {"3", "", 2},    {"3", "17", 16}, {"4", "5", 1},      {"02", "5", 1},
     };
     for (const auto& c : cases) {
         game = state::Game{};

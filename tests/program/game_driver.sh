@@ -116,7 +116,7 @@ fresh_game_folder() {
 }
 
 start_game() {
-    (cd "$work/game" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} exec ./brontal >>"$work/game.log" 2>&1) &
+    (cd "${GAME_FOLDER:-$work/game}" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} exec ./brontal >>"$work/game.log" 2>&1) &
     game_pid=$!
 }
 
@@ -470,8 +470,13 @@ new_game() {
     placed_at "the program-function dialog" $((SCREEN_W / 2 - 178)) $((SCREEN_H / 2 - 125))
     [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
         fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
-    # "Multispieler Modus" (shown on already, unless pick_mode is set to no).
-    [ "${pick_mode:-yes}" = yes ] && click_at 25 30 0.1
+    # The mode: "Multispieler Modus" at y 30 (shown on already, unless pick_mode is set to no),
+    # or the row NEW_GAME_MODE_Y names.
+    if [ -n "${NEW_GAME_MODE_Y:-}" ]; then
+        click_at 25 "$NEW_GAME_MODE_Y" 0.1
+    elif [ "${pick_mode:-yes}" = yes ]; then
+        click_at 25 30 0.1
+    fi
     click_at 240 30 0.1
     xdotool key ctrl+a
     xdotool type --delay 50 "$count"

@@ -248,6 +248,47 @@ cp "$saved" "$shots/sp_stand.dat"
 close_game "$wid"
 echo "the game ended with status 0 on the close request"
 
+# The journal of that game, replayed headless, ends in the very game the live one saved last.
+journal="$work/game/spiel.jnl"
+[ -s "$journal" ] || fail "the game left no journal"
+cp "$journal" "$shots/spiel.jnl"
+(cd "$work/game" && ./brontal-replay "$journal" --save "$work/replayed.dat") >"$work/replay.log" 2>&1 ||
+    fail "the replay of the journal failed: $(cat "$work/replay.log")"
+echo "replay: $(cat "$work/replay.log")"
+cmp -s "$work/replayed.dat" "$work/first_save.dat" ||
+    fail "the replay's saved game differs from the live one's"
+# Cut in the middle, it replays up to where it stops (status 0); with a check value changed it
+# names that turn (status 1); a damaged one is refused (status 2).
+replay_status() {
+    (cd "$work/game" && ./brontal-replay "$1") >"$work/replay.log" 2>&1
+    echo $?
+}
+head -c $(($(wc -c <"$journal") * 2 / 3)) "$journal" >"$work/cut.jnl"
+[ "$(replay_status "$work/cut.jnl")" = 0 ] && grep -q "Protokoll endet in Zug" "$work/replay.log" ||
+    fail "the cut journal did not replay to where it stops: $(cat "$work/replay.log")"
+sed '0,/^T 1 /s/^T 1 \(.\)/T 1 x\1/' "$journal" | sed 's/^T 1 x0/T 1 1/; s/^T 1 x./T 1 0/' >"$work/changed.jnl"
+[ "$(replay_status "$work/changed.jnl")" = 1 ] && grep -q "weicht in Zug 1 " "$work/replay.log" ||
+    fail "a changed check value was not named: $(cat "$work/replay.log")"
+printf 'BRONTAL-JOURNAL 1\ngame zz\n' >"$work/damaged.jnl"
+[ "$(replay_status "$work/damaged.jnl")" = 2 ] || fail "a damaged journal was not refused"
+# Played again in a window on the Qt platform offscreen, it ends in the picture the player saw.
+(cd "$work/game" && QT_QPA_PLATFORM=offscreen ./brontal-replay "$journal" --show --speed 50 \
+    --picture "$work/replayed.png") >"$work/replay_show.log" 2>&1 ||
+    fail "the replay in a window failed: $(tail -n 3 "$work/replay_show.log")"
+# The live client area at the last save (the column at x 45 keeps whatever an earlier view page
+# left there, on the screen only).
+convert "$work/saved.png" -crop "${CLIENT_W}x$CLIENT_H+$MAIN_X+$MAIN_Y" +repage "$work/live.png"
+for region in "45x$CLIENT_H+0+0" "$((CLIENT_W - 46))x$CLIENT_H+46+0"; do
+    live=$(convert "$work/live.png" -crop "$region" +repage -format %# info:)
+    again=$(convert "$work/replayed.png" -crop "$region" +repage -format %# info:)
+    [ "$live" = "$again" ] || {
+        cp "$work/replayed.png" "$shots/replayed.png"
+        cp "$work/live.png" "$shots/live.png"
+        fail "the replay in a window ends in another picture ($shots/replayed.png, live.png)"
+    }
+done
+echo "the replay in a window ends in the picture of the live game"
+
 # Started again, "Altes Spiel" resumes Anna's turn as it was saved.
 resume_saved_game "$before_save" "$work/first_save.dat" "$shots/whole_game"
 echo "PASS: two players moved, fired, ordered, laid mines, saved, resumed the same game"

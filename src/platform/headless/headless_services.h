@@ -143,6 +143,16 @@ class HeadlessServices : public ui::Services {
 
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
+    // The file dialog answers from `file_answers` ("" when it is empty) and keeps its titles.
+    std::string choose_file(const std::string& title) override {
+        file_dialogs.push_back(title);
+        if (file_answers.empty()) return "";
+        std::string a = file_answers.front();
+        file_answers.pop_front();
+        return a;
+    }
+    std::deque<std::string> file_answers;
+    std::vector<std::string> file_dialogs;
 
     bool next_event(ui::EventRecord& e) override;
     // A simulated wait lasts at most 10 ms, so a scripted click at a given time is seen

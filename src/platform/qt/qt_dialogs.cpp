@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -338,6 +339,22 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     for (int k = 0; k < n; ++k)
         if (box.clickedButton() == added[k]) return k + 1;
     return default_button;
+}
+
+// The desktop's own file dialog may live in another process; Qt's own one behaves the same on
+// every desktop and under a bare X server.
+std::string QtServices::choose_file(const std::string& title) {
+    QFileDialog dialog(nullptr, text_of(title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(
+        {QStringLiteral("Zugdateien (*.brz)"), QStringLiteral("Alle Dateien (*)")});
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (active && active->isVisible()) active->activateWindow();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+    return dialog.selectedFiles().front().toStdString();
 }
 
 }  // namespace qtplatform

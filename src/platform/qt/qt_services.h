@@ -106,12 +106,15 @@ class QtServices : public ui::Services {
     void set_scroll_pos(int win, int id, int pos) override;
     int scroll_pos(int win, int id) override;
     void enable_control(int win, int id, bool enabled) override;
+    std::string choose_file(const std::string& title) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
 
     // --- Drawing and pictures (qt_drawing.cpp) ---
     void create_offscreen(int w, int h) override;
     void delete_offscreen() override;
+    // The main window's off-screen picture as it stands (a replay keeps its last one).
+    const QImage& main_picture() const { return main_picture_; }
     void set_draw_target(int win) override;
     void set_clip(ui::Rect r) override;
     void clear_clip() override;

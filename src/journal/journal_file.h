@@ -1,0 +1,110 @@
+// journal_file.h: the journal of a game as a file: its header, the picture of the game where it
+// begins, and the answers from outside the game turn by turn.
+//
+// A journal is plain text, one record a line ending in LF. The header names the game, its seed
+// and the random state, the map it was played on and the whole state where the journal begins;
+// "records" starts the answers. Every answer is a line of its kind's letter, an optional "*n"
+// when the same answer came n times in a row, and its values. The answers of one kind keep their
+// order; the kinds are written side by side and only "T turn check" orders them: a turn ends,
+// with the check value of the game at that moment. "X" ends a game that closed as it should.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace journal {
+
+// How big a journal or a turn file may be before it is refused unread.
+constexpr size_t kMaxJournalBytes = size_t(256) << 20;
+constexpr size_t kMaxLineBytes = 4096;
+
+// The kinds of answer, one letter each.
+enum class Kind : char {
+    NoEvent = 'e',        // next_event: nothing pending
+    Event = 'E',          // next_event: the event record's twelve values
+    Mouse = 'm',          // mouse_state: x y buttons
+    ControlText = 't',    // control_text: the text
+    Check = 'k',          // check: the state
+    ScrollPos = 's',      // scroll_pos
+    MainScrollPos = 'p',  // main_scroll_pos
+    MessageBox = 'b',     // message_box: the button
+    Clock = 'c',          // clock_ms: milliseconds since the previous reading
+    ClientSize = 'z',     // client_size: w h
+    ScreenSize = 'Z',     // screen_size: w h
+    ClientOrigin = 'o',   // client_origin: x y
+    WindowAt = 'w',       // window_at: window control
+    WindowExists = 'x',   // window_exists: 0 or 1
+    WindowEnabled = 'n',  // window_enabled: 0 or 1
+    Media = 'a',          // media_command: the reply text
+    Depth = 'd',          // screen_depth
+    FreeMemory = 'f',     // free_memory
+    FileWritten = 'W',    // whether a file of the game could be written: 0 or 1
+    FileChosen = 'F',     // the file dialog: the name chosen, or nothing
+};
+constexpr int kKindCount = 20;
+// The position of a kind in the table of kinds, or -1 for a letter that names none.
+int kind_index(char letter);
+char kind_letter(int index);
+// Whether a kind's value is a text (the rest of the line) rather than numbers.
+bool kind_is_text(Kind k);
+// How many numbers a kind's value holds.
+int kind_numbers(Kind k);
+
+// One answer, and how many times in a row it came.
+struct Answer {
+    std::array<int64_t, 12> v{};
+    std::string text;
+    int64_t count = 1;
+    bool operator==(const Answer& o) const { return v == o.v && text == o.text; }
+};
+
+// The answers of one turn, kind by kind, in the order they came.
+struct Turn {
+    std::array<std::deque<Answer>, kKindCount> answers;
+    bool ended = false;  // a "T" line closed it
+    uint64_t check = 0;  // the check value at its end
+};
+
+// The whole state where the journal begins, as the journal keeps it.
+struct StartState {
+    std::string saved_game;          // the saved game's text
+    std::vector<std::string> extra;  // the lines of the state the saved game does not hold
+};
+
+struct Header {
+    uint64_t game_id = 0;
+    uint64_t seed = 0;
+    std::array<uint64_t, 4> random{};
+    uint64_t terrain = 0;    // check value of the map
+    int64_t first_turn = 1;  // the game's number of the journal's first turn
+    StartState start;
+};
+
+struct Journal {
+    Header header;
+    std::vector<Turn> turns;  // the last one may be open (the game in progress when it stopped)
+    bool closed = false;      // "X": the game ended as it should
+    // Where the readable part ends: a journal cut in the middle of a line stops before it.
+    size_t whole_bytes = 0;
+    size_t whole_lines = 0;
+    bool cut = false;  // bytes after the last whole line were left unread
+};
+
+// Reads a journal. False, with a German reason, for a damaged or foreign one; a journal cut
+// at any byte after its header reads up to its last whole line.
+bool read_journal(const std::string& bytes, Journal& out, std::string& reason);
+
+// --- Writing ---------------------------------------------------------------------------------
+// The text of a value inside a line: "%", control characters and DEL as %XX.
+std::string escape(const std::string& text);
+// The header lines up to and including "records".
+std::string header_text(const Header& h);
+// One answer line (without the LF).
+std::string answer_line(Kind k, const Answer& a);
+std::string turn_line(long turn, uint64_t check);
+std::string hex64(uint64_t v);
+
+}  // namespace journal

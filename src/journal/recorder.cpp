@@ -1,0 +1,304 @@
+#include "journal/recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "journal/replayer.h"
+#include "journal/start_state.h"
+#include "state/random.h"
+#include "state/saved_game.h"
+#include "state/text_file.h"
+
+namespace journal {
+
+namespace {
+
+Recorder* active_recorder = nullptr;
+
+bool gate(const std::string& name, const std::string& text) {
+    // Under a replay (a turn file's turns) the answer is the one of the game that was played.
+    Replayer* replay = Replayer::active();
+    const bool ok =
+        replay && replay->replaying() ? replay->written() : state::write_game_file(name, text);
+    if (active_recorder) active_recorder->record_written(ok);
+    return ok;
+}
+
+Answer of(std::initializer_list<int64_t> values) {
+    Answer a;
+    size_t i = 0;
+    for (int64_t v : values) a.v[i++] = v;
+    return a;
+}
+
+Answer of_text(std::string text) {
+    Answer a;
+    a.text = std::move(text);
+    return a;
+}
+
+std::string read_whole(const std::string& path) {
+    std::string data;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return data;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && data.size() < kMaxJournalBytes)
+        data.append(buf, n);
+    std::fclose(f);
+    return data;
+}
+
+// The first free name "fehlerbericht-N.jnl".
+std::string free_report_name() {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = std::string(state::kBugReportPrefix) + std::to_string(n) + ".jnl";
+        if (!state::file_exists(name)) return name;
+    }
+    return "";
+}
+
+}  // namespace
+
+Recorder::Recorder(ui::Services& base, uint64_t seed, uint64_t game_id, std::string file)
+    : ForwardingServices(base), seed_(seed), game_id_(game_id), file_(std::move(file)) {}
+
+Recorder::~Recorder() {
+    if (active_recorder == this) {
+        active_recorder = nullptr;
+        state::set_write_gate(nullptr);
+    }
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Recorder* Recorder::active() {
+    return active_recorder;
+}
+
+void Recorder::game_begins() {
+    Header h;
+    h.game_id = game_id_;
+    h.seed = seed_;
+    h.random = state::random_state();
+    h.terrain = terrain_check();
+    h.first_turn = first_turn_;
+    h.start = take_start_state();
+    const std::string head = header_text(h);
+    text_ = head;
+    if (!file_.empty() && state::write_game_file(file_, head)) {
+        fd_ = ::open(state::file_path(file_).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    recording_ = true;
+    closed_ = false;
+    turn_ = 0;
+    last_clock_ = 0;
+    in_run_.fill(false);
+    active_recorder = this;
+    state::set_write_gate(gate);
+}
+
+void Recorder::record(Kind k, Answer a) {
+    if (!recording_) return;
+    const int i = kind_index(static_cast<char>(k));
+    if (in_run_[i] && run_[i] == a) {
+        run_[i].count += 1;
+        return;
+    }
+    if (in_run_[i]) pending_ += answer_line(k, run_[i]) + "\n";
+    run_[i] = std::move(a);
+    run_[i].count = 1;
+    in_run_[i] = true;
+}
+
+void Recorder::end_runs() {
+    for (int i = 0; i < kKindCount; ++i)
+        if (in_run_[i]) {
+            pending_ += answer_line(static_cast<Kind>(kind_letter(i)), run_[i]) + "\n";
+            in_run_[i] = false;
+        }
+}
+
+void Recorder::write_out() {
+    text_ += pending_;
+    if (fd_ >= 0) {
+        size_t done = 0;
+        while (done < pending_.size()) {
+            const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+    }
+    pending_.clear();
+}
+
+void Recorder::turn_ends() {
+    if (!recording_) return;
+    end_runs();
+    turn_ += 1;
+    pending_ += turn_line(turn_, state::game_check_value()) + "\n";
+    write_out();
+}
+
+void Recorder::close() {
+    if (!recording_ || closed_) return;
+    end_runs();
+    pending_ += "X\n";
+    write_out();
+    closed_ = true;
+    recording_ = false;
+    if (fd_ >= 0) {
+        ::fsync(fd_);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void Recorder::record_written(bool ok) {
+    record(Kind::FileWritten, of({ok ? 1 : 0}));
+}
+
+bool Recorder::next_event(ui::EventRecord& e) {
+    const bool got = base_->next_event(e);
+    if (!got) {
+        record(Kind::Event, of({-1}));
+    } else {
+        record(Kind::Event, of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
+                                e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
+    }
+    return got;
+}
+
+ui::MouseState Recorder::mouse_state(int win) {
+    const MouseState m = base_->mouse_state(win);
+    record(Kind::Mouse, of({m.x, m.y, m.buttons}));
+    return m;
+}
+
+std::string Recorder::control_text(int win, int id) {
+    std::string t = base_->control_text(win, id);
+    // A line of the journal holds a text of any length the game could use.
+    if (t.size() > 1000) t.resize(1000);
+    record(Kind::ControlText, of_text(t));
+    return t;
+}
+
+int Recorder::check(int win, int id) {
+    const int v = base_->check(win, id);
+    record(Kind::Check, of({v}));
+    return v;
+}
+
+int Recorder::scroll_pos(int win, int id) {
+    const int v = base_->scroll_pos(win, id);
+    record(Kind::ScrollPos, of({v}));
+    return v;
+}
+
+int Recorder::main_scroll_pos(bool vertical) {
+    const int v = base_->main_scroll_pos(vertical);
+    record(Kind::MainScrollPos, of({v}));
+    return v;
+}
+
+int Recorder::message_box(int symbol, const std::string& text, int default_button,
+                          const std::string& buttons) {
+    const int v = base_->message_box(symbol, text, default_button, buttons);
+    record(Kind::MessageBox, of({v}));
+    return v;
+}
+
+int64_t Recorder::clock_ms() {
+    int64_t v = base_->clock_ms();
+    // A clock that went back is read as standing still: the game only ever waits forward.
+    if (recording_ && v < last_clock_) v = last_clock_;
+    record(Kind::Clock, of({v - last_clock_}));
+    if (recording_) last_clock_ = v;
+    return v;
+}
+
+ui::Size Recorder::client_size(int win) {
+    const Size s = base_->client_size(win);
+    record(Kind::ClientSize, of({s.w, s.h}));
+    return s;
+}
+
+ui::Size Recorder::screen_size() {
+    const Size s = base_->screen_size();
+    record(Kind::ScreenSize, of({s.w, s.h}));
+    return s;
+}
+
+ui::Size Recorder::client_origin(int win) {
+    const Size s = base_->client_origin(win);
+    record(Kind::ClientOrigin, of({s.w, s.h}));
+    return s;
+}
+
+ui::WindowAt Recorder::window_at(int screen_x, int screen_y) {
+    const WindowAt w = base_->window_at(screen_x, screen_y);
+    record(Kind::WindowAt, of({w.window, w.control_id}));
+    return w;
+}
+
+bool Recorder::window_exists(int win) {
+    const bool v = base_->window_exists(win);
+    record(Kind::WindowExists, of({v ? 1 : 0}));
+    return v;
+}
+
+bool Recorder::window_enabled(int win) {
+    const bool v = base_->window_enabled(win);
+    record(Kind::WindowEnabled, of({v ? 1 : 0}));
+    return v;
+}
+
+std::string Recorder::choose_file(const std::string& title) {
+    std::string v = base_->choose_file(title);
+    if (v.size() > 1000) v.clear();  // no path of the game's is that long
+    record(Kind::FileChosen, of_text(v));
+    return v;
+}
+
+std::string Recorder::media_command(const std::string& command) {
+    std::string v = base_->media_command(command);
+    if (v.size() > 1000) v.resize(1000);
+    record(Kind::Media, of_text(v));
+    return v;
+}
+
+int Recorder::screen_depth() {
+    const int v = base_->screen_depth();
+    record(Kind::Depth, of({v}));
+    return v;
+}
+
+int64_t Recorder::free_memory() {
+    const int64_t v = base_->free_memory();
+    record(Kind::FreeMemory, of({v}));
+    return v;
+}
+
+bool journal_closed(const std::string& bytes) {
+    return bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "X\n") == 0;
+}
+
+std::string keep_unfinished_journal() {
+    if (!state::file_exists(state::kJournalFile)) return "";
+    const std::string path = state::file_path(state::kJournalFile);
+    if (journal_closed(read_whole(path))) return "";
+    const std::string name = free_report_name();
+    if (name.empty()) return "";
+    return std::rename(path.c_str(), state::file_path(name).c_str()) == 0 ? name : "";
+}
+
+std::string keep_bug_report() {
+    if (!state::file_exists(state::kJournalFile)) return "";
+    const std::string name = free_report_name();
+    if (name.empty()) return "";
+    const std::string data = read_whole(state::file_path(state::kJournalFile));
+    return state::write_game_file(name, data) ? name : "";
+}
+
+}  // namespace journal

@@ -1,0 +1,218 @@
+#include "journal/replayer.h"
+
+#include "state/saved_game.h"
+#include "state/text_file.h"
+
+namespace journal {
+
+namespace {
+
+Replayer* active_replayer = nullptr;
+
+// A replay writes no file of the player's: it answers as the game's own write was answered.
+bool gate(const std::string&, const std::string&) {
+    return active_replayer ? active_replayer->written() : false;
+}
+
+}  // namespace
+
+Replayer::Replayer(ui::Services& base, Journal journal, bool show, double speed)
+    : ForwardingServices(base), j_(std::move(journal)), show_(show), speed_(speed > 0 ? speed : 1) {
+    if (j_.turns.empty()) j_.turns.emplace_back();
+}
+
+Replayer::~Replayer() {
+    if (active_replayer == this) {
+        active_replayer = nullptr;
+        state::set_write_gate(nullptr);
+    }
+}
+
+Replayer* Replayer::active() {
+    return active_replayer;
+}
+
+void Replayer::game_begins() {
+    replaying_ = true;
+    turn_ = 0;
+    clock_ = 0;
+    active_replayer = this;
+    state::set_write_gate(gate);
+}
+
+bool Replayer::turn_used_up() const {
+    if (static_cast<size_t>(turn_) >= j_.turns.size()) return true;
+    for (const auto& q : j_.turns[turn_].answers)
+        if (!q.empty()) return false;
+    return true;
+}
+
+void Replayer::turn_ends() {
+    if (!replaying_) return;
+    const Turn& t = j_.turns[turn_];
+    if (!t.ended) throw ReplayStop{ReplayStop::JournalEnds, turn_ + 1};
+    if (!turn_used_up() || state::game_check_value() != t.check)
+        throw ReplayStop{ReplayStop::Differs, turn_ + 1};
+    turn_ += 1;
+}
+
+Answer Replayer::take(Kind k) {
+    Turn& t = j_.turns[turn_];
+    auto& q = t.answers[kind_index(static_cast<char>(k))];
+    if (q.empty()) {
+        // The turn was written whole and the game asks for more than it had: it went another
+        // way. Otherwise the journal simply ends here.
+        const bool last = static_cast<size_t>(turn_) + 1 == j_.turns.size();
+        throw ReplayStop{
+            last && !t.ended && !j_.closed ? ReplayStop::JournalEnds : ReplayStop::Differs,
+            turn_ + 1};
+    }
+    Answer a = q.front();
+    if (--q.front().count == 0) q.pop_front();
+    return a;
+}
+
+void Replayer::keep_pace(int64_t game_ms) {
+    if (!show_) return;
+    if (!paced_) {
+        paced_ = true;
+        real_start_ = base_->clock_ms();
+        game_start_ = game_ms;
+        return;
+    }
+    const int64_t due = real_start_ + static_cast<int64_t>((game_ms - game_start_) / speed_);
+    for (int64_t now = base_->clock_ms(); now < due; now = base_->clock_ms()) {
+        ui::EventRecord e;
+        for (int n = 0; n < 100 && base_->next_event(e); ++n) {
+        }
+        base_->idle(static_cast<int>(due - now < 30 ? due - now : 30));
+    }
+}
+
+void Replayer::idle(int ms) {
+    if (!replaying_) base_->idle(ms);
+}
+
+bool Replayer::next_event(ui::EventRecord& e) {
+    if (!replaying_) return base_->next_event(e);
+    if (show_) {
+        // The window's own events keep it alive; the game sees the journal's.
+        ui::EventRecord own;
+        for (int n = 0; n < 100 && base_->next_event(own); ++n) {
+        }
+    }
+    // "No event" shares its place with the events and reads as kind -1.
+    const Answer a = take(Kind::Event);
+    if (a.v[0] < 0) return false;
+    e = {};
+    e.kind = static_cast<int>(a.v[0]);
+    e.message = static_cast<int>(a.v[1]);
+    e.point_x = static_cast<int>(a.v[2]);
+    e.point_y = static_cast<int>(a.v[3]);
+    e.window = static_cast<int>(a.v[4]);
+    e.control_id = static_cast<int>(a.v[5]);
+    e.scroll_pos = static_cast<int>(a.v[6]);
+    e.rect = {static_cast<int>(a.v[7]), static_cast<int>(a.v[8]), static_cast<int>(a.v[9]),
+              static_cast<int>(a.v[10])};
+    e.key = static_cast<int>(a.v[11]);
+    return true;
+}
+
+ui::MouseState Replayer::mouse_state(int win) {
+    if (!replaying_) return base_->mouse_state(win);
+    const Answer a = take(Kind::Mouse);
+    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1]), static_cast<int>(a.v[2])};
+}
+
+std::string Replayer::control_text(int win, int id) {
+    if (!replaying_) return base_->control_text(win, id);
+    return take(Kind::ControlText).text;
+}
+
+int Replayer::check(int win, int id) {
+    if (!replaying_) return base_->check(win, id);
+    return static_cast<int>(take(Kind::Check).v[0]);
+}
+
+int Replayer::scroll_pos(int win, int id) {
+    if (!replaying_) return base_->scroll_pos(win, id);
+    return static_cast<int>(take(Kind::ScrollPos).v[0]);
+}
+
+int Replayer::main_scroll_pos(bool vertical) {
+    if (!replaying_) return base_->main_scroll_pos(vertical);
+    return static_cast<int>(take(Kind::MainScrollPos).v[0]);
+}
+
+int Replayer::message_box(int symbol, const std::string& text, int default_button,
+                          const std::string& buttons) {
+    if (!replaying_) return base_->message_box(symbol, text, default_button, buttons);
+    return static_cast<int>(take(Kind::MessageBox).v[0]);
+}
+
+int64_t Replayer::clock_ms() {
+    if (!replaying_) return base_->clock_ms();
+    clock_ += take(Kind::Clock).v[0];
+    keep_pace(clock_);
+    return clock_;
+}
+
+ui::Size Replayer::client_size(int win) {
+    if (!replaying_) return base_->client_size(win);
+    const Answer a = take(Kind::ClientSize);
+    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
+}
+
+ui::Size Replayer::screen_size() {
+    if (!replaying_) return base_->screen_size();
+    const Answer a = take(Kind::ScreenSize);
+    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
+}
+
+ui::Size Replayer::client_origin(int win) {
+    if (!replaying_) return base_->client_origin(win);
+    const Answer a = take(Kind::ClientOrigin);
+    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
+}
+
+ui::WindowAt Replayer::window_at(int screen_x, int screen_y) {
+    if (!replaying_) return base_->window_at(screen_x, screen_y);
+    const Answer a = take(Kind::WindowAt);
+    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
+}
+
+bool Replayer::window_exists(int win) {
+    if (!replaying_) return base_->window_exists(win);
+    return take(Kind::WindowExists).v[0] != 0;
+}
+
+bool Replayer::window_enabled(int win) {
+    if (!replaying_) return base_->window_enabled(win);
+    return take(Kind::WindowEnabled).v[0] != 0;
+}
+
+std::string Replayer::choose_file(const std::string& title) {
+    if (!replaying_) return base_->choose_file(title);
+    return take(Kind::FileChosen).text;
+}
+
+std::string Replayer::media_command(const std::string& command) {
+    if (!replaying_) return base_->media_command(command);
+    return take(Kind::Media).text;
+}
+
+int Replayer::screen_depth() {
+    if (!replaying_) return base_->screen_depth();
+    return static_cast<int>(take(Kind::Depth).v[0]);
+}
+
+int64_t Replayer::free_memory() {
+    if (!replaying_) return base_->free_memory();
+    return take(Kind::FreeMemory).v[0];
+}
+
+bool Replayer::written() {
+    return take(Kind::FileWritten).v[0] != 0;
+}
+
+}  // namespace journal

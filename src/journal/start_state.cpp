@@ -1,0 +1,235 @@
+#include "journal/start_state.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "state/game.h"
+#include "state/numbers.h"
+#include "state/saved_game.h"
+
+namespace journal {
+
+using state::game;
+
+namespace {
+
+std::string hex_double(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return hex64(bits);
+}
+
+bool read_hex_double(const std::string& s, double& v) {
+    if (s.size() != 16) return false;
+    uint64_t bits = 0;
+    for (char c : s) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) return false;
+        bits = bits << 4 | uint64_t(d);
+    }
+    std::memcpy(&v, &bits, sizeof v);
+    return std::isfinite(v);
+}
+
+bool read_int(const std::string& s, int low, int high, int& v) {
+    if (s.empty() || s.size() > 10) return false;
+    long long r = 0;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        r = r * 10 + (s[i] - '0');
+    }
+    if (s[0] == '-') r = -r;
+    if (r < low || r > high) return false;
+    v = static_cast<int>(r);
+    return true;
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    for (;;) {
+        const size_t end = line.find(' ', i);
+        w.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        if (end == std::string::npos) return w;
+        i = end + 1;
+    }
+}
+
+// The line's key and the rest, which may hold blanks (a name, a settings line).
+bool key_rest(const std::string& line, const char* key, std::string& rest) {
+    const size_t n = std::strlen(key);
+    if (line.size() < n + 1 || line.compare(0, n, key) != 0 || line[n] != ' ') return false;
+    rest = line.substr(n + 1);
+    return true;
+}
+
+constexpr int kTargets =
+    static_cast<int>(std::tuple_size_v<decltype(state::Game{}.computer_targets)>);
+
+// The numbers of the saved game that are not whole: the file keeps 15 digits of them, the
+// journal the whole value. Visits each in file order with its index.
+template <class Visit>
+void each_number(Visit visit) {
+    int k = 0;
+    for (int i = 1; i <= 100; ++i) {
+        visit(k++, game.fog[i].x);
+        visit(k++, game.fog[i].y);
+        visit(k++, game.fog[i].rounds);
+    }
+    for (int i = 1; i <= 10; ++i) {
+        visit(k++, game.depots[i].x);
+        visit(k++, game.depots[i].y);
+    }
+    for (int i = 1; i <= 1000; ++i) {
+        visit(k++, game.mines[i].x);
+        visit(k++, game.mines[i].y);
+    }
+    for (int i = 1; i <= 20; ++i) {
+        visit(k++, game.impacts[i].x);
+        visit(k++, game.impacts[i].y);
+    }
+    visit(k++, game.wind.strength);
+    visit(k++, game.wind.direction);
+    for (int i = 1; i <= 50; ++i) visit(k++, game.starts[i].taken);
+}
+constexpr int kNumbers = 300 + 20 + 2000 + 40 + 2 + 50;
+
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+uint64_t terrain_check() {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const auto& column : game.terrain)
+        for (int16_t level : column) {
+            h = (h ^ uint64_t(uint16_t(level) & 0xff)) * 0x100000001B3ull;
+            h = (h ^ uint64_t(uint16_t(level) >> 8)) * 0x100000001B3ull;
+        }
+    return h;
+}
+
+StartState take_start_state() {
+    StartState s;
+    s.saved_game = state::saved_game_text();
+    std::vector<std::string>& x = s.extra;
+    std::string market = "market";
+    for (int k = 1; k <= 6; ++k) market += " " + hex_double(game.market.price[k]);
+    for (int k = 1; k <= 6; ++k) market += " " + hex_double(game.market.largest[k]);
+    market += " " + hex_double(game.market.fee);
+    x.push_back(market);
+    x.push_back("trend " + hex_double(game.wind.trend));
+    std::string targets = "targets";
+    for (int t : game.computer_targets) targets += " " + std::to_string(t);
+    x.push_back(targets);
+    x.push_back("impact " + std::to_string(game.last_impact));
+    x.push_back("moves " + std::to_string(game.moves_this_turn));
+    x.push_back("flags " + std::to_string(int(game.computer_turn)) + " " +
+                std::to_string(int(game.overview_shown)) + " " +
+                std::to_string(int(game.sound_available)) + " " +
+                std::to_string(int(game.old_game)));
+    x.push_back("order " + hex_double(game.order_total));
+    x.push_back("settings " + std::to_string(game.settings_count));
+    // The view's pages: whether the battlefield scrolls when it opens depends on them.
+    x.push_back("view " + std::to_string(game.view.hp) + " " + std::to_string(game.view.vp));
+    for (int i = 1; i <= 20; ++i) x.push_back("s " + game.settings[i]);
+    for (int i = 1; i <= 50; ++i)
+        x.push_back("h " + hex_double(game.high_scores[i].points) + " " + game.high_scores[i].name);
+    each_number([&](int k, double v) {
+        if (!same_bits(state::text_to_number(state::number_to_text(v)), v))
+            x.push_back("x " + std::to_string(k) + " " + hex_double(v));
+    });
+    return s;
+}
+
+bool apply_start_state(const StartState& s, std::string& reason) {
+    reason = "Der Spielstand im Protokoll ist beschädigt";
+    const std::vector<std::string>& x = s.extra;
+    constexpr size_t kFixed = 9 + 20 + 50;
+    if (x.size() < kFixed || x.size() > kFixed + kNumbers) return false;
+    state::Market market;
+    std::vector<std::string> w = split(x[0]);
+    if (w.size() != 14 || w[0] != "market") return false;
+    for (int k = 1; k <= 6; ++k)
+        if (!read_hex_double(w[k], market.price[k]) ||
+            !read_hex_double(w[6 + k], market.largest[k]))
+            return false;
+    if (!read_hex_double(w[13], market.fee)) return false;
+    double trend = 0;
+    w = split(x[1]);
+    if (w.size() != 2 || w[0] != "trend" || !read_hex_double(w[1], trend)) return false;
+    decltype(game.computer_targets) targets{};
+    w = split(x[2]);
+    if (static_cast<int>(w.size()) != kTargets + 1 || w[0] != "targets") return false;
+    for (int i = 0; i < kTargets; ++i)
+        if (!read_int(w[i + 1], 0, 5, targets[i])) return false;
+    int impact = 0, moves = 0, settings_count = 0, order_ok = 0;
+    w = split(x[3]);
+    if (w.size() != 2 || w[0] != "impact" || !read_int(w[1], 0, 20, impact)) return false;
+    w = split(x[4]);
+    if (w.size() != 2 || w[0] != "moves" || !read_int(w[1], 0, 1000000, moves)) return false;
+    int flags[4] = {};
+    w = split(x[5]);
+    if (w.size() != 5 || w[0] != "flags") return false;
+    for (int i = 0; i < 4; ++i)
+        if (!read_int(w[i + 1], 0, 1, flags[i])) return false;
+    double order = 0;
+    w = split(x[6]);
+    if (w.size() != 2 || w[0] != "order" || !read_hex_double(w[1], order)) return false;
+    (void)order_ok;
+    w = split(x[7]);
+    if (w.size() != 2 || w[0] != "settings" || !read_int(w[1], 0, 20, settings_count)) return false;
+    int hp = 1, vp = 1;
+    w = split(x[8]);
+    if (w.size() != 3 || w[0] != "view" || !read_int(w[1], 1, 4, hp) || !read_int(w[2], 1, 4, vp))
+        return false;
+    std::array<std::string, 21> settings{};
+    for (int i = 1; i <= 20; ++i)
+        if (!key_rest(x[8 + i], "s", settings[i])) return false;
+    std::array<state::Game::HighScore, 51> scores{};
+    for (int i = 1; i <= 50; ++i) {
+        std::string rest;
+        if (!key_rest(x[28 + i], "h", rest) || rest.size() < 17 || rest[16] != ' ' ||
+            !read_hex_double(rest.substr(0, 16), scores[i].points))
+            return false;
+        scores[i].name = rest.substr(17);
+    }
+    std::vector<std::pair<int, double>> exact;
+    for (size_t i = kFixed; i < x.size(); ++i) {
+        w = split(x[i]);
+        std::pair<int, double> e;
+        if (w.size() != 3 || w[0] != "x" || !read_int(w[1], 0, kNumbers - 1, e.first) ||
+            !read_hex_double(w[2], e.second))
+            return false;
+        exact.push_back(e);
+    }
+    // The tables last: they change the game only when they hold.
+    if (state::load_saved_game_text(s.saved_game) != state::LoadResult::Loaded) return false;
+    for (const std::pair<int, double>& e : exact)
+        each_number([&](int at, double& number) {
+            if (at == e.first) number = e.second;
+        });
+    game.market = market;
+    game.wind.trend = trend;
+    game.computer_targets = targets;
+    game.last_impact = impact;
+    game.moves_this_turn = moves;
+    game.computer_turn = flags[0];
+    game.overview_shown = flags[1];
+    game.sound_available = flags[2];
+    game.old_game = flags[3];
+    game.order_total = order;
+    game.settings_count = settings_count;
+    game.settings = settings;
+    game.high_scores = scores;
+    game.view.hp = hp;
+    game.view.vp = vp;
+    reason.clear();
+    return true;
+}
+
+}  // namespace journal

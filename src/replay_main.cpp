@@ -1,0 +1,157 @@
+// brontal-replay: plays the journal of a game again. Without a window it goes as fast as it can
+// and checks the check value of every turn end; "--show" plays it in a window as it was played.
+//
+//   brontal-replay JOURNAL [--save FILE] [--show [--speed N]]
+//
+// Exits 0 when every turn held (to the end of the game, or to where the journal stops), 1 at
+// the first turn that differs, 2 for a journal it refuses, 64 for a wrong command line.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/mailbox.h"
+#include "app/replay.h"
+#include "journal/journal_file.h"
+#include "platform/headless/headless_services.h"
+#include "platform/qt/qt_services.h"
+#include "state/saved_game.h"
+#include "state/text_file.h"
+
+namespace {
+
+// The game's data lies beside the program, as for the game itself: an installed replay goes to
+// the installed data (BRONTAL_DATA_DIR), one in the build's game folder stays where it is.
+void enter_data_folder() {
+#ifdef BRONTAL_DATA_DIR
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
+    if (std::filesystem::exists(folder / "felder.dat", ec))
+        std::filesystem::current_path(folder, ec);
+#endif
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "Aufruf: brontal-replay PROTOKOLL [--save DATEI] [--show [--speed N] "
+                 "[--picture BILD.png]]\n");
+    return 64;
+}
+
+// The Qt platform that keeps the battlefield's last picture when the game lets it go.
+class KeepingPlatform : public qtplatform::QtServices {
+  public:
+    QImage last;
+    void delete_offscreen() override {
+        if (!main_picture().isNull()) last = main_picture().copy();
+        QtServices::delete_offscreen();
+    }
+};
+
+bool read_file(const std::string& path, std::string& data) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > journal::kMaxJournalBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    data.resize(static_cast<size_t>(size));
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string journal_path, save_path, picture_path;
+    bool show = false;
+    double speed = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--save" && i + 1 < argc) {
+            save_path = argv[++i];
+        } else if (a == "--picture" && i + 1 < argc) {
+            picture_path = argv[++i];
+        } else if (a == "--show") {
+            show = true;
+        } else if (a == "--speed" && i + 1 < argc) {
+            speed = std::atof(argv[++i]);
+            if (!(speed > 0 && speed <= 1000)) return usage();
+        } else if (!a.empty() && a[0] != '-' && journal_path.empty()) {
+            journal_path = a;
+        } else {
+            return usage();
+        }
+    }
+    if (journal_path.empty()) return usage();
+    // Paths on the command line are the caller's, taken before the data folder is entered.
+    std::error_code ec;
+    journal_path = std::filesystem::absolute(journal_path, ec).string();
+    if (!save_path.empty()) save_path = std::filesystem::absolute(save_path, ec).string();
+    if (!picture_path.empty()) {
+        if (!show) return usage();
+        picture_path = std::filesystem::absolute(picture_path, ec).string();
+    }
+
+    std::string data;
+    if (!read_file(journal_path, data)) {
+        std::fprintf(stderr, "%s: nicht lesbar oder zu groß\n", journal_path.c_str());
+        return 2;
+    }
+    if (app::is_turn_file(data)) {
+        // A turn file of a game by mail: its sittings one after the other.
+        enter_data_folder();
+        std::string why;
+        if (show) {
+            QApplication application(argc, argv);
+            qtplatform::QtServices platform;
+            why = app::replay_turn_file(data, platform, true);
+        } else {
+            headless::HeadlessServices platform;
+            platform.record_ops = false;
+            why = app::replay_turn_file(data, platform, false);
+        }
+        std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
+        return why.empty() ? 0 : 1;
+    }
+    journal::Journal j;
+    std::string reason;
+    if (!journal::read_journal(data, j, reason)) {
+        std::fprintf(stderr, "%s: %s\n", journal_path.c_str(), reason.c_str());
+        return 2;
+    }
+    data.clear();
+    data.shrink_to_fit();
+    enter_data_folder();
+
+    app::ReplayResult result;
+    if (show) {
+        QApplication application(argc, argv);
+        KeepingPlatform platform;
+        result = app::replay_journal(j, platform, true, speed);
+        // The picture the battlefield showed last, while the game still had it.
+        const QImage& picture = platform.last.isNull() ? platform.main_picture() : platform.last;
+        const std::string temp = picture_path + ".tmp";
+        if (!picture_path.empty() && (!picture.save(QString::fromStdString(temp), "PNG") ||
+                                      std::rename(temp.c_str(), picture_path.c_str()) != 0)) {
+            std::remove(temp.c_str());
+            std::fprintf(stderr, "%s: nicht geschrieben\n", picture_path.c_str());
+            return 2;
+        }
+    } else {
+        headless::HeadlessServices platform;
+        platform.record_ops = false;
+        result = app::replay_journal(j, platform);
+    }
+    std::printf("%s\n", result.message.c_str());
+    if (result.outcome == app::ReplayResult::Refused) return 2;
+    if (!save_path.empty() && !state::replace_file(save_path, state::saved_game_text())) {
+        std::fprintf(stderr, "%s: nicht geschrieben\n", save_path.c_str());
+        return 2;
+    }
+    return result.outcome == app::ReplayResult::Differs ? 1 : 0;
+}

@@ -1,0 +1,225 @@
+// The journal of a game: recorded at the services seam, replayed to the same state, turn by turn.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "journal/journal_file.h"
+#include "journal/start_state.h"
+#include "journal_game.h"
+#include "scratch_folder.h"
+#include "state/text_file.h"
+
+namespace {
+
+using state::game;
+
+class JournalTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        turns::hand_over() = saved_hand_over;
+        journal::install_keeper(nullptr);
+        ui::set_services(nullptr);
+    }
+    ScratchFolder folder;
+    turns::TurnHandOver saved_hand_over = turns::hand_over();
+};
+
+// A whole game replays to the same saved game; every turn end's check value held, and the
+// replay wrote no file of the player's (the live game's save did).
+TEST_F(JournalTest, ReplayEndsInTheSameGame) {
+    const PlayedGame live = play_recorded_game(5, 3);
+    ASSERT_GE(live.turns, 6) << "three turns of Anna, each followed by two computer turns";
+    ASSERT_TRUE(state::file_exists(state::kSaveFile));
+    std::remove(state::kSaveFile);
+    std::string saved;
+    const app::ReplayResult r = replay_text(live.journal, &saved);
+    EXPECT_EQ(r.outcome, app::ReplayResult::Complete) << r.message;
+    EXPECT_EQ(r.turns_checked, live.turns);
+    EXPECT_EQ(saved, live.saved_at_end);
+    EXPECT_FALSE(state::file_exists(state::kSaveFile)) << "the replay wrote the saved game";
+    // Twice the same journal: the same check values, the same end.
+    std::string again;
+    EXPECT_EQ(replay_text(live.journal, &again).outcome, app::ReplayResult::Complete);
+    EXPECT_EQ(again, saved);
+}
+
+// Two games of different seeds write different journals, and each replays as its own.
+TEST_F(JournalTest, EachSeedItsOwnJournal) {
+    const PlayedGame a = play_recorded_game(1, 2, false);
+    const PlayedGame b = play_recorded_game(2, 2, false);
+    EXPECT_NE(a.journal, b.journal);
+    EXPECT_EQ(replay_text(a.journal).outcome, app::ReplayResult::Complete);
+    EXPECT_EQ(replay_text(b.journal).outcome, app::ReplayResult::Complete);
+}
+
+// A rule that reads the clock around the seam plays a game the journal cannot hold: the replay
+// names the first turn in which it differs.
+TEST_F(JournalTest, RuleThatReadsTheClockIsCaught) {
+    const auto real_start = turns::hand_over().start_of_turn;
+    // From the third turn on, each turn's start puts the clock's nanoseconds into the capital.
+    const auto clock_rule = [real_start] {
+        real_start();
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        state::write_number(game.players.current, state::kCapital, double(now % 1000003));
+    };
+    long turn = 0;
+    turns::hand_over().start_of_turn = [&] { ++turn < 3 ? real_start() : clock_rule(); };
+    const PlayedGame live = play_recorded_game(3, 3, false);
+    turn = 0;
+    const app::ReplayResult r = replay_text(live.journal);
+    EXPECT_EQ(r.outcome, app::ReplayResult::Differs);
+    EXPECT_EQ(r.turn, 3);
+    EXPECT_EQ(r.turns_checked, 2);
+    EXPECT_NE(r.message.find("weicht in Zug"), std::string::npos) << r.message;
+}
+
+// A check value changed in the journal is a turn that differs: that turn is named.
+TEST_F(JournalTest, WrongCheckValueNamesItsTurn) {
+    const PlayedGame live = play_recorded_game(4, 2, false);
+    std::string text = live.journal;
+    const size_t at = text.find("\nT 2 ");
+    ASSERT_NE(at, std::string::npos);
+    char& digit = text[at + 5];
+    digit = digit == '0' ? '1' : '0';
+    const app::ReplayResult r = replay_text(text);
+    EXPECT_EQ(r.outcome, app::ReplayResult::Differs);
+    EXPECT_EQ(r.turn, 2);
+    EXPECT_EQ(r.turns_checked, 1);
+}
+
+// Cut after any line, or in the middle of one, the journal replays up to its last whole line:
+// every turn that is there holds, and the replay says it ended early.
+TEST_F(JournalTest, CutJournalReplaysUpToItsLastWholeLine) {
+    const PlayedGame live = play_recorded_game(6, 2, false);
+    const size_t records = live.journal.find("records\n") + 8;
+    long last_checked = -1;
+    for (size_t cut = records; cut < live.journal.size(); ++cut) {
+        // Each cut at a line end and the byte after it.
+        if (live.journal[cut - 1] != '\n' && live.journal[cut - 2] != '\n') continue;
+        const std::string text = live.journal.substr(0, cut);
+        journal::Journal j;
+        std::string reason;
+        ASSERT_TRUE(journal::read_journal(text, j, reason)) << cut << ": " << reason;
+        EXPECT_EQ(j.whole_bytes, text.rfind('\n') + 1);
+        const app::ReplayResult r = replay_text(text);
+        ASSERT_EQ(r.outcome, app::ReplayResult::JournalEnds)
+            << "cut at " << cut << ": " << r.message;
+        EXPECT_GE(r.turns_checked, last_checked);
+        last_checked = r.turns_checked;
+        EXPECT_NE(r.message.find("Protokoll endet in Zug"), std::string::npos);
+    }
+    EXPECT_EQ(last_checked, live.turns);
+}
+
+// A journal cut in its head, or damaged anywhere, is refused with the line at fault.
+TEST_F(JournalTest, DamagedJournalIsRefused) {
+    const PlayedGame live = play_recorded_game(7, 1, false);
+    const std::string& t = live.journal;
+    const size_t records = t.find("records\n");
+    ASSERT_NE(records, std::string::npos);
+    struct Case {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {t.substr(0, records), "unvollständig"},
+        {"kein Protokoll\n", "kein Spielprotokoll"},
+        {t.substr(0, records + 8) + "q 1\n", "Eintrag"},
+        {t.substr(0, records + 8) + "m 1 2\n", "Eintrag"},
+        {t.substr(0, records + 8) + "c -5\n", "Eintrag"},
+        {t.substr(0, records + 8) + "T 2 0000000000000000\n", "Zugende"},
+        {t.substr(0, records + 8) + "X\nm 1 2 0\n", "Nach dem Ende"},
+        {t.substr(0, records + 8) + std::string(5000, 'e') + "\n", "zu lang"},
+    };
+    for (const Case& c : cases) {
+        journal::Journal j;
+        std::string reason;
+        EXPECT_FALSE(journal::read_journal(c.text, j, reason)) << c.why;
+        EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
+        EXPECT_NE(reason.find("Zeile"), std::string::npos) << reason;
+    }
+}
+
+// The head's picture of the game puts back exactly the game it was taken from; a damaged one
+// leaves the game untouched.
+TEST_F(JournalTest, StartStateRestoresTheGameOrNothing) {
+    const PlayedGame live = play_recorded_game(8, 1, false);
+    journal::Journal j;
+    std::string reason;
+    ASSERT_TRUE(journal::read_journal(live.journal, j, reason)) << reason;
+    const uint64_t check = state::game_check_value();
+    const auto market = game.market.price;
+    journal::StartState broken = journal::take_start_state();
+    broken.extra[1] = "trend zz";
+    EXPECT_FALSE(journal::apply_start_state(broken, reason));
+    EXPECT_EQ(state::game_check_value(), check);
+    // A crater and a wind that the saved game's 15 digits would round.
+    game.impacts[2] = {4.936426627745371, 62.40361961776391};
+    game.wind.direction = 1.0 / 3;
+    const uint64_t exact_check = state::game_check_value();
+    journal::StartState whole = journal::take_start_state();
+    game = state::Game{};
+    ASSERT_TRUE(journal::apply_start_state(whole, reason)) << reason;
+    EXPECT_EQ(state::game_check_value(), exact_check);
+    EXPECT_NE(exact_check, check);
+    EXPECT_EQ(game.impacts[2].x, 4.936426627745371);
+    EXPECT_EQ(game.market.price, market);
+    // Written and read back through the head of a journal: the same picture.
+    journal::Header h;
+    h.start = whole;
+    journal::Journal back;
+    ASSERT_TRUE(journal::read_journal(journal::header_text(h), back, reason)) << reason;
+    EXPECT_EQ(back.header.start.saved_game, whole.saved_game);
+    EXPECT_EQ(back.header.start.extra, whole.extra);
+}
+
+// The journal lies beside the saved game and holds, at the start of every turn, everything up to
+// the end of the turn before; at the close it ends with "X".
+TEST_F(JournalTest, FileHoldsEveryEndedTurn) {
+    std::vector<std::string> at_turn_start;
+    const auto real_start = turns::hand_over().start_of_turn;
+    turns::hand_over().start_of_turn = [&] {
+        real_start();
+        at_turn_start.push_back(ScratchFolder::read_file(state::kJournalFile));
+    };
+    const PlayedGame live = play_recorded_game(9, 2, false, state::kJournalFile);
+    ASSERT_GE(at_turn_start.size(), 3u);
+    for (size_t t = 0; t < at_turn_start.size(); ++t) {
+        const std::string& file = at_turn_start[t];
+        EXPECT_EQ(live.journal.compare(0, file.size(), file), 0) << "turn " << t + 1;
+        if (t == 0) {
+            EXPECT_EQ(file.rfind("records\n"), file.size() - 8) << "the head alone";
+            continue;
+        }
+        const std::string end = "\nT " + std::to_string(t) + " ";
+        const size_t at = file.rfind(end);
+        ASSERT_NE(at, std::string::npos) << "turn " << t + 1;
+        EXPECT_EQ(file.find('\n', at + end.size()), file.size() - 1) << "turn " << t + 1;
+    }
+    EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), live.journal);
+    EXPECT_TRUE(journal::journal_closed(live.journal));
+}
+
+// A journal left open by a game that crashed becomes the next free bug report at the next start;
+// a closed one stays; asked for, the last journal is kept under a name of its own as well.
+TEST_F(JournalTest, BugReportsKeepTheJournal) {
+    EXPECT_EQ(journal::keep_unfinished_journal(), "");
+    EXPECT_EQ(journal::keep_bug_report(), "");
+    const std::string open = "BRONTAL-JOURNAL 1\nT 1 0000000000000000\n";
+    ScratchFolder::write_file(state::kJournalFile, open);
+    EXPECT_EQ(journal::keep_unfinished_journal(), "fehlerbericht-1.jnl");
+    EXPECT_FALSE(state::file_exists(state::kJournalFile));
+    EXPECT_EQ(ScratchFolder::read_file("fehlerbericht-1.jnl"), open);
+    ScratchFolder::write_file(state::kJournalFile, open);
+    EXPECT_EQ(journal::keep_unfinished_journal(), "fehlerbericht-2.jnl");
+    const std::string closed = open + "X\n";
+    ScratchFolder::write_file(state::kJournalFile, closed);
+    EXPECT_EQ(journal::keep_unfinished_journal(), "");
+    EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), closed);
+    EXPECT_EQ(journal::keep_bug_report(), "fehlerbericht-3.jnl");
+    EXPECT_EQ(ScratchFolder::read_file("fehlerbericht-3.jnl"), closed);
+    EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), closed);
+}
+
+}  // namespace
