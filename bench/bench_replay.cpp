@@ -13,6 +13,7 @@
 
 #include "app/replay.h"
 #include "app/startup.h"
+#include "bench_main.h"
 #include "journal/journal_file.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
@@ -187,4 +188,6 @@ BENCHMARK(BM_JournalBytesPerHumanTurn)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::run_benchmarks(argc, argv);
+}

@@ -245,6 +245,9 @@ expect_line 428 780 "as the second mine's y"
 expect_line 4466 0 "as the shots of the new turn"
 cp "$saved" "$work/first_save.dat"
 cp "$saved" "$shots/sp_stand.dat"
+# The screen as the game closes ("Spiel gespeichert" in the strip): where its replay must end.
+sleep 0.5
+import -window root "$work/at_close.png" || fail "no screenshot"
 close_game "$wid"
 echo "the game ended with status 0 on the close request"
 
@@ -275,9 +278,9 @@ printf 'BRONTAL-JOURNAL 1\ngame zz\n' >"$work/damaged.jnl"
 (cd "$work/game" && QT_QPA_PLATFORM=offscreen ./brontal-replay "$journal" --show --speed 50 \
     --picture "$work/replayed.png") >"$work/replay_show.log" 2>&1 ||
     fail "the replay in a window failed: $(tail -n 3 "$work/replay_show.log")"
-# The live client area at the last save (the column at x 45 keeps whatever an earlier view page
-# left there, on the screen only).
-convert "$work/saved.png" -crop "${CLIENT_W}x$CLIENT_H+$MAIN_X+$MAIN_Y" +repage "$work/live.png"
+# The live client area as the game closed (the column at x 45 keeps whatever an earlier view
+# page left there, on the screen only).
+convert "$work/at_close.png" -crop "${CLIENT_W}x$CLIENT_H+$MAIN_X+$MAIN_Y" +repage "$work/live.png"
 for region in "45x$CLIENT_H+0+0" "$((CLIENT_W - 46))x$CLIENT_H+46+0"; do
     live=$(convert "$work/live.png" -crop "$region" +repage -format %# info:)
     again=$(convert "$work/replayed.png" -crop "$region" +repage -format %# info:)
