@@ -158,39 +158,51 @@ bool read_saved_game(TextReader& in, SavedGame& s) {
     return true;
 }
 
-// The saved game as "Spiel speichern" writes it.
-TextWriter saved_game_lines() {
-    TextWriter out;
+// The twelve blocks of the saved game in the order of the file, as text lines and numbers: the
+// file and the check value of a turn end walk the same list.
+template <class Out>
+void walk_saved_blocks(Out& out) {
     const PlayerTable& t = game.players;
     for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
-        for (int c = 1; c <= kColumns; ++c) out.write_line(t.cells[p][c]);
-    out.write_line("-1");
+        for (int c = 1; c <= kColumns; ++c) out.text(t.cells[p][c]);
+    out.end_of_players();
     for (int i = 1; i <= 100; ++i) {
-        out.write_number(game.fog[i].x);
-        out.write_number(game.fog[i].y);
-        out.write_number(game.fog[i].rounds);
+        out.number(game.fog[i].x);
+        out.number(game.fog[i].y);
+        out.number(game.fog[i].rounds);
     }
     for (int i = 1; i <= 10; ++i) {
-        out.write_number(game.depots[i].x);
-        out.write_number(game.depots[i].y);
+        out.number(game.depots[i].x);
+        out.number(game.depots[i].y);
     }
     for (int i = 1; i <= 1000; ++i) {
-        out.write_number(game.mines[i].x);
-        out.write_line(game.mines[i].greeting);
-        out.write_number(game.mines[i].y);
-        out.write_line(game.mines[i].text2);
+        out.number(game.mines[i].x);
+        out.text(game.mines[i].greeting);
+        out.number(game.mines[i].y);
+        out.text(game.mines[i].text2);
     }
     for (int i = 1; i <= 20; ++i) {
-        out.write_number(game.impacts[i].x);
-        out.write_number(game.impacts[i].y);
+        out.number(game.impacts[i].x);
+        out.number(game.impacts[i].y);
     }
-    out.write_number(t.current);
-    out.write_number(game.wind.strength);
-    out.write_number(game.wind.direction);
-    out.write_line(game.wind.label);
-    out.write_number(game.shots_this_turn);
-    for (int i = 1; i <= 50; ++i) out.write_number(game.starts[i].taken);
-    return out;
+    out.number(t.current);
+    out.number(game.wind.strength);
+    out.number(game.wind.direction);
+    out.text(game.wind.label);
+    out.number(game.shots_this_turn);
+    for (int i = 1; i <= 50; ++i) out.number(game.starts[i].taken);
+}
+
+// The saved game as "Spiel speichern" writes it.
+TextWriter saved_game_lines() {
+    struct Lines {
+        TextWriter out;
+        void text(const std::string& s) { out.write_line(s); }
+        void number(double v) { out.write_number(v); }
+        void end_of_players() { out.write_line("-1"); }
+    } lines;
+    walk_saved_blocks(lines);
+    return lines.out;
 }
 
 LoadResult take_saved_game(TextReader& in) {
@@ -245,6 +257,8 @@ class CheckValue {
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
+    // The player block's end line holds nothing of the game.
+    void end_of_players() {}
 
   private:
     uint64_t h_ = 0xCBF29CE484222325ull;
@@ -275,35 +289,8 @@ LoadResult load_saved_game_text(std::string text) {
 
 uint64_t game_check_value() {
     CheckValue c;
-    const PlayerTable& t = game.players;
-    c.word(static_cast<uint64_t>(t.count));
-    for (int p = 1; p <= t.count && p <= kMaxPlayers; ++p)
-        for (int col = 1; col <= kColumns; ++col) c.text(t.cells[p][col]);
-    for (int i = 1; i <= 100; ++i) {
-        c.number(game.fog[i].x);
-        c.number(game.fog[i].y);
-        c.number(game.fog[i].rounds);
-    }
-    for (int i = 1; i <= 10; ++i) {
-        c.number(game.depots[i].x);
-        c.number(game.depots[i].y);
-    }
-    for (int i = 1; i <= 1000; ++i) {
-        c.number(game.mines[i].x);
-        c.text(game.mines[i].greeting);
-        c.number(game.mines[i].y);
-        c.text(game.mines[i].text2);
-    }
-    for (int i = 1; i <= 20; ++i) {
-        c.number(game.impacts[i].x);
-        c.number(game.impacts[i].y);
-    }
-    c.number(t.current);
-    c.number(game.wind.strength);
-    c.number(game.wind.direction);
-    c.text(game.wind.label);
-    c.number(game.shots_this_turn);
-    for (int i = 1; i <= 50; ++i) c.number(game.starts[i].taken);
+    c.word(static_cast<uint64_t>(game.players.count));
+    walk_saved_blocks(c);
     for (uint64_t w : random_state()) c.word(w);
     return c.value();
 }
