@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "bench_main.h"
 #include "dialogs/dialog_events.h"
+#include "notice_clicker.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -27,18 +28,9 @@ using state::game;
 constexpr int kPlayers = 16;
 constexpr long kTurns = 20000;
 
-// The null platform, recording nothing, with a player who clicks every notice away at once.
-class AutoClickServices : public headless::HeadlessServices {
+// The clicking player, who also drops what a test would look at.
+class AutoClickServices : public bench::NoticeClicker {
   public:
-    AutoClickServices() { record_ops = false; }
-    bool next_event(ui::EventRecord& e) override {
-        if (!game.picture_message_shown) return HeadlessServices::next_event(e);
-        e = {};
-        e.kind = 2;
-        e.message = ui::kLeftButtonDown;
-        e.window = ui::kMainWindow;
-        return true;
-    }
     // What a test would look at is dropped, so memory measures the game alone.
     void forget() {
         boxes.clear();

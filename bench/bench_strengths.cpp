@@ -26,6 +26,7 @@
 #include "app/startup.h"
 #include "artillery/flight.h"
 #include "dialogs/dialog_events.h"
+#include "notice_clicker.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/map.h"
@@ -44,20 +45,10 @@ using state::game;
 
 struct Undecided {};
 
-// The null platform, recording nothing; a person clicks every notice away and, after a win,
-// ends the game with "Spielende", which tells who won.
-class DuelServices : public headless::HeadlessServices {
+// The clicking player, who after a win ends the game with "Spielende", which tells who won.
+class DuelServices : public bench::NoticeClicker {
   public:
     int winner = 0;
-    DuelServices() { record_ops = false; }
-    bool next_event(ui::EventRecord& e) override {
-        if (!game.picture_message_shown) return HeadlessServices::next_event(e);
-        e = {};
-        e.kind = 2;
-        e.message = ui::kLeftButtonDown;
-        e.window = ui::kMainWindow;
-        return true;
-    }
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override {
         boxes.clear();

@@ -198,11 +198,16 @@ close_game() {
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after the close request"
+    expect_game_ended "5 s after the close request"
+}
+# Fails unless the game has ended with status 0; $1 says since when it should have, $2 (if
+# given) is added to the message of another status.
+expect_game_ended() {
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $1"
     wait "$game_pid"
     local status=$?
     game_pid=
-    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+    [ "$status" -eq 0 ] || fail "the game ended with status $status${2:-}"
 }
 
 # A screenshot of the whole screen in $work/now.png.

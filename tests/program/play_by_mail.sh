@@ -90,11 +90,7 @@ end_turn_by_mail() {
         [ -n "$n" ] && dismiss_notice
         sleep 0.2
     done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs after the turn file was written"
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game ended with status $status after the turn file"
+    expect_game_ended "after the turn file was written" " after the turn file"
 }
 # Starts the game in folder $1 and opens the turn file $2 from the title; leaves the live main
 # window in $wid once the replay's window has gone.
