@@ -97,8 +97,9 @@ echo "the game ended with status 0 on the close request"
 resume_saved_game "$before_save" "$work/first_save.dat" "${shot%.png}"
 
 # The picture for the README: a new game of three in a window of 1024 x 640, as a desktop may
-# give it (without a window manager the program's own maximised size stays).
-start_game
+# give it (without a window manager the program's own maximised size stays). The depots lie
+# where the random source puts them and one may cover the crater: a fixed seed keeps them away.
+BRONTAL_SEED=${PICTURE_SEED:-1} start_game
 new_game Anna "Bert, der Zweite" Cleo
 xdotool windowsize "$wid" 1024 640
 sleep 1
