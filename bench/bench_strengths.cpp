@@ -7,7 +7,8 @@
 //   and four strength-3 players; win rates (all five summits) and rounds to the win.
 // Run from the game folder, which holds the terrain file. Options: --cases N (positions per
 // distance, 100 unless given), --games N (games per duel, 200), --rounds N (the most rounds a
-// game may last before it counts as undecided, 400), --duel K (only duel K, 0 to 3); then
+// game may last before it counts as undecided, 400), --duel K (only duel K, 0 to 3),
+// --first-game G (the duels' games begin with game G, so processes can share them); then
 // Google Benchmark's own options. Diagnostics on stderr: BENCH_DEBUG=1 names every reachable
 // case the first shot of a "Meisterkanonier" misses, BENCH_PROGRESS=1 tells each game's winner,
 // BENCH_TRACE=1 shows every player's state every 25 rounds.
@@ -130,7 +131,8 @@ std::vector<ShotCase> shot_cases(double d, int count) {
 
 int shots_until_hit(int strength, const ShotCase& c, int limit) {
     for (int n = 0; n < limit; ++n) {
-        const state::Point at = turns::aim_point(strength, n, c.tx, c.ty);
+        const state::Point at =
+            turns::aim_point(strength, n, std::hypot(c.tx - c.sx - 8, c.ty - c.sy - 8), c.tx, c.ty);
         const turns::GunLaying g = turns::lay_gun(c.sx, c.sy, at.x, at.y, c.wind, 50,
                                                   strength >= 3 ? 3 : 8, strength >= 3 ? 2 : 0);
         if (std::hypot(g.impact.x - c.tx, g.impact.y - c.ty) < 25) return n + 1;
@@ -251,7 +253,7 @@ Outcome play_game(const std::vector<int>& strengths, uint64_t seed, int max_roun
     return out;
 }
 
-void duel_table(int games, int max_rounds, int only) {
+void duel_table(int first_game, int games, int max_rounds, int only) {
     const Duel duels[] = {{"3 against 2", {3, 2}},
                           {"2 against 1", {2, 1}},
                           {"1 against the driving computer", {1, 0}},
@@ -266,10 +268,10 @@ void duel_table(int games, int max_rounds, int only) {
         int first = 0, other = 0, open = 0;
         std::vector<int> rounds;
         for (int g = 0; g < games; ++g) {
-            const Outcome o = play_game(d.strengths, 1000 + g, max_rounds);
+            const Outcome o = play_game(d.strengths, 1000 + first_game + g, max_rounds);
             if (std::getenv("BENCH_PROGRESS"))
-                std::fprintf(stderr, "%s game %d: winner %d after %d rounds\n", d.name, g, o.winner,
-                             o.rounds);
+                std::fprintf(stderr, "%s game %d: winner %d after %d rounds\n", d.name,
+                             first_game + g, o.winner, o.rounds);
             if (o.winner < 0)
                 ++open;
             else {
@@ -370,6 +372,8 @@ int main(int argc, char** argv) {
     const int games = option(argc, argv, "--games", 200);
     const int rounds = option(argc, argv, "--rounds", 400);
     const int only = option(argc, argv, "--duel", -1);  // 0 to 3: only that duel; 4: none
+    // Several processes can share a duel's games: each plays its own run of seeds.
+    const int first_game = option(argc, argv, "--first-game", 0);
     if (!state::file_exists("felder.dat")) {
         std::fprintf(stderr, "felder.dat not found: run from the game folder\n");
         return 1;
@@ -381,7 +385,7 @@ int main(int argc, char** argv) {
         ui::set_services(nullptr);
     }
     if ((only < 0 || only == 4) && games > 0) human_table(std::max(1, games / 4));
-    duel_table(games, rounds, only);
+    duel_table(first_game, games, rounds, only);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -41,6 +41,10 @@ constexpr double kLowPowder = 150, kLowShells = 4, kLowScatter = 2, kLowFuel = 5
 constexpr double kLowFog = 1;
 // Below this condition it has its tank repaired when no enemy can reach it.
 constexpr double kLowCondition = 45;
+// What a Kanonier's or Meisterkanonier's order buys at least, beside the fee.
+constexpr double kWorthAnOrder = 1500;
+// A shell this near its target still does most of a direct hit's damage.
+constexpr double kSureHit = 6;
 
 struct Ref {
     double x, y;
@@ -57,6 +61,16 @@ bool enemy_in_reach(int p) {
     for (int q = 1; q <= game.players.count; ++q)
         if (q != p && tank_visible(q) && distance(ref(p), ref(q)) <= kThreatReach) return true;
     return false;
+}
+
+// A shell costs more than a turn's wage: a computer fires only at a tank that threatens its
+// own or sits on a summit it still has to take.
+bool worth_a_shell(int p, int q) {
+    if (distance(ref(p), ref(q)) <= kThreatReach) return true;
+    const int summit = state::summit_at(state::read_number(q, state::kTankX),
+                                        state::read_number(q, state::kTankY));
+    return summit != 0 &&
+           !state::summit_conquered(state::read_text(p, state::kSummitMarks), summit);
 }
 
 // A control of an open dialog pressed, as the platform reports a click on it.
@@ -99,7 +113,10 @@ Goal summit_goal(int p) {
 
 class Turn {
   public:
-    Turn() : p_(game.players.current), name_(state::read_text(p_, state::kName)) {}
+    Turn()
+        : p_(game.players.current),
+          strength_(state::computer_strength(p_)),
+          name_(state::read_text(p_, state::kName)) {}
 
     // The player is still in the game and it is still his turn.
     bool mine() const {
@@ -170,7 +187,9 @@ class Turn {
             if (cur(state::kPowder + n.good - 1) < n.low) short_of = true;
         if (!short_of) return;
         double budget = cur(state::kCapital) - m.fee;
-        if (budget <= 0) return;
+        // The fee is three turns' wage: a Kanonier and a Meisterkanonier save up for an order
+        // worth it, a Rekrut orders whatever the money buys.
+        if (budget <= (strength_ >= 2 ? kWorthAnOrder : kWorthAnOrder / 2)) return;
         int quantity[7] = {};
         bool any = false;
         for (const Need& n : needs) {
@@ -243,7 +262,15 @@ class Turn {
         int held = 0;
         for (int j = 1; j <= 5; ++j) {
             if (state::summit_conquered(marks, j)) continue;
-            Route r = cheapest_route_near(p_, game.summits[j].x, game.summits[j].y, 80, 160);
+            // A place from which the gun reaches the summit's tank over the slope. Calm air
+            // for the test: the place should stay good when the wind turns.
+            const double tx = game.summits[j].x + 8, ty = game.summits[j].y + 8;
+            auto in_reach = [&](double cx, double cy) {
+                const GunLaying g = lay_gun(cx, cy, tx, ty, state::Wind{}, 50, 8, 0);
+                return std::hypot(g.impact.x - tx, g.impact.y - ty) < 20;
+            };
+            Route r =
+                cheapest_route_near(p_, game.summits[j].x, game.summits[j].y, 80, 160, in_reach);
             if (!r.cells.empty() && (best.cells.empty() || r.fuel < best.fuel)) {
                 best = std::move(r);
                 held = j;
@@ -258,8 +285,8 @@ class Turn {
         for (const state::Point& next : route.cells) {
             if (!mine() || game.moves_this_turn >= 10 || cur(state::kFuel) <= 20) return;
             const double x = cur(state::kTankX), y = cur(state::kTankY);
-            if (state::summit_at(next.x, next.y) != 0 && state::summit_at(x, y) == 0 &&
-                cur(state::kMines) > 0)
+            if (strength_ >= 2 && state::summit_at(next.x, next.y) != 0 &&
+                state::summit_at(x, y) == 0 && cur(state::kMines) > 0)
                 lay_mine();
             if (!mine()) return;
             const Arrow* arrow = nullptr;
@@ -281,7 +308,7 @@ class Turn {
 
     // A cloud over the tank when an enemy has it within reach and none is there yet.
     void throw_fog() {
-        if (cur(state::kFogBombs) <= 0 || !enemy_in_reach(p_)) return;
+        if (strength_ < 3 || cur(state::kFogBombs) <= 0 || !enemy_in_reach(p_)) return;
         const double fx = cur(state::kTankX) + 9, fy = cur(state::kTankY) + 9;
         for (const state::FogCloud& f : game.fog)
             if (f.rounds > 0 && std::hypot(f.x - fx, f.y - fy) < 30) return;
@@ -290,6 +317,7 @@ class Turn {
     }
 
     int p_;
+    int strength_;
     std::string name_;
 };
 
@@ -302,10 +330,11 @@ bool tank_visible(int p) {
     return true;
 }
 
-state::Point aim_point(int strength, int shots, double x, double y) {
+state::Point aim_point(int strength, int shots, double range, double x, double y) {
     double error = 0;
     if (strength == 2) error = 80 / std::pow(2.0, shots);
-    if (strength == 1) error = 300 * std::pow(0.8, shots);
+    // A Rekrut misses by much of the range, but near a target not by more than the range.
+    if (strength == 1) error = std::min(300.0, 0.75 * range) * std::pow(0.8, shots);
     if (strength >= 3 || error < 0.5) return {x, y};
     const double angle = state::Random(360) * kPi / 180;
     const double size = error * (60 + state::Random(41)) / 100;
@@ -328,7 +357,7 @@ FighterShot choose_shot(int p) {
     std::vector<int> targets;
     for (int q = 1; q <= game.players.count; ++q)
         if (q != p && tank_visible(q) && distance(me, ref(q)) <= kFighterReach &&
-            distance(me, ref(q)) >= 60)
+            distance(me, ref(q)) >= 60 && worth_a_shell(p, q))
             targets.push_back(q);
     std::stable_sort(targets.begin(), targets.end(), [&](int a, int b) {
         return distance(guard, ref(a)) < distance(guard, ref(b));
@@ -337,11 +366,11 @@ FighterShot choose_shot(int p) {
     if (targets.size() > 3) targets.resize(3);
     // A quick look at each target first; a Meisterkanonier then searches harder for a way to
     // the first of them.
-    for (int effort : {0, 2}) {
+    for (int effort : {0, strength >= 3 ? 2 : 1}) {
         for (const int q : targets) {
-            // The harder search looks for gaps between hills, which matter at short range.
-            if (effort == 2 && (strength < 3 || q != targets.front() || distance(me, ref(q)) > 800))
-                continue;
+            // The harder search tries every elevation (a Meisterkanonier also looks for gaps
+            // between hills), which matters at short range and up a summit's slope.
+            if (effort > 0 && (q != targets.front() || distance(me, ref(q)) > 800)) continue;
             const Ref t = ref(q);
             int close = 0;
             for (int o = 1; o <= game.players.count; ++o)
@@ -352,15 +381,18 @@ FighterShot choose_shot(int p) {
             const bool same = memory.target == state::read_text(q, state::kName) &&
                               memory.x == state::read_number(q, state::kTankX) &&
                               memory.y == state::read_number(q, state::kTankY);
-            const state::Point at = aim_point(strength, same ? memory.shots : 0, t.x, t.y);
+            const state::Point at =
+                aim_point(strength, same ? memory.shots : 0, distance(me, t), t.x, t.y);
             const GunLaying g =
                 lay_gun(state::read_number(p, state::kTankX), state::read_number(p, state::kTankY),
                         at.x, at.y, game.wind, max_charge, strength >= 3 ? 3 : 8, effort);
+            // A Meisterkanonier keeps his powder for a shot his gun finds a hit for.
+            if (strength >= 3 && g.miss > kSureHit) continue;
             // No shell that would land on the own tank; and a target the gun cannot reach is
             // passed over for the next one.
             if (distance(me, {g.impact.x, g.impact.y}) < reach + 5) continue;
             if (std::hypot(g.impact.x - t.x, g.impact.y - t.y) >
-                std::max(reach, 60.0) + std::hypot(at.x - t.x, at.y - t.y))
+                reach + std::hypot(at.x - t.x, at.y - t.y))
                 continue;
             shot = {q, shell, g};
             return shot;

@@ -16,10 +16,11 @@ void fighter_turn();
 int fighter_answer(const std::string& text, const std::string& buttons);
 
 // Where a computer of the strength given aims when it fires its shot number `shots` (0 for
-// the first) at the same player, whose tank's reference point is (x, y): strength 3 at the
-// point itself, strength 2 off by an error that halves with every shot, strength 1 off by a
-// wide error that shrinks slowly. Draws from Random for strengths 1 and 2.
-state::Point aim_point(int strength, int shots, double x, double y);
+// the first) at the same player, whose tank's reference point is (x, y) at `range` from its
+// own: strength 3 at the point itself, strength 2 off by an error that halves with every
+// shot, strength 1 off by a wide error (300, or three quarters of a shorter range) that
+// shrinks slowly. Draws from Random for strengths 1 and 2.
+state::Point aim_point(int strength, int shots, double range, double x, double y);
 
 // The shot a computer player p would fire now: the target's row (0 for none), the shell type
 // and the gun's settings. Draws from Random as aim_point does.

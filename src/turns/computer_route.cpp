@@ -24,6 +24,9 @@ int index(int i, int j) {
     return j * kW + i;
 }
 
+// How many cells of the band cheapest_route_near tests at most.
+constexpr int kMostFitTests = 30;
+
 // A cell with one of the player's own mines is taken only where no other way leads on.
 constexpr double kOwnMineCost = 400;
 
@@ -57,15 +60,23 @@ Route cheapest_route(int p, double goal_x, double goal_y) {
     return cheapest_route_near(p, goal_x, goal_y, 0, 0);
 }
 
-Route cheapest_route_near(int p, double x, double y, double near, double far) {
+Route cheapest_route_near(int p, double x, double y, double near, double far,
+                          const std::function<bool(double, double)>& fits) {
     Route route;
     const double sx = state::read_number(p, state::kTankX),
                  sy = state::read_number(p, state::kTankY);
     const int si = static_cast<int>(sx) / 20, sj = static_cast<int>(sy) / 20;
     if (si < 0 || sj < 0 || si >= kW || sj >= kH) return route;
+    // The test of a cell costs more than the search: after a few cells that fail it, the
+    // next one in the band will do.
+    int tests_left = kMostFitTests;
     auto goal = [&](int at) {
-        const double d = std::hypot(20.0 * (at % kW) - x, 20.0 * (at / kW) - y);
-        return d >= near && d <= far;
+        const double cx = 20.0 * (at % kW), cy = 20.0 * (at / kW);
+        const double d = std::hypot(cx - x, cy - y);
+        if (d < near || d > far) return false;
+        if (!fits || tests_left <= 0) return true;
+        --tests_left;
+        return fits(cx, cy);
     };
     if (goal(index(si, sj))) return route;
     std::array<bool, kW * kH> mined{};

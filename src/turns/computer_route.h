@@ -1,6 +1,7 @@
 // computer_route.h: the cheapest way over the battlefield for a computer player's tank.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "state/game.h"
@@ -19,7 +20,9 @@ struct Route {
 // players' home bases, and through the player's own mines only where no other way leads.
 Route cheapest_route(int p, double goal_x, double goal_y);
 // The same to the cheapest cell whose corner lies between `near` and `far` from the map point
-// (x, y): where a tank can stand to fire at a summit another tank holds.
-Route cheapest_route_near(int p, double x, double y, double near, double far);
+// (x, y) and, when `fits` is given, for which it says yes (it is asked of a few cells at most):
+// where a tank can stand to fire at a summit another tank holds.
+Route cheapest_route_near(int p, double x, double y, double near, double far,
+                          const std::function<bool(double, double)>& fits = {});
 
 }  // namespace turns

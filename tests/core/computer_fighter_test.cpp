@@ -151,13 +151,15 @@ TEST_F(Fighter, TheGunIsLaidSoTheComputedShellHits) {
 TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     const struct {
         int strength, shots;
+        double range;
         double error;  // with the draws 0 (east) and 40 (the whole error)
-    } cases[] = {{3, 0, 0},  {3, 5, 0},   {2, 0, 80},  {2, 1, 40}, {2, 2, 20},
-                 {2, 3, 10}, {1, 0, 300}, {1, 1, 240}, {1, 2, 192}};
+    } cases[] = {{3, 0, 400, 0},   {3, 5, 100, 0},   {2, 0, 400, 80},  {2, 1, 100, 40},
+                 {2, 2, 400, 20},  {2, 3, 400, 10},  {1, 0, 400, 300}, {1, 1, 600, 240},
+                 {1, 2, 400, 192}, {1, 0, 200, 150}, {1, 1, 200, 120}};
     for (const auto& c : cases) {
         state::clear_random_script();
         state::script_random({0, 40, 777});
-        const state::Point p = turns::aim_point(c.strength, c.shots, 500, 500);
+        const state::Point p = turns::aim_point(c.strength, c.shots, c.range, 500, 500);
         EXPECT_NEAR(p.x - 500, c.error, 1e-9) << c.strength << " " << c.shots;
         EXPECT_NEAR(p.y, 500, 1e-9);
         // Strength 3 draws nothing.
@@ -166,7 +168,7 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     // The smallest draw of the size gives 60 per cent of the error, at 90 degrees south.
     state::clear_random_script();
     state::script_random({90, 0});
-    const state::Point p = turns::aim_point(2, 0, 500, 500);
+    const state::Point p = turns::aim_point(2, 0, 400, 500, 500);
     EXPECT_NEAR(p.x, 500, 1e-9);
     EXPECT_NEAR(p.y - 500, 48, 1e-9);
     state::clear_random_script();
@@ -213,12 +215,54 @@ TEST_F(Fighter, TheNearestThreatToItsSummitComesFirst) {
     EXPECT_EQ(turns::choose_shot(1).target, 0);
 }
 
+TEST_F(Fighter, ATankBeyondThreatReachIsShotOnlyOnASummitStillToTake) {
+    // The computer on a plateau of level 40 in the north-east corner, from which a shell flies
+    // far; Anna about 850 units off on flat ground, then on summit 5, which the computer still
+    // has to take.
+    for (int j = 20; j <= 38; ++j) set_level(500, 20 * j, 1);
+    for (int i = 49; i <= 59; ++i)
+        for (int j = 0; j <= 3; ++j) set_level(20 * i, 20 * j, 40);
+    game.wind = {0, 0, "", 1};
+    const double sx = game.summits[5].x, sy = game.summits[5].y;
+    place_tank(1, 1160, 0);
+    place_tank(2, sx, sy + 20);
+    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    place_tank(2, sx, sy);
+    EXPECT_EQ(turns::choose_shot(1).target, 2);
+    // Once it holds that summit, Anna there is no more worth a shell at that distance.
+    state::write_text(1, state::kSummitMarks, "----X");
+    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    // Within reach of a threat she is, wherever she stands.
+    place_tank(1, sx + 600, sy);
+    EXPECT_EQ(turns::choose_shot(1).target, 2);
+}
+
+TEST_F(Fighter, AMeisterkanonierHoldsFireWhenNoShellOfHisCanHit) {
+    // A wall of level 40 close before Anna: the shells of every setting stop in it.
+    for (int j = 20; j <= 38; ++j) set_level(660, 20 * j, 40);
+    game.wind = {0, 0, "", 1};
+    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    // A Kanonier fires and brackets whatever lands near enough.
+    state::write_number(1, state::kComputerStrength, 2);
+    state::script_random({0, 40});
+    const turns::FighterShot shot = turns::choose_shot(1);
+    state::clear_random_script();
+    EXPECT_EQ(shot.target, 2);
+}
+
 TEST_F(Fighter, TenKilosOfPowderLeftAreOrdered) {
+    // Beside the fee of 1000 a Kanonier and a Meisterkanonier save up for 1500 more, a Rekrut
+    // for 750.
     const struct {
+        int strength;
         double powder, capital;
         bool orders;
-    } cases[] = {{10, 5000, true}, {10, 1000, false}, {500, 5000, false}};
+    } cases[] = {{3, 10, 5000, true},  {3, 10, 1000, false}, {3, 500, 5000, false},
+                 {3, 10, 2500, false}, {2, 10, 2500, false}, {2, 10, 2510, true},
+                 {1, 10, 1750, false}, {1, 10, 1760, true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.strength) + " " + std::to_string(c.capital));
+        state::write_number(1, state::kComputerStrength, c.strength);
         game.players.current = 1;
         game.shots_this_turn = 2;  // nothing to fire this turn
         state::write_number(1, state::kPowder, c.powder);
@@ -231,7 +275,7 @@ TEST_F(Fighter, TenKilosOfPowderLeftAreOrdered) {
         turns::computer_turn();
         EXPECT_EQ(state::read_number(1, state::kOrderedPowder) > 0, c.orders) << c.powder;
         EXPECT_EQ(state::read_number(1, state::kDeliveryDays) > 0, c.orders) << c.capital;
-        if (c.orders) {
+        if (c.orders && c.capital == 5000) {
             EXPECT_EQ(state::read_number(1, state::kOrderedPowder), 290);
             EXPECT_EQ(state::read_number(1, state::kCapital), 5000 - 1000 - 2900);
         }
@@ -325,15 +369,28 @@ TEST_F(Fighter, ASummitHeldByAnotherTankIsApproachedToWithinFiringRange) {
 }
 
 TEST_F(Fighter, AMineGoesOnTheCellBeforeTheSummit) {
-    place_tank(1, 520, 580);  // next to summit 5
-    place_tank(2, 1100, 100);
-    turns::computer_turn();
-    EXPECT_EQ(tank_x(1), 540);
-    EXPECT_EQ(tank_y(1), 580);
-    EXPECT_EQ(state::read_number(1, state::kMines), 4);
-    EXPECT_EQ(game.mines[1].x, 520);
-    EXPECT_EQ(game.mines[1].y, 580);
-    EXPECT_EQ(state::read_number(1, state::kSummitRounds), 1);
+    // A Rekrut knows nothing of mines.
+    for (const int strength : {3, 2, 1}) {
+        SCOPED_TRACE(strength);
+        state::write_number(1, state::kComputerStrength, strength);
+        state::write_number(1, state::kMines, 5);
+        state::write_number(1, state::kSummitRounds, 0);
+        game.mines = {};
+        game.players.current = 1;
+        game.moves_this_turn = 0;
+        place_tank(1, 520, 580);  // next to summit 5
+        place_tank(2, 1100, 100);
+        turns::computer_turn();
+        EXPECT_EQ(tank_x(1), 540);
+        EXPECT_EQ(tank_y(1), 580);
+        EXPECT_EQ(state::read_number(1, state::kSummitRounds), 1);
+        EXPECT_EQ(state::read_number(1, state::kMines), strength >= 2 ? 4 : 5);
+        ASSERT_GE(game.mines.size(), 2u);
+        EXPECT_EQ(game.mines[1].x, strength >= 2 ? 520 : 0);
+        if (strength >= 2) {
+            EXPECT_EQ(game.mines[1].y, 580);
+        }
+    }
 }
 
 TEST_F(Fighter, ADestroyedComputerPlaysOnWithAFreshTankWithoutABox) {
@@ -449,6 +506,17 @@ TEST_F(Fighter, TheFogBombGoesOffWhenAnEnemyHasItInReach) {
     place_tank(1, 0, 780);
     turns::computer_turn();
     EXPECT_EQ(state::read_number(1, state::kFogBombs), 1);
+    // Only a Meisterkanonier knows how to hide: a Kanonier near an enemy throws none.
+    game.players.current = 1;
+    game.shots_this_turn = 2;
+    state::write_number(1, state::kComputerStrength, 2);
+    state::write_text(2, state::kName, "Anna");
+    state::write_text(2, state::kComputerStrength, "");
+    place_tank(1, 300, 600);
+    place_tank(2, 700, 600);
+    turns::computer_turn();
+    EXPECT_EQ(state::read_number(1, state::kFogBombs), 1);
+    EXPECT_EQ(game.fog[1].rounds, 0);
 }
 
 TEST_F(Fighter, TodaysComputerWithoutAStrengthOnlyDrives) {
