@@ -26,7 +26,7 @@ for duel in $duels; do
     first_wins=$(grep -c ': winner 0 ' <<<"$lines" || true)
     open_games=$(grep -c ': winner -1 ' <<<"$lines" || true)
     other_wins=$((played - first_wins - open_games))
-    median=$(grep -v ': winner -1 ' <<<"$lines" | awk '{print $(NF - 1)}' | sort -n |
+    median=$({ grep -v ': winner -1 ' <<<"$lines" || true; } | awk '{print $(NF - 1)}' | sort -n |
         awk '{r[NR] = $1} END {if (NR == 0) print 0; else if (NR % 2) print r[(NR + 1) / 2];
              else print (r[NR / 2] + r[NR / 2 + 1]) / 2}')
     awk -v n="$name" -v f="$first_wins" -v o="$other_wins" -v u="$open_games" -v g="$played" \

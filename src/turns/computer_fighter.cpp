@@ -182,9 +182,11 @@ class Turn {
                               {2, kLowShells, 10},
                               {3, kLowScatter, 6},
                               {5, kLowFog, 2}};
+        // Only a Meisterkanonier uses fog bombs, so only he buys them.
+        auto wanted = [&](const Need& n) { return n.good != 5 || strength_ >= 3; };
         bool short_of = false;
         for (const Need& n : needs)
-            if (cur(state::kPowder + n.good - 1) < n.low) short_of = true;
+            if (wanted(n) && cur(state::kPowder + n.good - 1) < n.low) short_of = true;
         if (!short_of) return;
         double budget = cur(state::kCapital) - m.fee;
         // The fee is three turns' wage: a Kanonier and a Meisterkanonier save up for an order
@@ -193,6 +195,7 @@ class Turn {
         int quantity[7] = {};
         bool any = false;
         for (const Need& n : needs) {
+            if (!wanted(n)) continue;
             const double stock = cur(state::kPowder + n.good - 1);
             // With an order on its way anyway, what runs low soon comes along; fog bombs only
             // when none is left.
@@ -306,12 +309,16 @@ class Turn {
         if (game.open.fire) press(display::Dialog::Fire, 303);
     }
 
-    // A cloud over the tank when an enemy has it within reach and none is there yet.
+    // A cloud over the tank when an enemy has it within reach and none is there yet; over a
+    // summit it holds, one that lasts until the summit is taken.
     void throw_fog() {
-        if (strength_ < 3 || cur(state::kFogBombs) <= 0 || !enemy_in_reach(p_)) return;
+        if (strength_ < 3 || cur(state::kFogBombs) <= 0) return;
+        const double holding = cur(state::kSummitRounds);
+        if (holding <= 0 && !enemy_in_reach(p_)) return;
+        const double needed = holding > 0 ? 6 - holding : 1;
         const double fx = cur(state::kTankX) + 9, fy = cur(state::kTankY) + 9;
         for (const state::FogCloud& f : game.fog)
-            if (f.rounds > 0 && std::hypot(f.x - fx, f.y - fy) < 30) return;
+            if (f.rounds >= needed && std::hypot(f.x - fx, f.y - fy) < 30) return;
         command_bar_click(kBarX, kFireY);
         if (game.open.fire) press(display::Dialog::Fire, 304);
     }
@@ -385,7 +392,7 @@ FighterShot choose_shot(int p) {
                 aim_point(strength, same ? memory.shots : 0, distance(me, t), t.x, t.y);
             const GunLaying g =
                 lay_gun(state::read_number(p, state::kTankX), state::read_number(p, state::kTankY),
-                        at.x, at.y, game.wind, max_charge, strength >= 3 ? 3 : 8, effort);
+                        at.x, at.y, game.wind, max_charge, strength >= 3 ? kSureHit : 8, effort);
             // A Meisterkanonier keeps his powder for a shot his gun finds a hit for.
             if (strength >= 3 && g.miss > kSureHit) continue;
             // No shell that would land on the own tank; and a target the gun cannot reach is

@@ -497,26 +497,37 @@ TEST_F(Fighter, TheFogBombGoesOffWhenAnEnemyHasItInReach) {
     state::write_text(2, state::kName, "Computer 2");
     EXPECT_FALSE(turns::tank_visible(1));
     EXPECT_EQ(turns::choose_shot(2).target, 0);
-    // Nobody near: no fog.
-    game.players.current = 1;
-    game.shots_this_turn = 2;
-    game.fog = {};
-    state::write_number(1, state::kFogBombs, 1);
-    place_tank(2, 1180, 0);
-    place_tank(1, 0, 780);
-    turns::computer_turn();
-    EXPECT_EQ(state::read_number(1, state::kFogBombs), 1);
-    // Only a Meisterkanonier knows how to hide: a Kanonier near an enemy throws none.
-    game.players.current = 1;
-    game.shots_this_turn = 2;
-    state::write_number(1, state::kComputerStrength, 2);
-    state::write_text(2, state::kName, "Anna");
-    state::write_text(2, state::kComputerStrength, "");
-    place_tank(1, 300, 600);
-    place_tank(2, 700, 600);
-    turns::computer_turn();
-    EXPECT_EQ(state::read_number(1, state::kFogBombs), 1);
-    EXPECT_EQ(game.fog[1].rounds, 0);
+}
+
+TEST_F(Fighter, FogHidesAMeisterkanonierNearAnEnemyAndOnASummitUntilItIsTaken) {
+    // A cloud over a summit it holds must last until the fifth turn start there; only a
+    // Meisterkanonier knows fog.
+    const struct {
+        int strength;
+        double summit_rounds;
+        bool enemy_near;
+        double cloud_rounds;  // of a cloud over the tank already, 0 for none
+        bool throws;
+    } cases[] = {{3, 0, true, 0, true},  {3, 0, false, 0, false}, {3, 0, true, 1, false},
+                 {3, 1, false, 0, true}, {3, 3, false, 3, false}, {3, 3, false, 2, true},
+                 {3, 4, true, 2, false}, {2, 1, true, 0, false},  {1, 0, true, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.strength) + " " + std::to_string(c.summit_rounds) + " " +
+                     std::to_string(c.cloud_rounds));
+        game.players.current = 1;
+        game.shots_this_turn = 2;   // nothing to fire
+        game.moves_this_turn = 10;  // nowhere to drive
+        state::write_number(1, state::kComputerStrength, c.strength);
+        state::write_number(1, state::kSummitRounds, c.summit_rounds);
+        state::write_number(1, state::kFogBombs, 1);
+        state::write_number(1, state::kDeliveryDays, 3);  // no order
+        place_tank(1, 300, 600);
+        place_tank(2, c.enemy_near ? 700 : 1180, c.enemy_near ? 600 : 0);
+        game.fog = {};
+        game.fog[1] = {309, 609, c.cloud_rounds};
+        turns::computer_turn();
+        EXPECT_EQ(state::read_number(1, state::kFogBombs), c.throws ? 0 : 1);
+    }
 }
 
 TEST_F(Fighter, TodaysComputerWithoutAStrengthOnlyDrives) {
