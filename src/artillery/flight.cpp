@@ -52,6 +52,8 @@ void launch(state::Shot& s, double tank_x, double tank_y, double elevation, doub
     // Also on a water cell the launch height follows the cell's level.
     s.z = 25.0 * level_at(s.px, s.py) + 20;
     s.wind_angle = display::screen_angle(wind_direction * 10);
+    s.wind_cos = std::cos(radians(s.wind_angle));
+    s.wind_sin = std::sin(radians(s.wind_angle));
     s.vz = 0;
     s.ground_distance = 0;
     s.steps = 0;
@@ -65,17 +67,19 @@ void fall_and_move(state::Shot& s) {
     s.e = tenths(std::atan2(s.vz, vh));
     s.v = std::sqrt(vh * vh + s.vz * s.vz);
     const double theta = radians(display::screen_angle(s.d));
-    s.px += vh * std::cos(theta);
-    s.py += vh * std::sin(theta);
+    s.bearing_cos = std::cos(theta);
+    s.bearing_sin = std::sin(theta);
+    s.px += vh * s.bearing_cos;
+    s.py += vh * s.bearing_sin;
     s.ground_distance = off_map(s.px, s.py) ? 0 : s.z - ground_height(s.px, s.py);
 }
 
+// Called after fall_and_move, whose bearing it reuses.
 void blow(state::Shot& s, double wind_strength) {
-    const double theta = radians(display::screen_angle(s.d));
     const double vh = s.v * std::cos(radians(s.e));
-    double vx = vh * std::cos(theta), vy = vh * std::sin(theta);
-    vx -= wind_strength / 600 * std::cos(radians(s.wind_angle));
-    vy -= wind_strength / 600 * std::sin(radians(s.wind_angle));
+    double vx = vh * s.bearing_cos, vy = vh * s.bearing_sin;
+    vx -= wind_strength / 600 * s.wind_cos;
+    vy -= wind_strength / 600 * s.wind_sin;
     const double h = std::sqrt(vx * vx + vy * vy);
     s.v = std::sqrt(h * h + s.vz * s.vz);
     s.d = tenths(std::atan2(vy, vx)) + 900;

@@ -54,6 +54,10 @@ struct Shot {
     double px = 0, py = 0;
     double v = 0, e = 0, d = 0, vz = 0;
     double wind_angle = 0;
+    // What each step would compute again: the wind's screen direction for the whole flight,
+    // and the bearing's for the step (set by the move, used by the wind after it).
+    double wind_cos = 1, wind_sin = 0;
+    double bearing_cos = 1, bearing_sin = 0;
     int steps = 0;
     int type = 1;  // 1 normal shell, 2 scatter shell, as last read from the fire dialog
 };

@@ -16,6 +16,11 @@ constexpr double kPi = 3.14159265358979323846;
 // every second degree of the gun's range.
 constexpr int kFirstElevations[] = {45, 35, 55, 25, 65, 15, 75};
 
+// A probe beside the bearing is given up after this many halvings of the charge while no
+// shell of it has come within this distance.
+constexpr int kProbeRounds = 4;
+constexpr double kProbeNear = 100;
+
 double wrap_degrees(double a) {
     while (a < -180) a += 360;
     while (a > 180) a -= 360;
@@ -77,6 +82,8 @@ GunLaying lay_gun(double tank_x, double tank_y, double aim_x, double aim_y, cons
                 lo = c;
             else
                 hi = c;
+            // A probe beside the bearing that stays far off after a few halvings finds no gap.
+            if (turn != 0 && round == kProbeRounds && nearest > kProbeNear) break;
         }
         // A probe beside the bearing that came nowhere near is given up at once.
         if (turn != 0 && nearest > 60) {
