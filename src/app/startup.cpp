@@ -10,6 +10,7 @@
 #include "display/battle_display.h"
 #include "display/view.h"
 #include "journal/keeper.h"
+#include "network/lobby.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -142,7 +143,11 @@ void run_program() {
     title_screen();
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
-        create_players();
+        // Over the network the players come from every computer of the game.
+        if (network::network_mode())
+            network::set_up_game();
+        else
+            create_players();
         // A new game by mail: the end of this player's turn writes the first turn file.
         if (mailbox_mode()) begin_mailbox_game();
     }

@@ -85,7 +85,7 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, true},
         {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, true},
         {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
-        {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, false},
+        {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, true},
         {functions, 202, "", {230, 20, 20, 20}, true},
         {functions, 111, "Panzerführer", {260, 25, 90, 20}, true},
         {functions, 203, "", {230, 50, 20, 20}, true},

@@ -28,6 +28,11 @@ class QPushButton;
 namespace qtplatform {
 
 class EventWatcher;
+struct NetSockets;
+// Deletes the sockets where their type is known (qt_network.cpp).
+struct NetSocketsGone {
+    void operator()(NetSockets* n) const;
+};
 
 // The sound back end's functions, found in its module when the first sound is opened.
 struct SoundModule {
@@ -149,7 +154,26 @@ class QtServices : public ui::Services {
     int screen_depth() override;
     int64_t free_memory() override;
 
+    // --- Network (qt_network.cpp) ---
+    int net_listen(int port) override;
+    int net_accept(int listener) override;
+    int net_connect(const std::string& host, int port) override;
+    bool net_open(int conn) override;
+    bool net_connected(int conn) override;
+    void net_send(int conn, const std::string& bytes) override;
+    std::string net_receive(int conn, size_t limit) override;
+    void net_close(int conn) override;
+    int net_open_datagrams(int port) override;
+    void net_send_datagram(int sock, const std::string& address, int port,
+                           const std::string& bytes) override;
+    bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
+                              int& port) override;
+
   private:
+    NetSockets& net();
+    // A socket has something the game has not taken yet: the waits end for it.
+    bool net_has_news() const;
+    std::unique_ptr<NetSockets, NetSocketsGone> net_;
     friend class EventWatcher;
 
     GameWindow* find(int win);
