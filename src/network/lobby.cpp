@@ -87,7 +87,7 @@ bool read_number(const std::string& text, long low, long high, long& v) {
 std::string seat_list(const std::vector<std::string>& names, const std::vector<int>& owners) {
     std::string s = "Spieler:";
     for (size_t k = 0; k < names.size(); ++k)
-        s += "|" + names[k] + (owners[k] == kHostPeer ? " (hier)" : "");
+        s += "\n" + names[k] + (owners[k] == kHostPeer ? " (hier)" : "");
     return s;
 }
 
@@ -104,7 +104,7 @@ ui::Services& platform() {
 void host_game() {
     ui::Services& ui = ui::services();
     open_dialog("Spiel eröffnen", 330);
-    label("Namen der Spieler an diesem Rechner|(mit Komma getrennt)", 102, {15, 10, 330, 34});
+    label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
     label("Port", 101, {15, 80, 60, 20});
     field(std::to_string(kDefaultPort), kPortField, {80, 78, 80, 22});
@@ -166,7 +166,7 @@ void host_game() {
 void join_game() {
     ui::Services& ui = ui::services();
     open_dialog("Spiel beitreten", 300);
-    label("Namen der Spieler an diesem Rechner|(mit Komma getrennt)", 102, {15, 10, 330, 34});
+    label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
     label("Adresse", 107, {15, 80, 100, 20});
     field("127.0.0.1", kAddressField, {120, 78, 225, 22});
@@ -216,7 +216,7 @@ void join_game() {
             case Session::JoinState::Asking:
                 break;
             case Session::JoinState::Joined:
-                ui.set_control_text(kWindow, kSeatsShown, "Beigetreten.|Warte auf den Beginn des Spiels …");
+                ui.set_control_text(kWindow, kSeatsShown, "Beigetreten.\nWarte auf den Beginn des Spiels …");
                 break;
             case Session::JoinState::Refused:
                 asking = false;
