@@ -192,3 +192,56 @@ convert "$work/now.png" -crop "${MAIN_W}x$MAIN_H+$MAIN_X+$MAIN_Y" +repage "$shot
 echo "Anna's crater shows on both screens"
 cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" || fail "the saved games of the two computers differ"
 echo "both computers saved the same game"
+
+# --- A client that sends garbage is dropped; the game goes on ---
+exec 5<>"/dev/tcp/127.0.0.1/$port" || fail "no connection to the host's port"
+printf '\377\377\377\377garbage' >&5
+for _ in $(seq 50); do
+    grep -q "Eine Verbindung getrennt: unlesbare Nachricht" "$work/game.log" && break
+    sleep 0.1
+done
+grep -q "Eine Verbindung getrennt: unlesbare Nachricht" "$work/game.log" ||
+    fail "the host did not drop the client that sent garbage"
+exec 5>&-
+echo "the client that sent garbage was dropped"
+
+# --- Anna ends her turn; Jörg fires at his computer and Anna's screen shows it ---
+on_host
+main_window_is "$host_main"
+X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+on_join
+main_window_is "$join_main"
+sleep 1
+settle
+fire_shell
+rm -f "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat"
+open_command_dialog 350 Optionen 178x245 88 122
+click_at 85 145 0.05
+gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\" at Jörg's computer"
+back_to_main
+for _ in $(seq 50); do
+    [ -f "$folder_a/sp_stand.dat" ] && [ -f "$folder_b/sp_stand.dat" ] && break
+    sleep 0.1
+done
+[ -f "$folder_a/sp_stand.dat" ] && [ -f "$folder_b/sp_stand.dat" ] ||
+    fail "Jörg's \"Spiel speichern\" did not write sp_stand.dat in both folders"
+joerg_x=$(saved_line "$folder_b" 4424) joerg_y=$(saved_line "$folder_b" 4425)
+echo "Jörg's shell landed at $joerg_x, $joerg_y"
+[ "${joerg_x%.*}" -gt 0 ] || fail "Jörg's shot left no crater"
+cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
+    fail "the saved games differ after Jörg's shot"
+echo "after Jörg's shot both computers saved the same game again"
+grep -q "weicht" "$work/game.log" && fail "a check value differed: $(grep weicht "$work/game.log")"
+
+# Jörg closes his window: the game ends on both computers.
+close_game "$join_main"
+join_pid=
+on_host
+for _ in $(seq 50); do
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.1
+done
+game_pid=$host_pid
+expect_game_ended "at the host after Jörg closed his window"
+host_pid=
+echo "PASS: a game over the network, seen on both screens, saved alike on both computers"
