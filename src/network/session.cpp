@@ -274,7 +274,11 @@ void Session::handle_host(Link& l, Message& m) {
     }
     switch (m.type) {
         case Type::Answers: {
-            if (!live_ || m.turn < turn_) return drop(l, "Antworten außerhalb des Zuges");
+            // The answers of the turn in progress come only from the computer that acts in it:
+            // the host has played everything that led up to its turn before that computer could
+            // know. Those of a later turn wait until the game gets there.
+            if (!live_ || m.turn < turn_ || (m.turn == turn_ && acting() != l.peer))
+                return drop(l, "Antworten außerhalb des Zuges");
             size_t bytes = 0;
             for (const Entry& e : m.entries) bytes += entry_bytes(e);
             l.queued += bytes;
