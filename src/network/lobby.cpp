@@ -129,7 +129,10 @@ void host_game() {
             std::vector<std::string> names;
             long port = 0;
             if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
-                ui::message_box(1, "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit Komma getrennt.", 1, " Ok ");
+                ui::message_box(1,
+                                "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
+                                "Komma getrennt.",
+                                1, " Ok ");
                 continue;
             }
             if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
@@ -138,7 +141,8 @@ void host_game() {
             }
             const uint32_t code = new_join_code();
             if (!s.host(platform(), int(port), code, names)) {
-                ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1, " Ok ");
+                ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1,
+                                " Ok ");
                 continue;
             }
             open = true;
@@ -191,7 +195,10 @@ void join_game() {
             long port = 0, code = 0;
             const std::string address = trimmed(ui.control_text(kWindow, kAddressField));
             if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
-                ui::message_box(1, "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit Komma getrennt.", 1, " Ok ");
+                ui::message_box(1,
+                                "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
+                                "Komma getrennt.",
+                                1, " Ok ");
                 continue;
             }
             if (!read_number(ui.control_text(kWindow, kPortField), 1, 65535, port)) {
@@ -203,7 +210,8 @@ void join_game() {
                 ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
                 continue;
             }
-            if (address.empty() || address.size() > 255 || !s.join(platform(), address, int(port), uint32_t(code), names)) {
+            if (address.empty() || address.size() > 255 ||
+                !s.join(platform(), address, int(port), uint32_t(code), names)) {
                 ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
                 continue;
             }
@@ -216,7 +224,8 @@ void join_game() {
             case Session::JoinState::Asking:
                 break;
             case Session::JoinState::Joined:
-                ui.set_control_text(kWindow, kSeatsShown, "Beigetreten.\nWarte auf den Beginn des Spiels …");
+                ui.set_control_text(kWindow, kSeatsShown,
+                                    "Beigetreten.\nWarte auf den Beginn des Spiels …");
                 break;
             case Session::JoinState::Refused:
                 asking = false;
@@ -229,7 +238,8 @@ void join_game() {
                 asking = false;
                 ui.set_control_text(kWindow, kSeatsShown, "");
                 ui.enable_control(kWindow, kOpenButton, true);
-                ui::message_box(1, "Keine Verbindung zum Spiel.|Stimmen Adresse und Port?", 1, " Ok ");
+                ui::message_box(1, "Keine Verbindung zum Spiel.|Stimmen Adresse und Port?", 1,
+                                " Ok ");
                 s.end();
                 break;
             case Session::JoinState::Started: {
@@ -275,9 +285,11 @@ bool read_names(const std::string& field, std::vector<std::string>& names) {
 std::string refusal_text(int refusal) {
     switch (static_cast<Refusal>(refusal)) {
         case Refusal::WrongCode:
-            return "Der Beitrittscode stimmt nicht.|Fragen Sie den Gastgeber nach dem Code, den sein Spiel zeigt.";
+            return "Der Beitrittscode stimmt nicht.|Fragen Sie den Gastgeber nach dem Code, den "
+                   "sein Spiel zeigt.";
         case Refusal::OtherVersion:
-            return "Das Spiel des Gastgebers hat eine andere Version.|Beitreten geht nur mit derselben Version.";
+            return "Das Spiel des Gastgebers hat eine andere Version.|Beitreten geht nur mit "
+                   "derselben Version.";
         case Refusal::Full:
             return "Das Spiel ist voll: mehr als 16 Spieler gehen nicht.";
         case Refusal::BadNames:

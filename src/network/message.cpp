@@ -147,9 +147,12 @@ bool valid_name(const std::string& name) {
         const auto b = static_cast<unsigned char>(name[i]);
         if (b < 0x20 || b == 0x7f) return false;
         // One character of UTF-8: its length from the first byte, then continuation bytes.
-        const int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (more < 0 || (b >= 0x80 && b < 0xc2) || i + more >= name.size())
-            return false;
+        const int more = b < 0x80         ? 0
+                         : (b >> 5) == 6  ? 1
+                         : (b >> 4) == 14 ? 2
+                         : (b >> 3) == 30 ? 3
+                                          : -1;
+        if (more < 0 || (b >= 0x80 && b < 0xc2) || i + more >= name.size()) return false;
         for (int k = 1; k <= more; ++k)
             if ((static_cast<unsigned char>(name[i + k]) & 0xc0) != 0x80) return false;
         i += 1 + more;
@@ -307,7 +310,8 @@ FrameReader::Result FrameReader::next(Message& out) {
     }
     if (buffer_.size() - used_ < 4) return Result::NeedMore;
     uint32_t length = 0;
-    for (int k = 0; k < 4; ++k) length = length << 8 | static_cast<unsigned char>(buffer_[used_ + k]);
+    for (int k = 0; k < 4; ++k)
+        length = length << 8 | static_cast<unsigned char>(buffer_[used_ + k]);
     if (length < 1 || length > kMaxFrame) return Result::Bad;
     if (buffer_.size() - used_ - 4 < length) return Result::NeedMore;
     const auto type = static_cast<uint8_t>(buffer_[used_ + 4]);

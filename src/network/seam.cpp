@@ -50,9 +50,8 @@ bool Seam::next_event(ui::EventRecord& e) {
         if (!got)
             s.emit(Kind::NoEvent, {});
         else
-            s.emit(Kind::Event, of({e.kind, e.message, e.point_x, e.point_y, e.window,
-                                    e.control_id, e.scroll_pos, e.rect.x, e.rect.y, e.rect.w,
-                                    e.rect.h, e.key}));
+            s.emit(Kind::Event, of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
+                                    e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
         return got;
     }
     const Answer a = s.take(Kind::Event);
@@ -158,13 +157,15 @@ ui::WindowAt Seam::window_at(int screen_x, int screen_y) {
 }
 
 bool Seam::window_exists(int win) {
-    return answer(Kind::WindowExists, [&] { return of({base_->window_exists(win) ? 1 : 0}); })
-               .v[0] != 0;
+    return answer(Kind::WindowExists, [&] {
+               return of({base_->window_exists(win) ? 1 : 0});
+           }).v[0] != 0;
 }
 
 bool Seam::window_enabled(int win) {
-    return answer(Kind::WindowEnabled, [&] { return of({base_->window_enabled(win) ? 1 : 0}); })
-               .v[0] != 0;
+    return answer(Kind::WindowEnabled, [&] {
+               return of({base_->window_enabled(win) ? 1 : 0});
+           }).v[0] != 0;
 }
 
 std::string Seam::media_command(const std::string& command) {

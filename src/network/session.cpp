@@ -196,8 +196,7 @@ Session::JoinState Session::poll_join() {
         h.next_count = 1;
     }
     if (!h.gone) read_link(h);
-    if (join_state_ == JoinState::Asking && h.next_count == 0 &&
-        net_->clock_ms() - h.heard > 5000)
+    if (join_state_ == JoinState::Asking && h.next_count == 0 && net_->clock_ms() - h.heard > 5000)
         drop(h, "keine Verbindung");
     if (h.gone && join_state_ != JoinState::Refused && join_state_ != JoinState::Started)
         join_state_ = JoinState::Lost;
@@ -260,8 +259,9 @@ void Session::handle_host(Link& l, Message& m) {
             answer.type = Type::Welcome;
         if (answer.type == Type::Refused) {
             send(l, answer);
-            const char* const why[] = {"", "falscher Beitrittscode", "andere Version",
-                                       "Spiel voll", "Namen", "Spiel läuft schon"};
+            const char* const why[] = {
+                "",      "falscher Beitrittscode", "andere Version", "Spiel voll",
+                "Namen", "Spiel läuft schon"};
             return drop(l, std::string("abgewiesen: ") + why[static_cast<int>(answer.refusal)]);
         }
         l.joined = true;
@@ -347,8 +347,7 @@ void Session::handle_peer(Message& m) {
             const bool starting = m.purpose == StatePurpose::Start &&
                                   join_state_ == JoinState::Joined && game_id_ != 0;
             const bool correcting = m.purpose == StatePurpose::Correction && live_ &&
-                                    m.turn == turn_ && verdicts_.count(turn_) &&
-                                    !verdicts_[turn_];
+                                    m.turn == turn_ && verdicts_.count(turn_) && !verdicts_[turn_];
             if (!starting && !correcting) break;
             if (m.offset == 0) {
                 incoming_.clear();
@@ -391,10 +390,10 @@ void Session::handle_peer(Message& m) {
         case Type::Waiting:
             if (!live_) break;
             waiting_seat_ = m.seat;
-            net_->set_window_title(
-                ui::kMainWindow,
-                m.seat ? std::string(kTitle) + " - Warte auf " + state::read_text(m.seat, state::kName) + " …"
-                       : kTitle);
+            net_->set_window_title(ui::kMainWindow,
+                                   m.seat ? std::string(kTitle) + " - Warte auf " +
+                                                state::read_text(m.seat, state::kName) + " …"
+                                          : kTitle);
             return;
         case Type::Ping:
             return;
@@ -566,10 +565,9 @@ void Session::waiting_for(int peer) {
     const int seat = peer < 0 ? 0 : game.players.current;
     if (seat == waiting_seat_) return;
     waiting_seat_ = seat;
-    net_->set_window_title(ui::kMainWindow,
-                           seat ? std::string(kTitle) + " - Warte auf " +
-                                      state::read_text(seat, state::kName) + " …"
-                                : kTitle);
+    net_->set_window_title(ui::kMainWindow, seat ? std::string(kTitle) + " - Warte auf " +
+                                                       state::read_text(seat, state::kName) + " …"
+                                                 : kTitle);
     if (seat) note("warte auf " + state::read_text(seat, state::kName));
     if (role_ != Role::Host) return;
     Message w;

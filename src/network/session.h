@@ -93,10 +93,10 @@ class Session {
         std::vector<std::string> names;
         bool joined = false;
         bool gone = false;
-        std::deque<Message> answers;  // Answers not yet played
-        size_t next_entry = 0;        // in answers.front()
-        int64_t next_count = 0;       // repeats of that entry already played
-        size_t queued = 0;            // bytes of answers waiting
+        std::deque<Message> answers;          // Answers not yet played
+        size_t next_entry = 0;                // in answers.front()
+        int64_t next_count = 0;               // repeats of that entry already played
+        size_t queued = 0;                    // bytes of answers waiting
         std::map<uint32_t, uint64_t> checks;  // host: turn checks waiting for the host's own
         int64_t heard = 0;
     };

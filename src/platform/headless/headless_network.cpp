@@ -26,7 +26,7 @@ struct Datagram {
 };
 
 struct Hub {
-    std::map<int, Listener> ports;                // TCP port -> its listener
+    std::map<int, Listener> ports;                                      // TCP port -> its listener
     std::map<int, std::vector<std::pair<HeadlessServices*, int>>> udp;  // port -> sockets
     int next_udp_port = 40000;
 };

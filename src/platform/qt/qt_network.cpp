@@ -137,8 +137,8 @@ void QtServices::net_send_datagram(int sock, const std::string& address, int por
                                    const std::string& bytes) {
     const auto it = net().datagrams.find(sock);
     if (it == net().datagrams.end() || port < 1 || port > 65535) return;
-    const QHostAddress to =
-        address.empty() ? QHostAddress(QHostAddress::Broadcast) : QHostAddress(QString::fromStdString(address));
+    const QHostAddress to = address.empty() ? QHostAddress(QHostAddress::Broadcast)
+                                            : QHostAddress(QString::fromStdString(address));
     it->second->writeDatagram(bytes.data(), qint64(bytes.size()), to, quint16(port));
 }
 
