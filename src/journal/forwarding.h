@@ -146,6 +146,7 @@ class ForwardingServices : public ui::Services {
         return base_->net_receive(conn, limit);
     }
     void net_close(int conn) override { base_->net_close(conn); }
+    uint32_t net_join_code() override { return base_->net_join_code(); }
     int net_open_datagrams(int port) override { return base_->net_open_datagrams(port); }
     void net_send_datagram(int sock, const std::string& address, int port,
                            const std::string& bytes) override {

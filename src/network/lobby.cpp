@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 #include "journal/recorder.h"
 #include "network/seam.h"
@@ -258,12 +257,7 @@ bool network_mode() {
 }
 
 uint32_t new_join_code() {
-    if (const char* fixed = std::getenv("BRONTAL_JOIN_CODE"); fixed && *fixed) {
-        long v = 0;
-        if (read_number(fixed, 0, 999999, v)) return uint32_t(v);
-    }
-    std::random_device rd;
-    return uint32_t(rd() % 1000000);
+    return platform().net_join_code() % 1000000;
 }
 
 bool read_names(const std::string& field, std::vector<std::string>& names) {

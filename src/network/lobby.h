@@ -16,8 +16,7 @@ bool network_mode();
 // players of every computer (the host's state at a joined game). "Abbruch" ends the program.
 void set_up_game();
 
-// The join code a host shows: six digits, random (a fixed one from BRONTAL_JOIN_CODE for the
-// program tests, as BRONTAL_SEED fixes the seed).
+// The join code a host shows: six digits from the platform's random source.
 uint32_t new_join_code();
 
 // The names typed into one field, separated by commas: each trimmed, empty ones left out.

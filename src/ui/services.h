@@ -241,6 +241,9 @@ class Services {
     // The bytes received on `conn` since the last call, at most `limit` of them.
     virtual std::string net_receive(int /*conn*/, size_t /*limit*/) { return ""; }
     virtual void net_close(int /*conn*/) {}
+    // The join code of a game hosted here: 0 to 999999 from the system's random source (the
+    // platform may fix it for tests, as the seed).
+    virtual uint32_t net_join_code() { return 0; }
     // UDP datagrams for the list of games on the local network: a socket bound to `port`
     // (0: any free port) that may broadcast; its number, or 0.
     virtual int net_open_datagrams(int /*port*/) { return 0; }

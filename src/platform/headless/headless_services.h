@@ -209,6 +209,8 @@ class HeadlessServices : public ui::Services {
     void net_send(int conn, const std::string& bytes) override;
     std::string net_receive(int conn, size_t limit) override;
     void net_close(int conn) override;
+    uint32_t net_join_code() override { return join_code; }
+    uint32_t join_code = 482915;
     int net_open_datagrams(int port) override;
     void net_send_datagram(int sock, const std::string& address, int port,
                            const std::string& bytes) override;

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <cstdlib>
+#include <random>
 
 #include "platform/qt/qt_services.h"
 
@@ -119,6 +121,15 @@ void QtServices::net_close(int conn) {
         delete d->second;
         n.datagrams.erase(d);
     }
+}
+
+uint32_t QtServices::net_join_code() {
+    if (const char* fixed = std::getenv("BRONTAL_JOIN_CODE"); fixed && *fixed) {
+        const unsigned long v = std::strtoul(fixed, nullptr, 10);
+        if (v <= 999999) return uint32_t(v);
+    }
+    std::random_device rd;
+    return uint32_t(rd() % 1000000);
 }
 
 int QtServices::net_open_datagrams(int port) {

@@ -163,6 +163,8 @@ class QtServices : public ui::Services {
     void net_send(int conn, const std::string& bytes) override;
     std::string net_receive(int conn, size_t limit) override;
     void net_close(int conn) override;
+    // BRONTAL_JOIN_CODE fixes it for the program tests.
+    uint32_t net_join_code() override;
     int net_open_datagrams(int port) override;
     void net_send_datagram(int sock, const std::string& address, int port,
                            const std::string& bytes) override;
