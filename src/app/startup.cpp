@@ -163,6 +163,7 @@ void play_game() {
     ui::services().delete_palette(ui::kTitleWindow);
     ui::handle_pending_events();
     open_main_window();
+    network::battlefield_open();
     // A game saved after the last row had left during its turn begins with a new round.
     turns::carry_on_after_leaving();
     for (;;)

@@ -243,7 +243,7 @@ void join_game() {
                 break;
             case Session::JoinState::Started: {
                 ui.close_window(kWindow);
-                if (journal::Recorder* r = recorder()) r->continue_game(s.game_id(), 1);
+                if (journal::Recorder* r = recorder()) r->continue_game(s.game_id(), s.turn());
                 return;
             }
         }
@@ -251,6 +251,10 @@ void join_game() {
 }
 
 }  // namespace
+
+void battlefield_open() {
+    session().battlefield_open();
+}
 
 bool network_mode() {
     return game.settings[2] == "4";

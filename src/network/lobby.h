@@ -16,6 +16,10 @@ bool network_mode();
 // players of every computer (the host's state at a joined game). "Abbruch" ends the program.
 void set_up_game();
 
+// Called by start-up once the battlefield is open: a game that joined again goes on with the
+// answers of the turn so far.
+void battlefield_open();
+
 // The join code a host shows: six digits from the platform's random source.
 uint32_t new_join_code();
 

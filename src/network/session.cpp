@@ -143,6 +143,7 @@ std::vector<int> Session::seat_owners() const {
 void Session::begin_as_host(uint64_t game_id) {
     game_id_ = game_id;
     const std::string state = state_bytes(current_state());
+    own_states_[0] = state;
     Message start;
     start.type = Type::Start;
     start.game_id = game_id;
@@ -251,6 +252,8 @@ void Session::handle_host(Link& l, Message& m) {
             answer.refusal = Refusal::OtherVersion;
         else if (m.code != code_)
             answer.refusal = Refusal::WrongCode;
+        else if (live_ && rejoin(l, m))
+            return;
         else if (live_)
             answer.refusal = Refusal::Started;
         else if (joined >= kMaxPeers || seats + m.names.size() > size_t(kMaxSeats))
@@ -299,6 +302,64 @@ void Session::handle_host(Link& l, Message& m) {
     }
 }
 
+bool Session::rejoin(Link& fresh, const Message& hello) {
+    Link* was = nullptr;
+    for (Link& l : links_)
+        if (l.joined && l.gone && l.names == hello.names) was = &l;
+    const auto start = own_states_.find(turn_ - 1);
+    if (!was || start == own_states_.end()) return false;
+    // What waits goes out first, so the turn so far below holds all that the others have seen.
+    flush();
+    was->conn = fresh.conn;
+    was->reader = std::move(fresh.reader);
+    was->gone = false;
+    was->answers.clear();
+    was->next_entry = 0;
+    was->next_count = 0;
+    was->queued = 0;
+    was->checks.clear();
+    was->heard = net_->clock_ms();
+    // The connection lives on in the old link.
+    fresh.gone = true;
+    fresh.joined = false;
+    Message welcome;
+    welcome.type = Type::Welcome;
+    welcome.peer = was->peer;
+    send(*was, welcome);
+    Message s;
+    s.type = Type::Start;
+    s.game_id = game_id_;
+    for (int k = 1; k <= game.players.count && k <= kMaxSeats; ++k) {
+        const double seat = state::read_number(k, state::kNetworkSeat);
+        s.owners.push_back(uint8_t(seat >= 1 && seat <= kMaxPeers ? seat : 0));
+    }
+    if (s.owners.size() < 2) s.owners.resize(2, 0);
+    send(*was, s);
+    send_state(*was, StatePurpose::Rejoin, turn_, start->second);
+    Message so_far;
+    so_far.type = Type::Answers;
+    so_far.turn = turn_;
+    size_t bytes = 0;
+    for (const Entry& e : turn_log_) {
+        so_far.entries.push_back(e);
+        bytes += entry_bytes(e);
+        if (bytes > kFlushBytes || so_far.entries.size() > 60000) {
+            send(*was, so_far);
+            so_far.entries.clear();
+            bytes = 0;
+        }
+    }
+    if (!so_far.entries.empty()) send(*was, so_far);
+    // The mark after them: whom every screen waits for, if anyone.
+    Message mark;
+    mark.type = Type::Waiting;
+    mark.seat = waiting_seat_;
+    send(*was, mark);
+    note(names_of(was->names) + " ist wieder da (Zug " + std::to_string(turn_) + ", " +
+         std::to_string(turn_log_.size()) + " Antworten bisher)");
+    return true;
+}
+
 // The joined game's check values of the turns the host has ended too.
 void Session::answer_checks(Link& l) {
     for (auto it = l.checks.begin(); it != l.checks.end() && !l.gone;) {
@@ -344,8 +405,9 @@ void Session::handle_peer(Message& m) {
             game_id_ = m.game_id;
             return;
         case Type::StateChunk: {
-            const bool starting = m.purpose == StatePurpose::Start &&
-                                  join_state_ == JoinState::Joined && game_id_ != 0;
+            const bool starting =
+                (m.purpose == StatePurpose::Start || m.purpose == StatePurpose::Rejoin) &&
+                join_state_ == JoinState::Joined && game_id_ != 0;
             const bool correcting = m.purpose == StatePurpose::Correction && live_ &&
                                     m.turn == turn_ && verdicts_.count(turn_) && !verdicts_[turn_];
             if (!starting && !correcting) break;
@@ -368,9 +430,13 @@ void Session::handle_peer(Message& m) {
                 if (!read_state(incoming_, s) || !apply_state(s, reason)) break;
                 last_turn_start_ = incoming_;
                 live_ = true;
-                turn_ = 1;
+                turn_ = incoming_turn_;
+                local_only_ = incoming_purpose_ == StatePurpose::Rejoin;
+                catching_up_ = local_only_;
+                caught_up_mark_ = false;
                 join_state_ = JoinState::Started;
-                note("das Spiel beginnt");
+                note(local_only_ ? "wieder im Spiel, bei Zug " + std::to_string(turn_)
+                                 : "das Spiel beginnt");
             }
             return;
         }
@@ -389,6 +455,7 @@ void Session::handle_peer(Message& m) {
             return;
         case Type::Waiting:
             if (!live_) break;
+            caught_up_mark_ = true;
             waiting_seat_ = m.seat;
             net_->set_window_title(ui::kMainWindow,
                                    m.seat ? std::string(kTitle) + " - Warte auf " +
@@ -449,14 +516,38 @@ int Session::acting() const {
     return seat >= 1 && seat <= kMaxPeers ? int(seat) : kHostPeer;
 }
 
-bool Session::local_acting() const {
-    return !live_ || acting() == me_;
+bool Session::answers_of_this_turn_wait() {
+    if (links_.empty()) return false;
+    const Link& h = links_.front();
+    size_t skip = h.next_entry;
+    for (const Message& m : h.answers) {
+        if (m.turn == turn_ && skip < m.entries.size()) return true;
+        skip = 0;
+    }
+    return false;
+}
+
+bool Session::local_acting() {
+    if (!live_ || local_only_) return true;
+    if (catching_up_) {
+        if (!caught_up_mark_ || answers_of_this_turn_wait()) return false;
+        catching_up_ = false;
+        note("eingeholt: weiter bei Zug " + std::to_string(turn_));
+    }
+    return acting() == me_;
 }
 
 void Session::relay(int from, const Entry& e) {
     if (out_from_ != from || out_turn_ != turn_) flush();
     out_from_ = from;
     out_turn_ = turn_;
+    if (role_ == Role::Host) {
+        if (!turn_log_.empty() && turn_log_.back().kind == e.kind &&
+            turn_log_.back().answer == e.answer && turn_log_.back().answer.count < (1 << 20))
+            turn_log_.back().answer.count += e.answer.count;
+        else
+            turn_log_.push_back(e);
+    }
     if (!out_.empty() && out_.back().kind == e.kind && out_.back().answer == e.answer &&
         out_.back().answer.count < (1 << 20)) {
         out_.back().answer.count += e.answer.count;
@@ -468,7 +559,7 @@ void Session::relay(int from, const Entry& e) {
 }
 
 void Session::emit(Kind k, const Answer& a) {
-    if (!live_) return;
+    if (!live_ || local_only_) return;
     Entry e{k, a};
     e.answer.count = 1;
     relay(me_, e);
@@ -628,6 +719,7 @@ void Session::turn_ended() {
                 answer_checks(l);
         }
         turn_ += 1;
+        turn_log_.clear();
         return;
     }
     Link& h = links_.front();
@@ -684,6 +776,10 @@ void Session::end() {
     incoming_.clear();
     state_ready_ = false;
     last_turn_start_.clear();
+    turn_log_.clear();
+    local_only_ = false;
+    catching_up_ = false;
+    caught_up_mark_ = false;
     waiting_seat_ = 0;
     own_names_.clear();
 }

@@ -61,7 +61,7 @@ class Session {
 
     // --- The game under way ---
     // Whether this computer answers now: the player of the current row sits here.
-    bool local_acting() const;
+    bool local_acting();
     // An answer this computer's platform gave while its player acts.
     void emit(journal::Kind k, const journal::Answer& a);
     // The next answer of the acting computer; waits for it. Throws HostLost at a joined game
@@ -73,8 +73,12 @@ class Session {
     void pump();
     // A turn has ended (after the journal took its check value).
     void turn_ended();
-    // The turns ended since the game began here.
+    // The turns ended since the game began here, plus one: the turn in progress.
     uint32_t turn() const { return turn_; }
+    // A game that joined again: until its battlefield is open it answers for itself alone (the
+    // others opened theirs long ago); then it plays the turn so far and goes on with the rest.
+    bool rejoined() const { return local_only_; }
+    void battlefield_open() { local_only_ = false; }
     // Ends the network game here: every connection closes; the answers come from this
     // computer alone again.
     void end();
@@ -118,6 +122,9 @@ class Session {
     void waiting_for(int peer);
     void host_is_lost(const std::string& why);
     void answer_checks(Link& l);
+    // A game that was dropped joins again with the same names: it gets its number back, the
+    // state where this turn began and the answers of the turn so far.
+    bool rejoin(Link& fresh, const Message& hello);
 
     ui::Services* net_ = nullptr;
     Role role_ = Role::None;
@@ -148,6 +155,14 @@ class Session {
     StatePurpose incoming_purpose_ = StatePurpose::Start;
     bool state_ready_ = false;
     std::string last_turn_start_;  // a joined game: the state where the turn in progress began
+    // Host: every answer of the turn in progress, as it went out, for a game that joins again.
+    std::vector<Entry> turn_log_;
+    bool local_only_ = false;
+    // A game that joined again plays the answers of the turn so far before its own: until the
+    // host's mark after them has come and they are all played.
+    bool catching_up_ = false;
+    bool caught_up_mark_ = false;
+    bool answers_of_this_turn_wait();
     int waiting_seat_ = 0;
     size_t bytes_sent_ = 0;
     std::vector<std::string> log_;
