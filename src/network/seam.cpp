@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "display/command_windows.h"
 #include "network/session.h"
+#include "state/game.h"
 
 namespace network {
 
@@ -34,43 +36,87 @@ std::string cut(std::string t) {
 
 Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
     Session& s = session();
-    if (s.local_acting()) {
-        const Answer a = own();
-        s.emit(k, a);
-        return a;
+    for (;;) {
+        if (s.local_acting()) {
+            const Answer a = own();
+            s.emit(k, a);
+            return a;
+        }
+        Answer a;
+        if (s.take(k, a)) return a;
     }
-    return s.take(k);
 }
+
+namespace {
+
+// For a seat whose player's computer has gone, the computer of the game closes an open dialog
+// with its cancel button, then ends the turn (button 8 of the command bar, at y 323).
+bool stand_in_event(ui::EventRecord& e) {
+    using display::Dialog;
+    const struct {
+        Dialog d;
+        int cancel;
+    } dialogs[] = {{Dialog::Fire, 302},      {Dialog::Order, 302},   {Dialog::Status, 302},
+                   {Dialog::HighScore, 301}, {Dialog::Options, 305}, {Dialog::PlayerNames, 301}};
+    for (const auto& d : dialogs)
+        if (display::open_flag(d.d)) {
+            e = {};
+            e.kind = 30;
+            e.window = display::dialog_window(d.d);
+            e.control_id = d.cancel;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
 
 bool Seam::next_event(ui::EventRecord& e) {
     Session& s = session();
-    if (s.local_acting()) {
-        s.pump();
-        const bool got = base_->next_event(e);
-        if (!got)
-            s.emit(Kind::NoEvent, {});
-        else
-            s.emit(Kind::Event, of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
-                                    e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
-        return got;
+    for (;;) {
+        if (s.local_acting()) {
+            s.pump();
+            bool got;
+            if (s.standing_in()) {
+                // The window's own input is not that player's.
+                ui::EventRecord own;
+                for (int n = 0; n < 100 && base_->next_event(own); ++n) {
+                }
+                got = stand_in_event(e);
+            } else {
+                got = base_->next_event(e);
+            }
+            if (!got)
+                s.emit(Kind::NoEvent, {});
+            else
+                s.emit(Kind::Event,
+                       of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
+                           e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
+            return got;
+        }
+        Answer a;
+        if (!s.take(Kind::Event, a)) continue;
+        if (a.v[0] < 0) return false;
+        e = {};
+        e.kind = int(a.v[0]);
+        e.message = int(a.v[1]);
+        e.point_x = int(a.v[2]);
+        e.point_y = int(a.v[3]);
+        e.window = int(a.v[4]);
+        e.control_id = int(a.v[5]);
+        e.scroll_pos = int(a.v[6]);
+        e.rect = {int(a.v[7]), int(a.v[8]), int(a.v[9]), int(a.v[10])};
+        e.key = int(a.v[11]);
+        return true;
     }
-    const Answer a = s.take(Kind::Event);
-    if (a.v[0] < 0) return false;
-    e = {};
-    e.kind = int(a.v[0]);
-    e.message = int(a.v[1]);
-    e.point_x = int(a.v[2]);
-    e.point_y = int(a.v[3]);
-    e.window = int(a.v[4]);
-    e.control_id = int(a.v[5]);
-    e.scroll_pos = int(a.v[6]);
-    e.rect = {int(a.v[7]), int(a.v[8]), int(a.v[9]), int(a.v[10])};
-    e.key = int(a.v[11]);
-    return true;
 }
 
 ui::MouseState Seam::mouse_state(int win) {
     const Answer a = answer(Kind::Mouse, [&] {
+        if (session().standing_in()) {
+            const bool press = !state::game.open.any() && session().stand_in_press();
+            return of({22, 323, press ? 1 : 0});
+        }
         const MouseState m = base_->mouse_state(win);
         return of({m.x, m.y, m.buttons});
     });
@@ -99,6 +145,7 @@ int Seam::message_box(int symbol, const std::string& text, int default_button,
                       const std::string& buttons) {
     // The box is answered at the acting computer; the others go on with its answer.
     return int(answer(Kind::MessageBox, [&] {
+                   if (session().standing_in()) return of({default_button});
                    session().flush();
                    return of({base_->message_box(symbol, text, default_button, buttons)});
                }).v[0]);
@@ -107,18 +154,23 @@ int Seam::message_box(int symbol, const std::string& text, int default_button,
 int64_t Seam::clock_ms() {
     Session& s = session();
     int64_t v;
-    if (s.local_acting()) {
-        const int64_t local = base_->clock_ms();
-        if (!clock_local_) {
-            // This platform's clock takes over where the game's clock stands.
-            clock_shift_ = game_clock_ < 0 ? 0 : game_clock_ - local;
-            clock_local_ = true;
+    for (;;) {
+        if (s.local_acting()) {
+            const int64_t local = base_->clock_ms();
+            if (!clock_local_) {
+                // This platform's clock takes over where the game's clock stands.
+                clock_shift_ = game_clock_ < 0 ? 0 : game_clock_ - local;
+                clock_local_ = true;
+            }
+            v = std::max(local + clock_shift_, game_clock_);
+            s.emit(Kind::Clock, of({v}));
+            break;
         }
-        v = std::max(local + clock_shift_, game_clock_);
-        s.emit(Kind::Clock, of({v}));
-    } else {
-        v = s.take(Kind::Clock).v[0];
+        Answer a;
+        if (!s.take(Kind::Clock, a)) continue;
+        v = a.v[0];
         clock_local_ = false;
+        break;
     }
     game_clock_ = v;
     return v;
@@ -170,10 +222,7 @@ bool Seam::window_enabled(int win) {
 
 std::string Seam::media_command(const std::string& command) {
     // The sound plays here too; the reply is the acting computer's.
-    if (!session().local_acting()) {
-        base_->media_command(command);
-        return session().take(Kind::Media).text;
-    }
+    if (!session().local_acting()) base_->media_command(command);
     return answer(Kind::Media, [&] { return of_text(cut(base_->media_command(command))); }).text;
 }
 

@@ -29,6 +29,9 @@ constexpr int64_t kHelloMs = 10000;
 constexpr uint32_t kChunk = 60000;
 constexpr size_t kKeptStates = 8;
 constexpr size_t kMaxWaitingChecks = 64;
+// How long every screen waits for a player whose computer has gone before the computer of the
+// game plays that seat.
+constexpr int64_t kTakeOverMs = 60000;
 const char* const kTitle = "Brontal Version 1.02";
 
 size_t entry_bytes(const Entry& e) {
@@ -76,6 +79,7 @@ void Session::send_state(Link& l, StatePurpose why, uint32_t turn, const std::st
 void Session::drop(Link& l, const std::string& why) {
     if (l.gone) return;
     l.gone = true;
+    l.gone_at = net_->clock_ms();
     net_->net_close(l.conn);
     note((l.joined ? names_of(l.names) : "Eine Verbindung") + " getrennt: " + why);
 }
@@ -319,6 +323,7 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
     was->queued = 0;
     was->checks.clear();
     was->heard = net_->clock_ms();
+    std::erase(stood_in_for_, was->peer);
     // The connection lives on in the old link.
     fresh.gone = true;
     fresh.joined = false;
@@ -528,13 +533,17 @@ bool Session::answers_of_this_turn_wait() {
 }
 
 bool Session::local_acting() {
+    stand_in_ = false;
     if (!live_ || local_only_) return true;
     if (catching_up_) {
         if (!caught_up_mark_ || answers_of_this_turn_wait()) return false;
         catching_up_ = false;
         note("eingeholt: weiter bei Zug " + std::to_string(turn_));
     }
-    return acting() == me_;
+    const int who = acting();
+    if (who == me_) return true;
+    stand_in_ = role_ == Role::Host && stands_in_for(who);
+    return stand_in_;
 }
 
 void Session::relay(int from, const Entry& e) {
@@ -616,21 +625,21 @@ bool Session::next_answer(Link& l, Kind k, Answer& out, bool& wrong) {
     return false;
 }
 
-Answer Session::take(Kind k) {
+bool Session::take(Kind k, Answer& out) {
     for (;;) {
+        if (local_acting()) return false;
         const int who = acting();
         Link* l = role_ == Role::Host ? link_of(who) : &links_.front();
         if (l && !l->gone) {
-            Answer a;
             bool wrong = false;
-            if (next_answer(*l, k, a, wrong)) {
+            if (next_answer(*l, k, out, wrong)) {
                 if (role_ == Role::Host) {
-                    Entry e{k == Kind::Event && a.v[0] < 0 ? Kind::NoEvent : k, a};
+                    Entry e{k == Kind::Event && out.v[0] < 0 ? Kind::NoEvent : k, out};
                     if (e.kind == Kind::NoEvent) e.answer.v = {};
                     relay(who, e);
                 }
                 if (waiting_seat_) waiting_for(-1);
-                return a;
+                return true;
             }
             if (wrong) {
                 if (role_ == Role::Host) {
@@ -650,6 +659,17 @@ Answer Session::take(Kind k) {
         if (l && !l->gone && !l->answers.empty()) continue;
         wait_a_moment();
     }
+}
+
+bool Session::stands_in_for(int peer) {
+    if (std::find(stood_in_for_.begin(), stood_in_for_.end(), peer) != stood_in_for_.end())
+        return true;
+    const Link* l = link_of(peer);
+    if (!l || !l->gone || net_->clock_ms() - l->gone_at < kTakeOverMs) return false;
+    stood_in_for_.push_back(peer);
+    note("der Computer spielt für " + names_of(l->names) + ", bis er wieder da ist");
+    if (waiting_seat_) waiting_for(-1);
+    return true;
 }
 
 void Session::waiting_for(int peer) {
@@ -720,6 +740,7 @@ void Session::turn_ended() {
         }
         turn_ += 1;
         turn_log_.clear();
+        stand_in_presses_ = 0;
         return;
     }
     Link& h = links_.front();
@@ -777,6 +798,9 @@ void Session::end() {
     state_ready_ = false;
     last_turn_start_.clear();
     turn_log_.clear();
+    stood_in_for_.clear();
+    stand_in_ = false;
+    stand_in_presses_ = 0;
     local_only_ = false;
     catching_up_ = false;
     caught_up_mark_ = false;

@@ -64,9 +64,14 @@ class Session {
     bool local_acting();
     // An answer this computer's platform gave while its player acts.
     void emit(journal::Kind k, const journal::Answer& a);
-    // The next answer of the acting computer; waits for it. Throws HostLost at a joined game
-    // whose host is gone.
-    journal::Answer take(journal::Kind k);
+    // The next answer of the acting computer; waits for it. False at the host once the acting
+    // computer has been gone for a minute: the computer of the game then plays that seat here
+    // (local_acting() and standing_in() say so) until its player joins again.
+    bool take(journal::Kind k, journal::Answer& out);
+    // The host answers for a seat whose player's computer has gone.
+    bool standing_in() const { return stand_in_; }
+    // A press on the end-of-turn button every other time the mouse is read for such a seat.
+    bool stand_in_press() { return (stand_in_presses_++ % 2) == 0; }
     // Sends what waits to be sent.
     void flush();
     // Reads every connection and handles what came, without waiting.
@@ -103,6 +108,7 @@ class Session {
         size_t queued = 0;                    // bytes of answers waiting
         std::map<uint32_t, uint64_t> checks;  // host: turn checks waiting for the host's own
         int64_t heard = 0;
+        int64_t gone_at = 0;
     };
 
     void send(Link& l, const Message& m);
@@ -158,6 +164,11 @@ class Session {
     // Host: every answer of the turn in progress, as it went out, for a game that joins again.
     std::vector<Entry> turn_log_;
     bool local_only_ = false;
+    // Host: the joined games whose seats the computer plays until they join again.
+    std::vector<int> stood_in_for_;
+    bool stand_in_ = false;
+    int64_t stand_in_presses_ = 0;
+    bool stands_in_for(int peer);
     // A game that joined again plays the answers of the turn so far before its own: until the
     // host's mark after them has come and they are all played.
     bool catching_up_ = false;

@@ -35,6 +35,13 @@ std::string be(uint64_t v, int bytes) {
     return s;
 }
 
+// The next answer of the acting computer, which must come.
+journal::Answer taken(network::Session& s, Kind k) {
+    journal::Answer a;
+    EXPECT_TRUE(s.take(k, a));
+    return a;
+}
+
 network::FrameReader::Result read_one(const std::string& bytes, Message& m) {
     network::FrameReader r;
     r.feed(bytes);
@@ -372,7 +379,8 @@ TEST_F(HostSession, AnswersThatDoNotFitTheGameDropTheActingGame) {
     }());
     bool stopped = false;
     try {
-        host.take(Kind::Clock);
+        journal::Answer a;
+        host.take(Kind::Clock, a);
     } catch (const ui::ProgramEnd&) {
         stopped = true;
     }
@@ -411,10 +419,10 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     clock.v[0] = 1234;
     host.emit(Kind::Clock, clock);
     host.flush();
-    EXPECT_EQ(peer.take(Kind::Mouse).v[2], 1);
-    EXPECT_EQ(peer.take(Kind::Mouse).v[0], 3);
-    EXPECT_EQ(peer.take(Kind::Event).v[0], -1);  // no event
-    EXPECT_EQ(peer.take(Kind::Clock).v[0], 1234);
+    EXPECT_EQ(taken(peer, Kind::Mouse).v[2], 1);
+    EXPECT_EQ(taken(peer, Kind::Mouse).v[0], 3);
+    EXPECT_EQ(taken(peer, Kind::Event).v[0], -1);  // no event
+    EXPECT_EQ(taken(peer, Kind::Clock).v[0], 1234);
 
     // Jörg's turn: his answers go to the host, which plays them.
     state::game.players.current = 2;
@@ -423,10 +431,49 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     clock.v[0] = 1300;
     peer.emit(Kind::Clock, clock);
     peer.flush();
-    EXPECT_EQ(host.take(Kind::Clock).v[0], 1300);
+    EXPECT_EQ(taken(host, Kind::Clock).v[0], 1300);
     EXPECT_TRUE(host.peer_present(1));
-    host.end();
+
+    // Jörg's computer goes in his turn. For a minute the host waits for it; then the computer
+    // of the game plays his seat at the host.
     peer.end();
+    const int64_t gone = host_platform.now;
+    journal::Answer none;
+    EXPECT_FALSE(host.take(Kind::Clock, none));
+    EXPECT_FALSE(host.peer_present(1));
+    EXPECT_GE(host_platform.now - gone, 60000);
+    EXPECT_LT(host_platform.now - gone, 62000);
+    EXPECT_TRUE(host.local_acting());
+    EXPECT_TRUE(host.standing_in());
+    clock.v[0] = 61400;
+    host.emit(Kind::Clock, clock);
+
+    // He joins again with his name: the turn so far comes with the state where it began, and
+    // the seat is his again.
+    network::Session again;
+    ASSERT_TRUE(again.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}));
+    again.poll_join();
+    host.pump();
+    EXPECT_TRUE(host.peer_present(1));
+    EXPECT_FALSE(host.local_acting());
+    EXPECT_FALSE(host.standing_in());
+    EXPECT_EQ(again.poll_join(), network::Session::JoinState::Started);
+    EXPECT_TRUE(again.rejoined());
+    again.battlefield_open();
+    // This test gave Jörg the turn without a turn end: the state where the turn began, which
+    // came with the rejoin, still names Anna.
+    EXPECT_EQ(state::game.players.current, 1);
+    state::game.players.current = 2;
+    EXPECT_FALSE(again.local_acting());  // the turn so far comes first
+    EXPECT_EQ(taken(again, Kind::Mouse).v[0], 3);
+    EXPECT_EQ(taken(again, Kind::Mouse).v[0], 3);
+    EXPECT_EQ(taken(again, Kind::Event).v[0], -1);
+    EXPECT_EQ(taken(again, Kind::Clock).v[0], 1234);
+    EXPECT_EQ(taken(again, Kind::Clock).v[0], 1300);
+    EXPECT_EQ(taken(again, Kind::Clock).v[0], 61400);
+    EXPECT_TRUE(again.local_acting());
+    host.end();
+    again.end();
     ui::set_services(nullptr);
 }
 
