@@ -248,8 +248,7 @@ void Seam::idle(int ms) {
     }
     s.flush();
     s.pump();
-    // Now and then a word to the others, even while nobody touches anything.
-    base_->idle(ms < 0 || ms > 1000 ? 1000 : ms);
+    base_->idle(ms);
 }
 
 void NetworkKeeper::turn_ends() {

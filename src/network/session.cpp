@@ -21,10 +21,10 @@ constexpr size_t kReadLimit = 256 * 1024;
 constexpr size_t kMaxQueued = 4u << 20;
 constexpr size_t kFlushBytes = 32 * 1024;
 constexpr int64_t kFlushMs = 10;
-constexpr int64_t kPingMs = 2000;
-// A joined game that says nothing for this long is gone (a closed connection is noticed at
-// once); one that has not said who it is within kHelloMs is no game.
-constexpr int64_t kSilenceMs = 30000;
+// A connection that has not said who it is within this time is no game. A game that has gone
+// is noticed by its closed connection, at once; no game is dropped for being quiet, since a
+// player may think over a message box for as long as he likes while every other screen waits
+// (and waits without waking: the games send nothing while nobody acts).
 constexpr int64_t kHelloMs = 10000;
 constexpr uint32_t kChunk = 60000;
 constexpr size_t kKeptStates = 8;
@@ -494,20 +494,6 @@ void Session::pump() {
         read_link(l);
         if (l.gone) continue;
         if (!l.joined && now - l.heard > kHelloMs) drop(l, "hat sich nicht gemeldet");
-        if (l.joined && now - l.heard > kSilenceMs) {
-            if (role_ == Role::Host)
-                drop(l, "meldet sich nicht mehr");
-            else
-                host_is_lost("der Gastgeber meldet sich nicht mehr");
-        }
-    }
-    if (now - last_flush_ > kPingMs) {
-        flush();
-        Message ping;
-        ping.type = Type::Ping;
-        for (Link& l : links_)
-            if (l.joined && !l.gone) send(l, ping);
-        last_flush_ = now;
     }
     if (role_ == Role::Host)
         std::erase_if(links_, [](const Link& l) { return l.gone && !l.joined; });
@@ -699,7 +685,14 @@ void Session::wait_a_moment() {
             ui::end_program();
         }
     }
-    net_->idle(500);
+    // Without a deadline until something comes; while the host waits for a seat whose computer
+    // has gone, once a second, so the computer takes that seat over in time.
+    bool counting = false;
+    if (role_ == Role::Host && live_) {
+        const Link* l = link_of(acting());
+        counting = l && l->gone;
+    }
+    net_->idle(counting ? 1000 : ui::kUntilInput);
 }
 
 void Session::host_is_lost(const std::string& why) {

@@ -65,6 +65,8 @@ int QtServices::net_accept(int listener) {
     QTcpSocket* s = it->second->nextPendingConnection();
     s->setParent(nullptr);
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A computer that vanished without closing (its cable pulled) is found by the system.
+    s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     n.sockets[n.next] = s;
     return n.next++;
 }
@@ -73,6 +75,7 @@ int QtServices::net_connect(const std::string& host, int port) {
     if (host.empty() || port < 1 || port > 65535) return 0;
     auto* s = new QTcpSocket;
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     s->connectToHost(QString::fromStdString(host), quint16(port));
     NetSockets& n = net();
     n.sockets[n.next] = s;
