@@ -154,6 +154,15 @@ void run_program() {
     play_game();
 }
 
+bool serve_network_game(int port, int players) {
+    start_game_tables();
+    game.settings[2] = "4";
+    if (!network::serve_game(port, players)) return false;
+    game.old_game = true;
+    play_game();
+    return true;
+}
+
 void play_game() {
     // The journal begins here, new game or loaded, with the whole state in its head.
     journal::game_begins();

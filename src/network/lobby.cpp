@@ -1,5 +1,6 @@
 #include "network/lobby.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -251,6 +252,24 @@ void join_game() {
 }
 
 }  // namespace
+
+bool serve_game(int port, int players) {
+    Session& s = session();
+    const uint32_t code = new_join_code();
+    if (!s.host(platform(), port, code, {})) return false;
+    std::printf("Beitrittscode: %06u\n", code);
+    std::fflush(stdout);
+    while (s.seat_names().size() < size_t(std::max(players, 2))) {
+        s.poll_lobby();
+        // Once a second: a connection that never says who it is goes again.
+        platform().idle(1000);
+    }
+    fill_player_table(s.seat_names(), s.seat_owners());
+    journal::Recorder* r = recorder();
+    s.begin_as_host(r ? r->game_id() : 1);
+    install_seam();
+    return true;
+}
 
 void battlefield_open() {
     session().battlefield_open();

@@ -16,6 +16,11 @@ bool network_mode();
 // players of every computer (the host's state at a joined game). "Abbruch" ends the program.
 void set_up_game();
 
+// brontal-host: the game without a window opens a network game on `port` with no players of
+// its own, prints the join code, and returns once `players` players have joined (the game then
+// begins). False when the port is taken.
+bool serve_game(int port, int players);
+
 // Called by start-up once the battlefield is open: a game that joined again goes on with the
 // answers of the turn so far.
 void battlefield_open();

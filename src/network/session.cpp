@@ -648,6 +648,11 @@ bool Session::take(Kind k, Answer& out) {
 }
 
 bool Session::stands_in_for(int peer) {
+    // Someone must be left to play against: a host without players of its own whose joined
+    // games have all gone waits for them instead of ending turn after turn by itself.
+    if (own_names_.empty() && std::none_of(links_.begin(), links_.end(),
+                                           [](const Link& o) { return o.joined && !o.gone; }))
+        return false;
     if (std::find(stood_in_for_.begin(), stood_in_for_.end(), peer) != stood_in_for_.end())
         return true;
     const Link* l = link_of(peer);

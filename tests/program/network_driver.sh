@@ -73,14 +73,19 @@ join_network_game() {
     on_join
     GAME_FOLDER=$folder_b start_game
     join_pid=$game_pid
+    join_from_title "$1" "${2:-$port}" Jörg
+}
+# At the title of the game on the current screen: "Spiel beitreten" for player $3 with code $1
+# at port $2; leaves the dialog in $join_dialog.
+join_from_title() {
     network_mode
     xdotool windowfocus --sync "$box" 2>/dev/null
     xdotool key Tab space
     join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
     sleep 0.5
-    type_in "$join_dialog" Jörg
+    type_in "$join_dialog" "$3"
     xdotool key Tab Tab ctrl+a
-    xdotool type --delay 30 "${2:-$port}"
+    xdotool type --delay 30 "$2"
     xdotool key Tab
     xdotool type --delay 30 "$1"
     xdotool key Return
