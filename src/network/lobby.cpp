@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "journal/recorder.h"
+#include "network/lan.h"
 #include "network/seam.h"
 #include "network/session.h"
 #include "state/game.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int kWindow = 40;
 constexpr int kPortField = 201, kNamesField = 202, kAddressField = 205, kCodeField = 206;
 constexpr int kCodeShown = 203, kSeatsShown = 204;
-constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303;
+constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303, kSearchButton = 304;
 
 void add(ui::ControlClass cls, const std::string& text, int id, int style, ui::Rect r) {
     ui::services().add_control(kWindow, cls, text, id, style, r);
@@ -167,6 +168,31 @@ void host_game() {
     s.begin_as_host(r ? r->game_id() : 1);
 }
 
+// "Suchen": asks the local network for its open games and waits a second for the answers.
+std::vector<LanGame> find_games() {
+    ui::Services& net = platform();
+    std::vector<LanGame> found;
+    const int sock = net.net_open_datagrams(0);
+    if (!sock) return found;
+    net.net_send_datagram(sock, "", kLanPort, lan_question());
+    const int64_t until = net.clock_ms() + 1000;
+    while (net.clock_ms() < until && found.size() < 16) {
+        std::string bytes, address;
+        int port = 0;
+        LanGame g;
+        if (net.net_receive_datagram(sock, bytes, address, port)) {
+            if (read_lan_answer(bytes, g) && address.size() <= 255) {
+                g.address = address;
+                found.push_back(g);
+            }
+            continue;
+        }
+        net.idle(int(until - net.clock_ms()));
+    }
+    net.net_close(sock);
+    return found;
+}
+
 void join_game() {
     ui::Services& ui = ui::services();
     open_dialog("Spiel beitreten", 300);
@@ -182,6 +208,7 @@ void join_game() {
         {15, 172, 330, 60});
     add(ui::ControlClass::Button, "Beitreten", kOpenButton, ui::kStyleTabStop | ui::kStyleDefault,
         {15, 250, 120, 30});
+    add(ui::ControlClass::Button, "Suchen", kSearchButton, ui::kStyleTabStop, {140, 250, 100, 30});
     add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
         {245, 250, 100, 30});
     show_dialog();
@@ -190,6 +217,23 @@ void join_game() {
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
+        if (press == kSearchButton && !asking) {
+            ui.set_control_text(kWindow, kSeatsShown, "Suche offene Spiele …");
+            const std::vector<LanGame> games = find_games();
+            std::string list =
+                games.empty() ? "Kein offenes Spiel im Netz gefunden." : "Offene Spiele:";
+            for (const LanGame& g : games) {
+                list += "\n" + g.address + ":" + std::to_string(g.port) + "  ";
+                for (size_t k = 0; k < g.names.size(); ++k) list += (k ? ", " : "") + g.names[k];
+            }
+            ui.set_control_text(kWindow, kSeatsShown, list);
+            // The first one found is taken; another can be typed over it.
+            if (!games.empty()) {
+                ui.set_control_text(kWindow, kAddressField, games.front().address);
+                ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
+            }
+            continue;
+        }
         if (press == kOpenButton && !asking) {
             std::vector<std::string> names;
             long port = 0, code = 0;

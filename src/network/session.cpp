@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "network/lan.h"
 #include "state/game.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
@@ -103,16 +104,29 @@ bool Session::host(ui::Services& net, int port, uint32_t code, std::vector<std::
     net_ = &net;
     listener_ = net.net_listen(port);
     if (!listener_) return false;
+    listen_port_ = port;
     role_ = Role::Host;
     me_ = kHostPeer;
     code_ = code;
     own_names_ = std::move(names);
+    // Another game on this computer may answer the list already: then this one is missing
+    // from it, and joins by address and port as ever.
+    lan_ = net.net_open_datagrams(kLanPort);
     note("Spiel eröffnet auf Port " + std::to_string(port));
     return true;
 }
 
+void Session::answer_lan() {
+    std::string bytes, address;
+    int from = 0;
+    for (int n = 0; n < 64 && lan_ && net_->net_receive_datagram(lan_, bytes, address, from); ++n)
+        if (bytes == lan_question() && !live_)
+            net_->net_send_datagram(lan_, address, from, lan_answer(listen_port_, seat_names()));
+}
+
 bool Session::poll_lobby() {
     if (role_ != Role::Host) return false;
+    answer_lan();
     const size_t before = seat_names().size();
     const int64_t now = net_->clock_ms();
     for (int conn; (conn = net_->net_accept(listener_)) != 0;) {
@@ -161,6 +175,10 @@ void Session::begin_as_host(uint64_t game_id) {
         send(l, start);
         send_state(l, StatePurpose::Start, 1, state);
     }
+    // Begun, the game is no longer in the list of open games; a datagram that came now would
+    // only wait unread.
+    if (lan_) net_->net_close(lan_);
+    lan_ = 0;
     live_ = true;
     turn_ = 1;
     note("Das Spiel beginnt mit " + std::to_string(start.owners.size()) + " Spielern");
@@ -776,7 +794,9 @@ void Session::end() {
         for (Link& l : links_)
             if (!l.gone) net_->net_close(l.conn);
         if (listener_) net_->net_close(listener_);
+        if (lan_) net_->net_close(lan_);
     }
+    lan_ = 0;
     links_.clear();
     listener_ = 0;
     role_ = Role::None;

@@ -44,6 +44,8 @@ class Session {
     bool host(ui::Services& net, int port, uint32_t code, std::vector<std::string> names);
     // Accepts and answers joining games; true when the seats changed.
     bool poll_lobby();
+    // The games that asked for the list of open games get their answer (poll_lobby does it).
+    void answer_lan();
     // Every seat so far, the host's first, then each joined game's in the order they joined.
     std::vector<std::string> seat_names() const;
     std::vector<int> seat_owners() const;
@@ -138,6 +140,8 @@ class Session {
     int me_ = kHostPeer;
     uint32_t code_ = 0;
     int listener_ = 0;
+    int lan_ = 0;
+    int listen_port_ = 0;  // host: the datagram socket that answers the list of open games
     std::vector<std::string> own_names_;
     std::list<Link> links_;  // host: the joined games; a joined game: the host alone
     int next_peer_ = 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "network/lan.h"
 #include "network/lobby.h"
 #include "network/message.h"
 #include "network/session.h"
@@ -218,6 +219,23 @@ TEST(NetworkLobby, NamesAreReadFromOneField) {
     EXPECT_FALSE(network::read_names(seventeen, names));
 }
 
+TEST(NetworkLan, AnAnswerReadsBackAndAMalformedOneIsRefused) {
+    network::LanGame g;
+    ASSERT_TRUE(network::read_lan_answer(network::lan_answer(4714, {"Anna", "Jörg"}), g));
+    EXPECT_EQ(g.port, 4714);
+    EXPECT_EQ(g.names, (std::vector<std::string>{"Anna", "Jörg"}));
+    ASSERT_TRUE(network::read_lan_answer(network::lan_answer(1, {}), g));
+    EXPECT_TRUE(g.names.empty());
+    for (const char* bad :
+         {"BRONTAL-SPIEL 1 0 1 Anna", "BRONTAL-SPIEL 1 65536 1 Anna", "BRONTAL-SPIEL 1 4714 2 Anna",
+          "BRONTAL-SPIEL 1 4714 1 Anna,Jörg", "BRONTAL-SPIEL 1 4714 17 A",
+          "BRONTAL-SPIEL 1 47a4 1 Anna", "BRONTAL-SPIEL 2 4714 1 Anna",
+          "BRONTAL-SPIEL 1 4714 1 An\nna", "BRONTAL-SPIEL 1 4714 0 Anna", "BRONTAL-SPIEL 1 4714"})
+        EXPECT_FALSE(network::read_lan_answer(bad, g)) << bad;
+    EXPECT_FALSE(network::read_lan_answer(
+        std::string("BRONTAL-SPIEL 1 4714 1 ") + std::string(1100, 'a'), g));
+}
+
 // A host with two seats, one its own and one of a joined game, and a raw client beside it.
 class HostSession : public ::testing::Test {
   protected:
@@ -293,6 +311,30 @@ TEST_F(HostSession, AWrongCodeOrVersionIsRefusedAndTheRightCodeJoins) {
     EXPECT_EQ(got[0].peer, 1);
     EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Anna", "Jörg"}));
     EXPECT_EQ(host.seat_owners(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(HostSession, TheListOfOpenGamesHoldsTheHostUntilTheGameBegins) {
+    const int sock = client_platform.net_open_datagrams(0);
+    const auto ask = [&] {
+        client_platform.net_send_datagram(sock, "", network::kLanPort, "nonsense");
+        client_platform.net_send_datagram(sock, "", network::kLanPort, network::lan_question());
+        host.poll_lobby();
+        std::vector<network::LanGame> found;
+        std::string bytes, address;
+        int from = 0;
+        while (client_platform.net_receive_datagram(sock, bytes, address, from)) {
+            network::LanGame g;
+            EXPECT_TRUE(network::read_lan_answer(bytes, g)) << bytes;
+            found.push_back(g);
+        }
+        return found;
+    };
+    std::vector<network::LanGame> found = ask();
+    ASSERT_EQ(found.size(), 1u);  // the nonsense got no answer
+    EXPECT_EQ(found[0].port, 4714);
+    EXPECT_EQ(found[0].names, std::vector<std::string>{"Anna"});
+    joined_game();
+    EXPECT_TRUE(ask().empty());
 }
 
 TEST_F(HostSession, TheGameBeginsWithTheSeatsAndTheWholeStateAtTheJoinedGame) {

@@ -4,6 +4,8 @@
 
 export BRONTAL_SEED=5
 export BRONTAL_JOIN_CODE=482915
+# The search for open games asks this computer alone: no test sends to the network around it.
+export BRONTAL_LAN_ADDRESS=127.0.0.1
 port=$((20000 + RANDOM % 20000))
 crater="srgb(70,70,20)"
 

@@ -6,6 +6,7 @@
 # - the second game joins with the right code for Jörg; the host begins the game;
 # - Anna fires a shell at the host: the crater shows on Jörg's screen too, and "Spiel
 #   speichern" writes the same saved game at both computers;
+# - "Suchen" in the join dialog finds the open game on this computer and fills in its port;
 # - a client that sends garbage to the host's port is dropped while the game goes on;
 # - Jörg fires at his computer and saves: both saved games are again identical;
 # - Jörg closes his window: the game ends at both computers.
@@ -35,8 +36,14 @@ gone "$box" || fail "the refusal stays"
 logged "abgewiesen: falscher Beitrittscode" || fail "the host did not refuse the wrong code"
 echo "the wrong join code was refused"
 
-# --- and then with the right one ---
+# --- "Suchen" finds the open game and fills in its port (typed wrong here); then the right code ---
 geometry_of "$join_dialog"
+click_at 160 119 0.1
+xdotool key ctrl+a
+xdotool type --delay 30 1
+click_at 190 265 1.5
+snap
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/open_games.png"
 click_at 160 149 0.1
 xdotool key ctrl+a
 xdotool type --delay 30 "$BRONTAL_JOIN_CODE"

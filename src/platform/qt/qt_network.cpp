@@ -151,8 +151,14 @@ void QtServices::net_send_datagram(int sock, const std::string& address, int por
                                    const std::string& bytes) {
     const auto it = net().datagrams.find(sock);
     if (it == net().datagrams.end() || port < 1 || port > 65535) return;
-    const QHostAddress to = address.empty() ? QHostAddress(QHostAddress::Broadcast)
-                                            : QHostAddress(QString::fromStdString(address));
+    // The question goes to every computer of the local network; BRONTAL_LAN_ADDRESS sends it
+    // to one address instead (the program tests ask this computer alone).
+    QHostAddress to(QString::fromStdString(address));
+    if (address.empty()) {
+        const char* only = std::getenv("BRONTAL_LAN_ADDRESS");
+        to = only && *only ? QHostAddress(QString::fromLatin1(only))
+                           : QHostAddress(QHostAddress::Broadcast);
+    }
     it->second->writeDatagram(bytes.data(), qint64(bytes.size()), to, quint16(port));
 }
 
