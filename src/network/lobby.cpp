@@ -196,7 +196,8 @@ std::vector<LanGame> find_games() {
 void join_game() {
     ui::Services& ui = ui::services();
     open_dialog("Spiel beitreten", 300);
-    label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
+    label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt; keiner: zuschauen)", 102,
+          {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
     label("Adresse", 107, {15, 80, 100, 20});
     field("127.0.0.1", kAddressField, {120, 78, 225, 22});
@@ -238,7 +239,9 @@ void join_game() {
             std::vector<std::string> names;
             long port = 0, code = 0;
             const std::string address = trimmed(ui.control_text(kWindow, kAddressField));
-            if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
+            const std::string typed = ui.control_text(kWindow, kNamesField);
+            // No name at all: this computer only watches.
+            if (!read_names(typed, names) && !trimmed(typed).empty()) {
                 ui::message_box(1,
                                 "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
                                 "Komma getrennt.",

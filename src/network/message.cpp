@@ -229,8 +229,8 @@ bool parse(uint8_t type, const std::string& payload, Message& out) {
             m.game_version = uint16_t(b);
             if (m.protocol != kProtocol) break;
             uint32_t count;
-            if (!c.u32(m.code) || m.code > kMaxJoinCode || !c.u8(count) || count < 1 ||
-                count > kMaxSeats)
+            // No seat at all: a spectator, who only watches.
+            if (!c.u32(m.code) || m.code > kMaxJoinCode || !c.u8(count) || count > kMaxSeats)
                 return false;
             for (uint32_t k = 0; k < count; ++k) {
                 std::string name;

@@ -31,7 +31,8 @@ constexpr uint32_t kMaxTurn = 1u << 30;
 constexpr uint32_t kMaxJoinCode = 999999;
 
 enum class Type : uint8_t {
-    Hello = 1,   // a game asks to join: versions, the join code, the names of its seats
+    Hello = 1,   // a game asks to join: versions, the join code, the names of its seats (none
+                 // for a spectator)
     Welcome,     // the host takes it: its number among the peers
     Refused,     // the host does not: why, as a number
     Start,       // the game begins: its name, which peer holds each seat

@@ -294,7 +294,8 @@ void Session::handle_host(Link& l, Message& m) {
         l.names = m.names;
         answer.peer = l.peer;
         send(l, answer);
-        note(names_of(l.names) + " ist beigetreten");
+        note(l.names.empty() ? "ein Zuschauer ist beigetreten"
+                             : names_of(l.names) + " ist beigetreten");
         return;
     }
     switch (m.type) {
@@ -422,8 +423,10 @@ void Session::handle_peer(Message& m) {
             drop(h, "abgewiesen");
             return;
         case Type::Start:
+            // A game that brought players must find them among the seats; a spectator has none.
             if (join_state_ != JoinState::Joined || game_id_ != 0 ||
-                std::find(m.owners.begin(), m.owners.end(), uint8_t(me_)) == m.owners.end())
+                (!own_names_.empty() &&
+                 std::find(m.owners.begin(), m.owners.end(), uint8_t(me_)) == m.owners.end()))
                 break;
             game_id_ = m.game_id;
             return;

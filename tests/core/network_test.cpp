@@ -147,7 +147,6 @@ TEST(NetworkMessages, MalformedFramesAreRefused) {
         {"a hello cut short", frame(1, hello_head + be(1, 4))},
         {"a join code of seven digits",
          frame(1, hello_head + be(1000000, 4) + be(1, 1) + be(4, 2) + "Anna")},
-        {"no seat", frame(1, hello_head + be(1, 4) + be(0, 1))},
         {"17 seats", frame(1, hello_head + be(1, 4) + be(17, 1))},
         {"a name of 41 bytes", frame(1, hello_head + be(1, 4) + be(1, 1) + be(41, 2) + long_name)},
         {"an empty name", frame(1, hello_head + be(1, 4) + be(1, 1) + be(0, 2))},
@@ -303,14 +302,23 @@ TEST_F(HostSession, AWrongCodeOrVersionIsRefusedAndTheRightCodeJoins) {
         EXPECT_FALSE(client_platform.net_open(conn));
         EXPECT_EQ(host.seat_names(), std::vector<std::string>{"Anna"});
     }
+    // A spectator brings no seat.
+    Message spectator = hello(482915);
+    spectator.names.clear();
+    const int watching = client(network::encode(spectator));
+    EXPECT_FALSE(host.poll_lobby());
+    ASSERT_EQ(said(watching).size(), 1u);
+    EXPECT_TRUE(host.peer_present(1));
+    EXPECT_EQ(host.seat_names(), std::vector<std::string>{"Anna"});
+    reader = {};
     const int conn = client(network::encode(hello(482915)));
     EXPECT_TRUE(host.poll_lobby());
     const std::vector<Message> got = said(conn);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].type, Type::Welcome);
-    EXPECT_EQ(got[0].peer, 1);
+    EXPECT_EQ(got[0].peer, 2);
     EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Anna", "Jörg"}));
-    EXPECT_EQ(host.seat_owners(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(host.seat_owners(), (std::vector<int>{0, 2}));
 }
 
 TEST_F(HostSession, TheListOfOpenGamesHoldsTheHostUntilTheGameBegins) {
