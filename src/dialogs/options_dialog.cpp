@@ -136,8 +136,10 @@ void AddPlayer() {
     }
     state::add_row();
     const int row = t.count;
-    // A row used before does not hand its computer's strength on to the player added.
+    // A row used before does not hand its computer's strength on to the player added. Over the
+    // network the player sits at the computer of the player who added him.
     state::write_text(row, state::kComputerStrength, "");
+    state::write_text(row, state::kNetworkSeat, state::read_text(t.current, state::kNetworkSeat));
     state::write_text(row, state::kName, EnterPlayerName("   Spielername "));
 }
 

@@ -207,6 +207,28 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_FALSE(game.open.options) << "the box comes after the dialog has gone";
 }
 
+// Over the network a player added sits at the computer of the player who added him, whatever
+// a former player of that row sat at; in any other game the cell stays empty.
+TEST_F(Options, APlayerAddedSitsAtTheComputerOfThePlayerWhoAddedHim) {
+    const struct {
+        const char* adder_seat;
+        const char* added_seat;
+    } cases[] = {{"4", "4"}, {"", ""}};
+    for (const auto& c : cases) {
+        SetUp();
+        players(3);
+        state::write_text(1, state::kNetworkSeat, "0");
+        state::write_text(2, state::kNetworkSeat, c.adder_seat);
+        state::write_text(3, state::kNetworkSeat, "7");
+        state::write_text(4, state::kNetworkSeat, "9");  // left by a former fourth player
+        game.players.current = 2;
+        platform.entries = {{"Neu", 0}};
+        option(302);
+        ASSERT_EQ(game.players.count, 4);
+        EXPECT_EQ(state::read_text(4, state::kNetworkSeat), c.added_seat) << c.adder_seat;
+    }
+}
+
 // The names field takes at most 32767 characters: the longest name, and with it the longest
 // mine greeting, that a saved game holds.
 TEST_F(Options, ANameHoldsAtMost32767Characters) {
