@@ -5,6 +5,7 @@
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 #include <cstdlib>
 #include <random>
@@ -114,9 +115,18 @@ std::string QtServices::net_receive(int conn, size_t limit) {
 void QtServices::net_close(int conn) {
     NetSockets& n = net();
     if (auto it = n.sockets.find(conn); it != n.sockets.end()) {
-        it->second->abort();
-        it->second->deleteLater();
+        QTcpSocket* s = it->second;
         n.sockets.erase(it);
+        if (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() > 0) {
+            // The last words (a refusal) still go out; the socket goes once they have, or
+            // after five seconds at the latest.
+            QObject::connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+            QTimer::singleShot(5000, s, &QObject::deleteLater);
+            s->disconnectFromHost();
+        } else {
+            s->abort();
+            s->deleteLater();
+        }
     } else if (auto s = n.servers.find(conn); s != n.servers.end()) {
         delete s->second;
         n.servers.erase(s);
