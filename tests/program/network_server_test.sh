@@ -74,6 +74,8 @@ fi
 cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" || fail "Anna's and Jörg's saved games differ"
 cmp -s "$folder_a/sp_stand.dat" "$folder_c/sp_stand.dat" || fail "the server's saved game differs"
 echo "the same saved game at both computers and at the server"
+# For the notes on how many games a server carries (a figure, not a check).
+echo "brontal-host during the game: $(grep VmRSS /proc/"$server_pid"/status 2>/dev/null), $(awk '{print $14 + $15}' /proc/"$server_pid"/stat 2>/dev/null) clock ticks of processor time so far"
 
 on_host
 close_game "$host_main"
