@@ -171,6 +171,12 @@ class QtServices : public ui::Services {
     bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
                               int& port) override;
 
+    // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press and
+    // "picture NS" for every copy to the main window (NS: the system's monotonic clock in
+    // nanoseconds), so a benchmark can tell how long a press at one computer takes to show at
+    // another. Nothing is written without it.
+    void trace(const char* what);
+
   private:
     NetSockets& net();
     // A socket has something the game has not taken yet: the waits end for it.

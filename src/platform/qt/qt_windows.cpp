@@ -42,6 +42,7 @@ class EventWatcher : public QObject {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
                 s_->input_arrived_ = true;
+                s_->trace("press");
                 press(obj, static_cast<QMouseEvent*>(ev));
                 break;
             case QEvent::MouseButtonRelease:
