@@ -94,6 +94,7 @@ max_len() {
     case $1 in
         terrain | saved_game | journal) echo 16384 ;;
         picture_message) echo 256 ;;
+        message) echo 2048 ;;
         *) echo 4096 ;;
     esac
 }

@@ -10,6 +10,7 @@
 #include "display/battle_display.h"
 #include "display/view.h"
 #include "journal/keeper.h"
+#include "network/lobby.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -142,11 +143,24 @@ void run_program() {
     title_screen();
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
-        create_players();
+        // Over the network the players come from every computer of the game.
+        if (network::network_mode())
+            network::set_up_game();
+        else
+            create_players();
         // A new game by mail: the end of this player's turn writes the first turn file.
         if (mailbox_mode()) begin_mailbox_game();
     }
     play_game();
+}
+
+bool serve_network_game(int port, int players) {
+    start_game_tables();
+    game.settings[2] = "4";
+    if (!network::serve_game(port, players)) return false;
+    game.old_game = true;
+    play_game();
+    return true;
 }
 
 void play_game() {
@@ -158,6 +172,7 @@ void play_game() {
     ui::services().delete_palette(ui::kTitleWindow);
     ui::handle_pending_events();
     open_main_window();
+    network::battlefield_open();
     // A game saved after the last row had left during its turn begins with a new round.
     turns::carry_on_after_leaving();
     for (;;)

@@ -8,6 +8,10 @@ namespace app {
 // The whole start-up sequence followed by the main loop; leaves only by end_program.
 void run_program();
 
+// brontal-host: the tables, then a network game hosted on `port` for `players` players who all
+// join from their own computers; leaves only by end_program. False when the port is taken.
+bool serve_network_game(int port, int players);
+
 // Where a mouse state sends the main loop.
 enum class MouseRoute { None, CommandBar, MapHeight, LayMine };
 MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bool dialog_open);

@@ -69,8 +69,8 @@ void AddPlayerNamesControls() {
 void AddProgramFunctionControls() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
-    // The several-players mode, the game against the computer and the mailbox mode can be
-    // chosen; the others are announced for later versions.
+    // The several-players mode, the game against the computer, the mailbox mode and the
+    // network game can be chosen; the modem is announced for a later version.
     const struct {
         int id;
         const char* text;
@@ -84,7 +84,7 @@ void AddProgramFunctionControls() {
     };
     for (const auto& m : modes) {
         add_radio(win, m.text, m.id, m.r, m.id == 352);
-        if (m.id != 351 && m.id != 352 && m.id != 353) ui.enable_control(win, m.id, false);
+        if (m.id == 355) ui.enable_control(win, m.id, false);
     }
     ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
@@ -106,13 +106,13 @@ void FillProgramFunctionDialog() {
     const int win = dialog_window(Dialog::ProgramFunction);
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
     const double mode = state::text_to_number(game.settings[2]);
-    for (int k = 1; k <= 3; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
+    for (int k = 1; k <= 4; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
     ui.set_control_text(win, kOpponentsField, game.settings[9]);
     const double strength = state::text_to_number(game.settings[12]);
     for (int k = 1; k <= 3; ++k) ui.set_check(win, kFirstStrength + k - 1, strength == k ? 1 : 0);
     // Shown with no enabled mode on (as on a first start, when line 2 is empty), " OK " would
     // give a game of one player whatever number was typed: "Multispieler Modus" is shown on.
-    if (!ui.check(win, 351) && !ui.check(win, 352) && !ui.check(win, 353))
+    if (!ui.check(win, 351) && !ui.check(win, 352) && !ui.check(win, 353) && !ui.check(win, 354))
         ui.set_check(win, 352, 1);
 }
 
@@ -136,8 +136,10 @@ void AddPlayer() {
     }
     state::add_row();
     const int row = t.count;
-    // A row used before does not hand its computer's strength on to the player added.
+    // A row used before does not hand its computer's strength on to the player added. Over the
+    // network the player sits at the computer of the player who added him.
     state::write_text(row, state::kComputerStrength, "");
+    state::write_text(row, state::kNetworkSeat, state::read_text(t.current, state::kNetworkSeat));
     state::write_text(row, state::kName, EnterPlayerName("   Spielername "));
 }
 
@@ -200,7 +202,7 @@ void TakeOverProgramFunctions(bool save) {
     lines[9] = state::first_characters(ui.control_text(win, kOpponentsField), state::kLongestName);
     lines[10] =
         state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 4; ++k)
         if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
     lines[11] = "0";
     // The strength is kept in line 12 when one is chosen; a shorter file grows to hold it.

@@ -134,6 +134,28 @@ class ForwardingServices : public ui::Services {
     void set_cursor(Cursor c) override { base_->set_cursor(c); }
     int screen_depth() override { return base_->screen_depth(); }
     int64_t free_memory() override { return base_->free_memory(); }
+    int net_listen(int port) override { return base_->net_listen(port); }
+    int net_accept(int listener) override { return base_->net_accept(listener); }
+    int net_connect(const std::string& host, int port) override {
+        return base_->net_connect(host, port);
+    }
+    bool net_open(int conn) override { return base_->net_open(conn); }
+    bool net_connected(int conn) override { return base_->net_connected(conn); }
+    void net_send(int conn, const std::string& bytes) override { base_->net_send(conn, bytes); }
+    std::string net_receive(int conn, size_t limit) override {
+        return base_->net_receive(conn, limit);
+    }
+    void net_close(int conn) override { base_->net_close(conn); }
+    uint32_t net_join_code() override { return base_->net_join_code(); }
+    int net_open_datagrams(int port) override { return base_->net_open_datagrams(port); }
+    void net_send_datagram(int sock, const std::string& address, int port,
+                           const std::string& bytes) override {
+        base_->net_send_datagram(sock, address, port, bytes);
+    }
+    bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
+                              int& port) override {
+        return base_->net_receive_datagram(sock, bytes, address, port);
+    }
 
   protected:
     ui::Services* base_;

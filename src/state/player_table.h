@@ -51,6 +51,9 @@ enum Column : int {
     kHomeX = 43,
     kHomeY = 44,
     kWage = 45,
+    // In a game over the network: the computer the player sits at, 0 for the host, 1 to 15
+    // for the games that joined it. Empty in any other game.
+    kNetworkSeat = 46,
 };
 
 struct PlayerTable {

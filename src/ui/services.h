@@ -219,6 +219,42 @@ class Services {
     virtual void set_cursor(Cursor c) = 0;
     virtual int screen_depth() = 0;  // bits per pixel
     virtual int64_t free_memory() = 0;
+
+    // --- Network ---------------------------------------------------------------------------
+    // TCP connections of a game played over the network, each a number > 0. Nothing blocks:
+    // bytes sent are queued, bytes received wait until taken, and idle() ends as soon as any
+    // connection has something new (bytes, a connection to accept, a peer gone). A platform
+    // without a network answers 0, false and "" (the defaults here).
+    // Listens on `port` of every local address; the listener's number, or 0 when the port is
+    // taken.
+    virtual int net_listen(int /*port*/) { return 0; }
+    // A connection accepted by listener `listener` since the last call, or 0.
+    virtual int net_accept(int /*listener*/) { return 0; }
+    // Begins a connection to `host` (a name or an address) and `port`; 0 when that cannot even
+    // begin. A connection that fails later reads as closed.
+    virtual int net_connect(const std::string& /*host*/, int /*port*/) { return 0; }
+    // False once the connection is closed, from either side, or never came about.
+    virtual bool net_open(int /*conn*/) { return false; }
+    // Whether the connection is established (a connection under way is open, not yet up).
+    virtual bool net_connected(int /*conn*/) { return false; }
+    virtual void net_send(int /*conn*/, const std::string& /*bytes*/) {}
+    // The bytes received on `conn` since the last call, at most `limit` of them.
+    virtual std::string net_receive(int /*conn*/, size_t /*limit*/) { return ""; }
+    virtual void net_close(int /*conn*/) {}
+    // The join code of a game hosted here: 0 to 999999 from the system's random source (the
+    // platform may fix it for tests, as the seed).
+    virtual uint32_t net_join_code() { return 0; }
+    // UDP datagrams for the list of games on the local network: a socket bound to `port`
+    // (0: any free port) that may broadcast; its number, or 0.
+    virtual int net_open_datagrams(int /*port*/) { return 0; }
+    // Sends `bytes` to `address` ("" for the broadcast address) at `port`.
+    virtual void net_send_datagram(int /*sock*/, const std::string& /*address*/, int /*port*/,
+                                   const std::string& /*bytes*/) {}
+    // The next datagram received, with the sender's address and port; false when none waits.
+    virtual bool net_receive_datagram(int /*sock*/, std::string& /*bytes*/,
+                                      std::string& /*address*/, int& /*port*/) {
+        return false;
+    }
 };
 
 // The platform the game runs on; set once by the program's entry point or a test.

@@ -85,7 +85,7 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, true},
         {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, true},
         {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
-        {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, false},
+        {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, true},
         {functions, 202, "", {230, 20, 20, 20}, true},
         {functions, 111, "Panzerführer", {260, 25, 90, 20}, true},
         {functions, 203, "", {230, 50, 20, 20}, true},
@@ -205,6 +205,28 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_EQ(platform.boxes[0].default_button, 1);
     EXPECT_EQ(platform.captions.size(), 2u);
     EXPECT_FALSE(game.open.options) << "the box comes after the dialog has gone";
+}
+
+// Over the network a player added sits at the computer of the player who added him, whatever
+// a former player of that row sat at; in any other game the cell stays empty.
+TEST_F(Options, APlayerAddedSitsAtTheComputerOfThePlayerWhoAddedHim) {
+    const struct {
+        const char* adder_seat;
+        const char* added_seat;
+    } cases[] = {{"4", "4"}, {"", ""}};
+    for (const auto& c : cases) {
+        SetUp();
+        players(3);
+        state::write_text(1, state::kNetworkSeat, "0");
+        state::write_text(2, state::kNetworkSeat, c.adder_seat);
+        state::write_text(3, state::kNetworkSeat, "7");
+        state::write_text(4, state::kNetworkSeat, "9");  // left by a former fourth player
+        game.players.current = 2;
+        platform.entries = {{"Neu", 0}};
+        option(302);
+        ASSERT_EQ(game.players.count, 4);
+        EXPECT_EQ(state::read_text(4, state::kNetworkSeat), c.added_seat) << c.adder_seat;
+    }
 }
 
 // The names field takes at most 32767 characters: the longest name, and with it the longest

@@ -4,12 +4,15 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/services.h"
 
 namespace headless {
+
+struct HeadlessNet;
 
 struct Control {
     ui::ControlClass cls = ui::ControlClass::Static;
@@ -196,7 +199,35 @@ class HeadlessServices : public ui::Services {
     int screen_depth() override { return depth; }
     int64_t free_memory() override { return memory; }
 
+    // --- Network: a loopback in memory shared by every HeadlessServices of the process;
+    // "127.0.0.1" and "localhost" reach it, any other address is refused. ---
+    int net_listen(int port) override;
+    int net_accept(int listener) override;
+    int net_connect(const std::string& host, int port) override;
+    bool net_open(int conn) override;
+    bool net_connected(int conn) override;
+    void net_send(int conn, const std::string& bytes) override;
+    std::string net_receive(int conn, size_t limit) override;
+    void net_close(int conn) override;
+    uint32_t net_join_code() override { return join_code; }
+    uint32_t join_code = 482915;
+    int net_open_datagrams(int port) override;
+    void net_send_datagram(int sock, const std::string& address, int port,
+                           const std::string& bytes) override;
+    bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
+                              int& port) override;
+    // Closes every connection, listener and datagram socket of this platform.
+    void leave_network();
+    size_t net_bytes_sent = 0;
+
+    HeadlessServices() = default;
+    HeadlessServices(const HeadlessServices&) = delete;
+    HeadlessServices& operator=(const HeadlessServices&) = delete;
+    ~HeadlessServices() override { leave_network(); }
+
   private:
+    HeadlessNet& net();
+    std::shared_ptr<HeadlessNet> net_;
     void record(DrawOp op);
     bool journaling() const { return journal.size() < 100000; }
     void note(std::string entry) { journal.push_back(std::move(entry)); }

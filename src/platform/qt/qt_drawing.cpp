@@ -465,6 +465,7 @@ void QtServices::copy_to_window(int win, ui::Rect r) {
     own_repaint_ = false;
     if (win == ui::kMainWindow) render_pending();  // what the repaint did not reach
     if (frame) last_copy_ms_ = clock_ms();
+    if (win == ui::kMainWindow) trace("picture");
 }
 
 // A window just shown reaches the screen once the window system has exposed it; a copy before

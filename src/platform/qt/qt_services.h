@@ -28,6 +28,11 @@ class QPushButton;
 namespace qtplatform {
 
 class EventWatcher;
+struct NetSockets;
+// Deletes the sockets where their type is known (qt_network.cpp).
+struct NetSocketsGone {
+    void operator()(NetSockets* n) const;
+};
 
 // The sound back end's functions, found in its module when the first sound is opened.
 struct SoundModule {
@@ -149,7 +154,34 @@ class QtServices : public ui::Services {
     int screen_depth() override;
     int64_t free_memory() override;
 
+    // --- Network (qt_network.cpp) ---
+    int net_listen(int port) override;
+    int net_accept(int listener) override;
+    int net_connect(const std::string& host, int port) override;
+    bool net_open(int conn) override;
+    bool net_connected(int conn) override;
+    void net_send(int conn, const std::string& bytes) override;
+    std::string net_receive(int conn, size_t limit) override;
+    void net_close(int conn) override;
+    // BRONTAL_JOIN_CODE fixes it for the program tests.
+    uint32_t net_join_code() override;
+    int net_open_datagrams(int port) override;
+    void net_send_datagram(int sock, const std::string& address, int port,
+                           const std::string& bytes) override;
+    bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
+                              int& port) override;
+
+    // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press and
+    // "picture NS" for every copy to the main window (NS: the system's monotonic clock in
+    // nanoseconds), so a benchmark can tell how long a press at one computer takes to show at
+    // another. Nothing is written without it.
+    void trace(const char* what);
+
   private:
+    NetSockets& net();
+    // A socket has something the game has not taken yet: the waits end for it.
+    bool net_has_news() const;
+    std::unique_ptr<NetSockets, NetSocketsGone> net_;
     friend class EventWatcher;
 
     GameWindow* find(int win);

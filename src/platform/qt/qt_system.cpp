@@ -10,8 +10,10 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QScreen>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -157,6 +159,19 @@ std::string QtServices::media_command(const std::string& command) {
         sounds_.erase(it);
     }
     return "";
+}
+
+void QtServices::trace(const char* what) {
+    static std::FILE* file = [] {
+        const char* name = std::getenv("BRONTAL_TRACE_FILE");
+        return name && *name ? std::fopen(name, "a") : nullptr;
+    }();
+    if (!file) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(file, "%s %lld\n", what,
+                 static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec);
+    std::fflush(file);
 }
 
 int64_t QtServices::clock_ms() {

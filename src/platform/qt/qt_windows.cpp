@@ -42,6 +42,7 @@ class EventWatcher : public QObject {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
                 s_->input_arrived_ = true;
+                s_->trace("press");
                 press(obj, static_cast<QMouseEvent*>(ev));
                 break;
             case QEvent::MouseButtonRelease:
@@ -424,7 +425,7 @@ void QtServices::idle(int ms) {
     ms = ms < 0 ? -1 : std::max(ms, 1);
     if (QGuiApplication::mouseButtons() != Qt::NoButton) ms = ms < 0 ? 15 : std::min(ms, 15);
     input_arrived_ = false;
-    pump_events(ms, [this] { return !queue_.empty() || input_arrived_; });
+    pump_events(ms, [this] { return !queue_.empty() || input_arrived_ || net_has_news(); });
 }
 
 void QtServices::pump_events(int ms, const std::function<bool()>& done) {

@@ -1,0 +1,60 @@
+// brontal-host: the game without a window, hosting a network game on a server. Every player
+// joins from their own computer; the host only orders and checks their answers and plays the
+// computer players.
+//   brontal-host [PORT [PLAYERS]]   (4714 and 2 unless given)
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "app/startup.h"
+#include "journal/keeper.h"
+#include "journal/recorder.h"
+#include "platform/qt/qt_services.h"
+#include "state/random.h"
+
+int main(int argc, char** argv) {
+    int port = 4714, players = 2;
+    if (argc > 1) port = std::atoi(argv[1]);
+    if (argc > 2) players = std::atoi(argv[2]);
+    if (port < 1 || port > 65535 || players < 2 || players > 16) {
+        std::fprintf(
+            stderr,
+            "Aufruf: brontal-host [PORT [SPIELER]]  (Port 1 bis 65535, 2 bis 16 Spieler)\n");
+        return 2;
+    }
+    // No screen: the windows of the game are drawn in memory.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+#ifdef BRONTAL_DATA_DIR
+    // Installed, the game's data lies in its own folder, found from the program's place.
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(BRONTAL_DATA_DIR));
+    if (QFileInfo::exists(folder + QStringLiteral("/felder.dat"))) QDir::setCurrent(folder);
+#endif
+    uint64_t seed = 0;
+    if (const char* given = std::getenv("BRONTAL_SEED"); given && *given)
+        seed = std::strtoull(given, nullptr, 10);
+    else
+        seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    state::seed_random(seed);
+    qtplatform::QtServices platform;
+    const uint64_t game_id = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    journal::Recorder recorder(platform, seed, game_id);
+    journal::install_keeper(&recorder);
+    ui::set_services(&recorder);
+    int status = 0;
+    try {
+        if (!app::serve_network_game(port, players)) {
+            std::fprintf(stderr, "Der Port %d ist schon belegt.\n", port);
+            status = 1;
+        }
+    } catch (const ui::ProgramEnd&) {
+        recorder.close();
+    }
+    journal::install_keeper(nullptr);
+    return status;
+}

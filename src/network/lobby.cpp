@@ -1,0 +1,390 @@
+#include "network/lobby.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "journal/recorder.h"
+#include "network/lan.h"
+#include "network/seam.h"
+#include "network/session.h"
+#include "state/game.h"
+#include "state/player_table.h"
+#include "ui/events.h"
+#include "ui/program_end.h"
+#include "ui/services.h"
+
+namespace network {
+
+using state::game;
+
+namespace {
+
+// The dialog of the network game, over the title window.
+constexpr int kWindow = 40;
+constexpr int kPortField = 201, kNamesField = 202, kAddressField = 205, kCodeField = 206;
+constexpr int kCodeShown = 203, kSeatsShown = 204;
+constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303, kSearchButton = 304;
+
+void add(ui::ControlClass cls, const std::string& text, int id, int style, ui::Rect r) {
+    ui::services().add_control(kWindow, cls, text, id, style, r);
+}
+
+void label(const std::string& text, int id, ui::Rect r) {
+    add(ui::ControlClass::Static, text, id, 0, r);
+}
+
+void field(const std::string& text, int id, ui::Rect r) {
+    add(ui::ControlClass::Edit, text, id, ui::kStyleTabStop | ui::kStyleBorder, r);
+}
+
+void open_dialog(const std::string& title, int h) {
+    ui::Services& ui = ui::services();
+    const ui::Size screen = ui.screen_size();
+    const int w = 360;
+    ui.create_dialog(kWindow, title, {(screen.w - w) / 2, (screen.h - h) / 2, w, h},
+                     "Times New Roman", 16);
+}
+
+void show_dialog() {
+    ui::services().show_dialog(kWindow);
+    ui::services().set_background(kWindow, {192, 192, 192});
+}
+
+// A press on one of the dialog's buttons, or 0; waits for input a moment when nothing came.
+// The title window's own events (its paint) go on to the game as ever.
+int next_press() {
+    ui::EventRecord e;
+    ui::Services& ui = ui::services();
+    while (ui.next_event(e)) {
+        if (e.window == kWindow && e.kind == 30) return e.control_id;
+        if (e.window == kWindow && e.kind == 4) return kCancelButton;
+    }
+    ui.idle(200);
+    return 0;
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool read_number(const std::string& text, long low, long high, long& v) {
+    const std::string t = trimmed(text);
+    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    v = std::strtol(t.c_str(), nullptr, 10);
+    return v >= low && v <= high;
+}
+
+[[noreturn]] void cancel() {
+    session().end();
+    ui::services().close_window(kWindow);
+    ui::end_program();
+}
+
+std::string seat_list(const std::vector<std::string>& names, const std::vector<int>& owners) {
+    std::string s = "Spieler:";
+    for (size_t k = 0; k < names.size(); ++k)
+        s += "\n" + names[k] + (owners[k] == kHostPeer ? " (hier)" : "");
+    return s;
+}
+
+journal::Recorder* recorder() {
+    return dynamic_cast<journal::Recorder*>(journal::keeper());
+}
+
+// The platform itself, below the journal: the connections are no answers of the game.
+ui::Services& platform() {
+    journal::Recorder* r = recorder();
+    return r ? r->base() : ui::services();
+}
+
+void host_game() {
+    ui::Services& ui = ui::services();
+    open_dialog("Spiel eröffnen", 330);
+    label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
+    field("", kNamesField, {15, 46, 330, 22});
+    label("Port", 101, {15, 80, 60, 20});
+    field(std::to_string(kDefaultPort), kPortField, {80, 78, 80, 22});
+    add(ui::ControlClass::Button, "Eröffnen", kOpenButton, ui::kStyleTabStop | ui::kStyleDefault,
+        {200, 76, 100, 26});
+    label("Beitrittscode", 103, {15, 115, 100, 20});
+    add(ui::ControlClass::Static, "", kCodeShown, ui::kStyleBorder, {120, 113, 80, 22});
+    add(ui::ControlClass::Static, "", kSeatsShown, ui::kStyleMultiLine | ui::kStyleBorder,
+        {15, 145, 330, 130});
+    add(ui::ControlClass::Button, "Spiel beginnen", kBeginButton, ui::kStyleTabStop,
+        {15, 285, 140, 30});
+    add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
+        {245, 285, 100, 30});
+    ui.enable_control(kWindow, kBeginButton, false);
+    show_dialog();
+    Session& s = session();
+    bool open = false;
+    for (;;) {
+        const int press = next_press();
+        if (press == kCancelButton) cancel();
+        if (press == kOpenButton && !open) {
+            std::vector<std::string> names;
+            long port = 0;
+            if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
+                ui::message_box(1,
+                                "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
+                                "Komma getrennt.",
+                                1, " Ok ");
+                continue;
+            }
+            if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
+                ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
+                continue;
+            }
+            const uint32_t code = new_join_code();
+            if (!s.host(platform(), int(port), code, names)) {
+                ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1,
+                                " Ok ");
+                continue;
+            }
+            open = true;
+            char shown[8];
+            std::snprintf(shown, sizeof shown, "%06u", code);
+            ui.set_control_text(kWindow, kCodeShown, shown);
+            ui.enable_control(kWindow, kOpenButton, false);
+            ui.enable_control(kWindow, kNamesField, false);
+            ui.enable_control(kWindow, kPortField, false);
+            ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
+        }
+        if (!open) continue;
+        if (s.poll_lobby()) {
+            ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
+            ui.enable_control(kWindow, kBeginButton, s.seat_names().size() >= 2);
+        }
+        if (press == kBeginButton && s.seat_names().size() >= 2) break;
+    }
+    ui.close_window(kWindow);
+    fill_player_table(s.seat_names(), s.seat_owners());
+    journal::Recorder* r = recorder();
+    s.begin_as_host(r ? r->game_id() : 1);
+}
+
+// "Suchen": asks the local network for its open games and waits a second for the answers.
+std::vector<LanGame> find_games() {
+    ui::Services& net = platform();
+    std::vector<LanGame> found;
+    const int sock = net.net_open_datagrams(0);
+    if (!sock) return found;
+    net.net_send_datagram(sock, "", kLanPort, lan_question());
+    const int64_t until = net.clock_ms() + 1000;
+    while (net.clock_ms() < until && found.size() < 16) {
+        std::string bytes, address;
+        int port = 0;
+        LanGame g;
+        if (net.net_receive_datagram(sock, bytes, address, port)) {
+            if (read_lan_answer(bytes, g) && address.size() <= 255) {
+                g.address = address;
+                found.push_back(g);
+            }
+            continue;
+        }
+        net.idle(int(until - net.clock_ms()));
+    }
+    net.net_close(sock);
+    return found;
+}
+
+void join_game() {
+    ui::Services& ui = ui::services();
+    open_dialog("Spiel beitreten", 300);
+    label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt; keiner: zuschauen)", 102,
+          {15, 10, 330, 34});
+    field("", kNamesField, {15, 46, 330, 22});
+    label("Adresse", 107, {15, 80, 100, 20});
+    field("127.0.0.1", kAddressField, {120, 78, 225, 22});
+    label("Port", 101, {15, 110, 100, 20});
+    field(std::to_string(kDefaultPort), kPortField, {120, 108, 80, 22});
+    label("Beitrittscode", 103, {15, 140, 100, 20});
+    field("", kCodeField, {120, 138, 80, 22});
+    add(ui::ControlClass::Static, "", kSeatsShown, ui::kStyleMultiLine | ui::kStyleBorder,
+        {15, 172, 330, 60});
+    add(ui::ControlClass::Button, "Beitreten", kOpenButton, ui::kStyleTabStop | ui::kStyleDefault,
+        {15, 250, 120, 30});
+    add(ui::ControlClass::Button, "Suchen", kSearchButton, ui::kStyleTabStop, {140, 250, 100, 30});
+    add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
+        {245, 250, 100, 30});
+    show_dialog();
+    Session& s = session();
+    bool asking = false;
+    for (;;) {
+        const int press = next_press();
+        if (press == kCancelButton) cancel();
+        if (press == kSearchButton && !asking) {
+            ui.set_control_text(kWindow, kSeatsShown, "Suche offene Spiele …");
+            const std::vector<LanGame> games = find_games();
+            std::string list =
+                games.empty() ? "Kein offenes Spiel im Netz gefunden." : "Offene Spiele:";
+            for (const LanGame& g : games) {
+                list += "\n" + g.address + ":" + std::to_string(g.port) + "  ";
+                for (size_t k = 0; k < g.names.size(); ++k) list += (k ? ", " : "") + g.names[k];
+            }
+            ui.set_control_text(kWindow, kSeatsShown, list);
+            // The first one found is taken; another can be typed over it.
+            if (!games.empty()) {
+                ui.set_control_text(kWindow, kAddressField, games.front().address);
+                ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
+            }
+            continue;
+        }
+        if (press == kOpenButton && !asking) {
+            std::vector<std::string> names;
+            long port = 0, code = 0;
+            const std::string address = trimmed(ui.control_text(kWindow, kAddressField));
+            const std::string typed = ui.control_text(kWindow, kNamesField);
+            // No name at all: this computer only watches.
+            if (!read_names(typed, names) && !trimmed(typed).empty()) {
+                ui::message_box(1,
+                                "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
+                                "Komma getrennt.",
+                                1, " Ok ");
+                continue;
+            }
+            if (!read_number(ui.control_text(kWindow, kPortField), 1, 65535, port)) {
+                ui::message_box(1, "Der Port muss eine Zahl von 1 bis 65535 sein.", 1, " Ok ");
+                continue;
+            }
+            const std::string code_text = trimmed(ui.control_text(kWindow, kCodeField));
+            if (code_text.size() != 6 || !read_number(code_text, 0, 999999, code)) {
+                ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
+                continue;
+            }
+            if (address.empty() || address.size() > 255 ||
+                !s.join(platform(), address, int(port), uint32_t(code), names)) {
+                ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
+                continue;
+            }
+            asking = true;
+            ui.set_control_text(kWindow, kSeatsShown, "Verbinde mit " + address + " …");
+            ui.enable_control(kWindow, kOpenButton, false);
+        }
+        if (!asking) continue;
+        switch (s.poll_join()) {
+            case Session::JoinState::Asking:
+                break;
+            case Session::JoinState::Joined:
+                ui.set_control_text(kWindow, kSeatsShown,
+                                    "Beigetreten.\nWarte auf den Beginn des Spiels …");
+                break;
+            case Session::JoinState::Refused:
+                asking = false;
+                ui.set_control_text(kWindow, kSeatsShown, "");
+                ui.enable_control(kWindow, kOpenButton, true);
+                ui::message_box(1, refusal_text(static_cast<int>(s.refusal())), 1, " Ok ");
+                s.end();
+                break;
+            case Session::JoinState::Lost:
+                asking = false;
+                ui.set_control_text(kWindow, kSeatsShown, "");
+                ui.enable_control(kWindow, kOpenButton, true);
+                ui::message_box(1, "Keine Verbindung zum Spiel.|Stimmen Adresse und Port?", 1,
+                                " Ok ");
+                s.end();
+                break;
+            case Session::JoinState::Started: {
+                ui.close_window(kWindow);
+                if (journal::Recorder* r = recorder()) r->continue_game(s.game_id(), s.turn());
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool serve_game(int port, int players) {
+    Session& s = session();
+    const uint32_t code = new_join_code();
+    if (!s.host(platform(), port, code, {})) return false;
+    std::printf("Beitrittscode: %06u\n", code);
+    std::fflush(stdout);
+    while (s.seat_names().size() < size_t(std::max(players, 2))) {
+        s.poll_lobby();
+        // Once a second: a connection that never says who it is goes again.
+        platform().idle(1000);
+    }
+    fill_player_table(s.seat_names(), s.seat_owners());
+    journal::Recorder* r = recorder();
+    s.begin_as_host(r ? r->game_id() : 1);
+    install_seam();
+    return true;
+}
+
+void battlefield_open() {
+    session().battlefield_open();
+}
+
+bool network_mode() {
+    return game.settings[2] == "4";
+}
+
+uint32_t new_join_code() {
+    return platform().net_join_code() % 1000000;
+}
+
+bool read_names(const std::string& field, std::vector<std::string>& names) {
+    names.clear();
+    size_t at = 0;
+    while (at <= field.size()) {
+        size_t end = field.find(',', at);
+        if (end == std::string::npos) end = field.size();
+        const std::string n = trimmed(field.substr(at, end - at));
+        if (!n.empty()) {
+            if (!valid_name(n) || names.size() >= size_t(kMaxSeats)) return false;
+            names.push_back(n);
+        }
+        at = end + 1;
+    }
+    return !names.empty();
+}
+
+std::string refusal_text(int refusal) {
+    switch (static_cast<Refusal>(refusal)) {
+        case Refusal::WrongCode:
+            return "Der Beitrittscode stimmt nicht.|Fragen Sie den Gastgeber nach dem Code, den "
+                   "sein Spiel zeigt.";
+        case Refusal::OtherVersion:
+            return "Das Spiel des Gastgebers hat eine andere Version.|Beitreten geht nur mit "
+                   "derselben Version.";
+        case Refusal::Full:
+            return "Das Spiel ist voll: mehr als 16 Spieler gehen nicht.";
+        case Refusal::BadNames:
+            return "Der Gastgeber nimmt diese Namen nicht an.";
+        case Refusal::Started:
+            return "Das Spiel hat schon begonnen.";
+    }
+    return "Der Gastgeber hat den Beitritt abgelehnt.";
+}
+
+void fill_player_table(const std::vector<std::string>& names, const std::vector<int>& owners) {
+    game.players.count = int(names.size());
+    for (int k = 1; k <= game.players.count; ++k) {
+        state::initialise_row(k);
+        state::write_text(k, state::kName, names[size_t(k - 1)]);
+        state::write_number(k, state::kGroup, (k - 1) % 4 + 1);
+        state::write_number(k, state::kNetworkSeat, owners[size_t(k - 1)]);
+    }
+}
+
+void set_up_game() {
+    const int choice = ui::message_box(
+        2, "Netzwerk - Modus||Wollen Sie ein Spiel eröffnen|oder einem Spiel beitreten?", 1,
+        "Spiel eröffnen|Spiel beitreten|Abbruch");
+    if (choice == 1)
+        host_game();
+    else if (choice == 2)
+        join_game();
+    else
+        cancel();
+    install_seam();
+}
+
+}  // namespace network

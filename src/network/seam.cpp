@@ -1,0 +1,288 @@
+#include "network/seam.h"
+
+#include <memory>
+
+#include "display/command_windows.h"
+#include "network/session.h"
+#include "state/game.h"
+
+namespace network {
+
+using journal::Answer;
+using journal::Kind;
+
+namespace {
+
+Answer of(std::initializer_list<int64_t> values) {
+    Answer a;
+    size_t i = 0;
+    for (int64_t v : values) a.v[i++] = v;
+    return a;
+}
+
+Answer of_text(std::string text) {
+    Answer a;
+    a.text = std::move(text);
+    return a;
+}
+
+// The recorder's cut: a text of the journal is at most this long.
+std::string cut(std::string t) {
+    if (t.size() > 1000) t.resize(1000);
+    return t;
+}
+
+}  // namespace
+
+Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
+    Session& s = session();
+    for (;;) {
+        if (s.local_acting()) {
+            const Answer a = own();
+            s.emit(k, a);
+            return a;
+        }
+        Answer a;
+        if (s.take(k, a)) return a;
+    }
+}
+
+namespace {
+
+// For a seat whose player's computer has gone, the computer of the game closes an open dialog
+// with its cancel button, then ends the turn (button 8 of the command bar, at y 323).
+bool stand_in_event(ui::EventRecord& e) {
+    using display::Dialog;
+    const struct {
+        Dialog d;
+        int cancel;
+    } dialogs[] = {{Dialog::Fire, 302},      {Dialog::Order, 302},   {Dialog::Status, 302},
+                   {Dialog::HighScore, 301}, {Dialog::Options, 305}, {Dialog::PlayerNames, 301}};
+    for (const auto& d : dialogs)
+        if (display::open_flag(d.d)) {
+            e = {};
+            e.kind = 30;
+            e.window = display::dialog_window(d.d);
+            e.control_id = d.cancel;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+bool Seam::next_event(ui::EventRecord& e) {
+    Session& s = session();
+    for (;;) {
+        if (s.local_acting()) {
+            s.pump();
+            bool got;
+            if (s.standing_in()) {
+                // The window's own input is not that player's.
+                ui::EventRecord own;
+                for (int n = 0; n < 100 && base_->next_event(own); ++n) {
+                }
+                got = stand_in_event(e);
+            } else {
+                got = base_->next_event(e);
+            }
+            if (!got)
+                s.emit(Kind::NoEvent, {});
+            else
+                s.emit(Kind::Event,
+                       of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
+                           e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
+            return got;
+        }
+        Answer a;
+        if (!s.take(Kind::Event, a)) continue;
+        if (a.v[0] < 0) return false;
+        e = {};
+        e.kind = int(a.v[0]);
+        e.message = int(a.v[1]);
+        e.point_x = int(a.v[2]);
+        e.point_y = int(a.v[3]);
+        e.window = int(a.v[4]);
+        e.control_id = int(a.v[5]);
+        e.scroll_pos = int(a.v[6]);
+        e.rect = {int(a.v[7]), int(a.v[8]), int(a.v[9]), int(a.v[10])};
+        e.key = int(a.v[11]);
+        return true;
+    }
+}
+
+ui::MouseState Seam::mouse_state(int win) {
+    const Answer a = answer(Kind::Mouse, [&] {
+        if (session().standing_in()) {
+            const bool press = !state::game.open.any() && session().stand_in_press();
+            return of({22, 323, press ? 1 : 0});
+        }
+        const MouseState m = base_->mouse_state(win);
+        return of({m.x, m.y, m.buttons});
+    });
+    return {int(a.v[0]), int(a.v[1]), int(a.v[2])};
+}
+
+std::string Seam::control_text(int win, int id) {
+    return answer(Kind::ControlText, [&] { return of_text(cut(base_->control_text(win, id))); })
+        .text;
+}
+
+int Seam::check(int win, int id) {
+    return int(answer(Kind::Check, [&] { return of({base_->check(win, id)}); }).v[0]);
+}
+
+int Seam::scroll_pos(int win, int id) {
+    return int(answer(Kind::ScrollPos, [&] { return of({base_->scroll_pos(win, id)}); }).v[0]);
+}
+
+int Seam::main_scroll_pos(bool vertical) {
+    return int(
+        answer(Kind::MainScrollPos, [&] { return of({base_->main_scroll_pos(vertical)}); }).v[0]);
+}
+
+int Seam::message_box(int symbol, const std::string& text, int default_button,
+                      const std::string& buttons) {
+    // The box is answered at the acting computer; the others go on with its answer.
+    return int(answer(Kind::MessageBox, [&] {
+                   if (session().standing_in()) return of({default_button});
+                   session().flush();
+                   return of({base_->message_box(symbol, text, default_button, buttons)});
+               }).v[0]);
+}
+
+int64_t Seam::clock_ms() {
+    Session& s = session();
+    int64_t v;
+    for (;;) {
+        if (s.local_acting()) {
+            const int64_t local = base_->clock_ms();
+            if (!clock_local_) {
+                // This platform's clock takes over where the game's clock stands.
+                clock_shift_ = game_clock_ < 0 ? 0 : game_clock_ - local;
+                clock_local_ = true;
+            }
+            v = std::max(local + clock_shift_, game_clock_);
+            s.emit(Kind::Clock, of({v}));
+            break;
+        }
+        Answer a;
+        if (!s.take(Kind::Clock, a)) continue;
+        v = a.v[0];
+        clock_local_ = false;
+        break;
+    }
+    game_clock_ = v;
+    return v;
+}
+
+ui::Size Seam::client_size(int win) {
+    const Answer a = answer(Kind::ClientSize, [&] {
+        const Size z = base_->client_size(win);
+        return of({z.w, z.h});
+    });
+    return {int(a.v[0]), int(a.v[1])};
+}
+
+ui::Size Seam::screen_size() {
+    const Answer a = answer(Kind::ScreenSize, [&] {
+        const Size z = base_->screen_size();
+        return of({z.w, z.h});
+    });
+    return {int(a.v[0]), int(a.v[1])};
+}
+
+ui::Size Seam::client_origin(int win) {
+    const Answer a = answer(Kind::ClientOrigin, [&] {
+        const Size z = base_->client_origin(win);
+        return of({z.w, z.h});
+    });
+    return {int(a.v[0]), int(a.v[1])};
+}
+
+ui::WindowAt Seam::window_at(int screen_x, int screen_y) {
+    const Answer a = answer(Kind::WindowAt, [&] {
+        const WindowAt w = base_->window_at(screen_x, screen_y);
+        return of({w.window, w.control_id});
+    });
+    return {int(a.v[0]), int(a.v[1])};
+}
+
+bool Seam::window_exists(int win) {
+    return answer(Kind::WindowExists, [&] {
+               return of({base_->window_exists(win) ? 1 : 0});
+           }).v[0] != 0;
+}
+
+bool Seam::window_enabled(int win) {
+    return answer(Kind::WindowEnabled, [&] {
+               return of({base_->window_enabled(win) ? 1 : 0});
+           }).v[0] != 0;
+}
+
+std::string Seam::media_command(const std::string& command) {
+    // The sound plays here too; the reply is the acting computer's.
+    if (!session().local_acting()) base_->media_command(command);
+    return answer(Kind::Media, [&] { return of_text(cut(base_->media_command(command))); }).text;
+}
+
+std::string Seam::choose_file(const std::string&) {
+    // No file of a computer is chosen from another: a network game opens none.
+    return answer(Kind::FileChosen, [] { return of_text(""); }).text;
+}
+
+int Seam::screen_depth() {
+    return int(answer(Kind::Depth, [&] { return of({base_->screen_depth()}); }).v[0]);
+}
+
+int64_t Seam::free_memory() {
+    return answer(Kind::FreeMemory, [&] { return of({base_->free_memory()}); }).v[0];
+}
+
+void Seam::idle(int ms) {
+    Session& s = session();
+    if (!s.local_acting()) {
+        // The acting computer's answers end this wait: the game asks for them next.
+        s.pump();
+        return;
+    }
+    s.flush();
+    s.pump();
+    base_->idle(ms);
+}
+
+void NetworkKeeper::turn_ends() {
+    recorder_.turn_ends();
+    session().turn_ended();
+}
+
+namespace {
+std::unique_ptr<Seam> seam;
+std::unique_ptr<NetworkKeeper> keeper;
+journal::Recorder* seam_recorder = nullptr;
+}  // namespace
+
+bool install_seam() {
+    auto* r = dynamic_cast<journal::Recorder*>(journal::keeper());
+    if (!r) return false;
+    if (seam) return true;
+    seam = std::make_unique<Seam>(r->base());
+    r->set_base(*seam);
+    keeper = std::make_unique<NetworkKeeper>(*r);
+    journal::install_keeper(keeper.get());
+    seam_recorder = r;
+    return true;
+}
+
+void remove_seam() {
+    if (!seam) return;
+    if (seam_recorder) {
+        seam_recorder->set_base(seam->base());
+        if (journal::keeper() == keeper.get()) journal::install_keeper(seam_recorder);
+    }
+    seam.reset();
+    keeper.reset();
+    seam_recorder = nullptr;
+}
+
+}  // namespace network

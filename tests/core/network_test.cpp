@@ -1,0 +1,530 @@
+// The messages of a network game and the host's session: what a joined game may say, and what
+// drops it without touching the game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "network/lan.h"
+#include "network/lobby.h"
+#include "network/message.h"
+#include "network/session.h"
+#include "platform/headless/headless_services.h"
+#include "state/game.h"
+#include "state/map.h"
+#include "state/player_table.h"
+#include "state/saved_game.h"
+#include "ui/program_end.h"
+
+namespace {
+
+using journal::Kind;
+using network::Message;
+using network::Type;
+
+std::string frame(uint8_t type, const std::string& payload) {
+    const uint32_t n = uint32_t(payload.size() + 1);
+    std::string f;
+    for (int k = 3; k >= 0; --k) f += char((n >> (8 * k)) & 0xff);
+    f += char(type);
+    return f + payload;
+}
+
+std::string be(uint64_t v, int bytes) {
+    std::string s;
+    for (int k = bytes - 1; k >= 0; --k) s += char((v >> (8 * k)) & 0xff);
+    return s;
+}
+
+// The next answer of the acting computer, which must come.
+journal::Answer taken(network::Session& s, Kind k) {
+    journal::Answer a;
+    EXPECT_TRUE(s.take(k, a));
+    return a;
+}
+
+network::FrameReader::Result read_one(const std::string& bytes, Message& m) {
+    network::FrameReader r;
+    r.feed(bytes);
+    return r.next(m);
+}
+
+Message answers(uint32_t turn, std::vector<network::Entry> entries) {
+    Message m;
+    m.type = Type::Answers;
+    m.turn = turn;
+    m.entries = std::move(entries);
+    return m;
+}
+
+network::Entry entry(Kind k, std::initializer_list<int64_t> v, int64_t count = 1) {
+    network::Entry e;
+    e.kind = k;
+    size_t i = 0;
+    for (int64_t x : v) e.answer.v[i++] = x;
+    e.answer.count = count;
+    return e;
+}
+
+TEST(NetworkMessages, EveryTypeReadsBackAsItWasWritten) {
+    std::vector<Message> all;
+    Message m;
+    m.type = Type::Hello;
+    m.code = 482915;
+    m.names = {"Anna", "Jörg"};
+    all.push_back(m);
+    m = {};
+    m.type = Type::Welcome;
+    m.peer = 15;
+    all.push_back(m);
+    m = {};
+    m.type = Type::Refused;
+    m.refusal = network::Refusal::Started;
+    all.push_back(m);
+    m = {};
+    m.type = Type::Start;
+    m.game_id = 0x0123456789abcdefull;
+    m.owners = {0, 1, 1, 2};
+    all.push_back(m);
+    m = {};
+    m.type = Type::StateChunk;
+    m.purpose = network::StatePurpose::Correction;
+    m.turn = 7;
+    m.total = 10;
+    m.offset = 4;
+    m.data = "456789";
+    all.push_back(m);
+    network::Entry text;
+    text.kind = Kind::ControlText;
+    text.answer.text = "Höhe: 12m";
+    all.push_back(answers(3, {entry(Kind::Clock, {1099511627776}),
+                              entry(Kind::Mouse, {-5, 7, 1}, 40), entry(Kind::NoEvent, {}), text,
+                              entry(Kind::Event, {2, 0x201, 100, 200, 2, 0, 0, 0, 0, 0, 0, 0})}));
+    m = {};
+    m.type = Type::TurnCheck;
+    m.turn = 9;
+    m.check = ~0ull;
+    all.push_back(m);
+    m = {};
+    m.type = Type::Verdict;
+    m.turn = 9;
+    m.ok = false;
+    all.push_back(m);
+    m = {};
+    m.type = Type::Waiting;
+    m.seat = 16;
+    all.push_back(m);
+    // All of them in one stream, split at an awkward byte: each comes out whole, in order.
+    std::string stream;
+    for (const Message& x : all) stream += network::encode(x);
+    network::FrameReader r;
+    r.feed(stream.substr(0, 13));
+    Message got;
+    EXPECT_EQ(r.next(got), network::FrameReader::Result::NeedMore);
+    r.feed(stream.substr(13));
+    for (const Message& want : all) {
+        ASSERT_EQ(r.next(got), network::FrameReader::Result::Message);
+        EXPECT_EQ(got.type, want.type);
+        EXPECT_EQ(network::encode(got), network::encode(want));
+    }
+    EXPECT_EQ(r.next(got), network::FrameReader::Result::NeedMore);
+    EXPECT_EQ(r.buffered(), 0u);
+}
+
+TEST(NetworkMessages, MalformedFramesAreRefused) {
+    const std::string hello_head = be(network::kProtocol, 2) + be(network::kGameVersion, 2);
+    const std::string long_name(41, 'a');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a frame of length 0", std::string(4, '\0')},
+        {"a frame over 64 KiB", be(65537, 4) + std::string(65537, '\0')},
+        {"type 0", frame(0, "")},
+        {"an unknown type", frame(11, "")},
+        {"type 255", frame(255, "")},
+        {"a ping with a byte too many", frame(9, "x")},
+        {"a hello cut short", frame(1, hello_head + be(1, 4))},
+        {"a join code of seven digits",
+         frame(1, hello_head + be(1000000, 4) + be(1, 1) + be(4, 2) + "Anna")},
+        {"17 seats", frame(1, hello_head + be(1, 4) + be(17, 1))},
+        {"a name of 41 bytes", frame(1, hello_head + be(1, 4) + be(1, 1) + be(41, 2) + long_name)},
+        {"an empty name", frame(1, hello_head + be(1, 4) + be(1, 1) + be(0, 2))},
+        {"a name with a line feed", frame(1, hello_head + be(1, 4) + be(1, 1) + be(3, 2) + "A\nB")},
+        {"a name that is no UTF-8",
+         frame(1, hello_head + be(1, 4) + be(1, 1) + be(2, 2) + "A\xff")},
+        {"a name cut inside a character",
+         frame(1, hello_head + be(1, 4) + be(1, 1) + be(2, 2) + "A\xc3")},
+        {"a name longer than its message",
+         frame(1, hello_head + be(1, 4) + be(1, 1) + be(9, 2) + "Anna")},
+        {"peer 0", frame(2, be(0, 1))},
+        {"peer 16", frame(2, be(16, 1))},
+        {"refusal 0", frame(3, be(0, 1))},
+        {"refusal 6", frame(3, be(6, 1))},
+        {"a start of one seat", frame(4, be(1, 8) + be(1, 1) + be(0, 1))},
+        {"a start with seat owner 16", frame(4, be(1, 8) + be(2, 1) + be(0, 1) + be(16, 1))},
+        {"a state chunk of turn 0",
+         frame(5, be(1, 1) + be(0, 4) + be(4, 4) + be(0, 4) + be(4, 4) + "abcd")},
+        {"a state chunk past its total",
+         frame(5, be(1, 1) + be(1, 4) + be(4, 4) + be(2, 4) + be(4, 4) + "abcd")},
+        {"a state over 4 MiB",
+         frame(5, be(1, 1) + be(1, 4) + be(5u << 20, 4) + be(0, 4) + be(1, 4) + "a")},
+        {"purpose 4", frame(5, be(4, 1) + be(1, 4) + be(1, 4) + be(0, 4) + be(1, 4) + "a")},
+        {"answers without an answer", frame(6, be(1, 4) + be(0, 2))},
+        {"answers of turn 0", frame(6, be(0, 4) + be(1, 2) + "e\x02")},
+        {"an answer of an unknown kind", frame(6, be(1, 4) + be(1, 2) + "Q\x02")},
+        {"an answer that came 0 times", frame(6, be(1, 4) + be(1, 2) + "e\x00")},
+        {"an event of kind -1",
+         frame(6, be(1, 4) + be(1, 2) + "E\x02" + std::string("\x01") + std::string(11, '\0'))},
+        {"a clock that goes back", frame(6, be(1, 4) + be(1, 2) + "c\x02\x01")},
+        {"a mouse beyond the whole numbers",
+         frame(6, be(1, 4) + be(1, 2) + "m\x02\x80\x80\x80\x80\x20\x00\x00")},
+        {"a number written longer than it needs", frame(6, be(1, 4) + be(1, 2) + "k\x02\x80\x00")},
+        {"a control text of 1001 bytes",
+         frame(6, be(1, 4) + be(1, 2) + "t\x02" + be(1001, 2) + std::string(1001, 'a'))},
+        {"two answers announced, one given", frame(6, be(1, 4) + be(2, 2) + "e\x02")},
+        {"a verdict of 2", frame(8, be(1, 4) + be(2, 1))},
+        {"a turn check of turn 2^30 + 1", frame(7, be((1u << 30) + 1, 4) + be(0, 8))},
+        {"waiting for seat 17", frame(10, be(17, 1))},
+    };
+    for (const auto& c : cases) {
+        Message m;
+        EXPECT_EQ(read_one(c.bytes, m), network::FrameReader::Result::Bad) << c.what;
+    }
+}
+
+TEST(NetworkMessages, AHelloOfAnotherVersionIsReadAsSuch) {
+    // Whatever a later version says after its versions, the host can tell it why it may not join.
+    Message m;
+    ASSERT_EQ(read_one(frame(1, be(network::kProtocol + 1, 2) + be(200, 2) + "anything"), m),
+              network::FrameReader::Result::Message);
+    EXPECT_EQ(m.protocol, network::kProtocol + 1);
+    // The same protocol with another game version reads whole and is refused by the host.
+    ASSERT_EQ(read_one(frame(1, be(network::kProtocol, 2) + be(103, 2) + be(5, 4) + be(1, 1) +
+                                    be(4, 2) + "Anna"),
+                       m),
+              network::FrameReader::Result::Message);
+    EXPECT_EQ(m.game_version, 103);
+}
+
+TEST(NetworkLobby, NamesAreReadFromOneField) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(network::read_names(" Anna , Jörg,,Kai ", names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Jörg", "Kai"}));
+    EXPECT_FALSE(network::read_names(" , ", names));
+    EXPECT_FALSE(network::read_names(std::string(41, 'x'), names));
+    std::string seventeen;
+    for (int k = 0; k < 17; ++k) seventeen += "P" + std::to_string(k) + ",";
+    EXPECT_FALSE(network::read_names(seventeen, names));
+}
+
+TEST(NetworkLan, AnAnswerReadsBackAndAMalformedOneIsRefused) {
+    network::LanGame g;
+    ASSERT_TRUE(network::read_lan_answer(network::lan_answer(4714, {"Anna", "Jörg"}), g));
+    EXPECT_EQ(g.port, 4714);
+    EXPECT_EQ(g.names, (std::vector<std::string>{"Anna", "Jörg"}));
+    ASSERT_TRUE(network::read_lan_answer(network::lan_answer(1, {}), g));
+    EXPECT_TRUE(g.names.empty());
+    for (const char* bad :
+         {"BRONTAL-SPIEL 1 0 1 Anna", "BRONTAL-SPIEL 1 65536 1 Anna", "BRONTAL-SPIEL 1 4714 2 Anna",
+          "BRONTAL-SPIEL 1 4714 1 Anna,Jörg", "BRONTAL-SPIEL 1 4714 17 A",
+          "BRONTAL-SPIEL 1 47a4 1 Anna", "BRONTAL-SPIEL 2 4714 1 Anna",
+          "BRONTAL-SPIEL 1 4714 1 An\nna", "BRONTAL-SPIEL 1 4714 0 Anna", "BRONTAL-SPIEL 1 4714"})
+        EXPECT_FALSE(network::read_lan_answer(bad, g)) << bad;
+    EXPECT_FALSE(network::read_lan_answer(
+        std::string("BRONTAL-SPIEL 1 4714 1 ") + std::string(1100, 'a'), g));
+}
+
+// A host with two seats, one its own and one of a joined game, and a raw client beside it.
+class HostSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        state::game = state::Game{};
+        ui::set_services(&host_platform);
+        state::fill_fixed_positions();
+        ASSERT_TRUE(host.host(host_platform, 4714, 482915, {"Anna"}));
+    }
+    void TearDown() override {
+        host.end();
+        ui::set_services(nullptr);
+    }
+    // A client that connects and says `bytes`; returns its connection.
+    int client(const std::string& bytes) {
+        const int c = client_platform.net_connect("127.0.0.1", 4714);
+        client_platform.net_send(c, bytes);
+        return c;
+    }
+    Message hello(uint32_t code) {
+        Message m;
+        m.type = Type::Hello;
+        m.code = code;
+        m.names = {"Jörg"};
+        return m;
+    }
+    // Joins Jörg with the right code and begins the game: Anna in row 1 acts.
+    int joined_game() {
+        const int c = client(network::encode(hello(482915)));
+        host.poll_lobby();
+        network::fill_player_table(host.seat_names(), host.seat_owners());
+        host.begin_as_host(77);
+        return c;
+    }
+    // Reads everything the host sent to `c`.
+    std::vector<Message> said(int c) {
+        reader.feed(client_platform.net_receive(c, 1 << 20));
+        std::vector<Message> out;
+        Message m;
+        while (reader.next(m) == network::FrameReader::Result::Message) out.push_back(m);
+        return out;
+    }
+
+    headless::HeadlessServices host_platform, client_platform;
+    network::Session host;
+    network::FrameReader reader;
+};
+
+TEST_F(HostSession, AWrongCodeOrVersionIsRefusedAndTheRightCodeJoins) {
+    const struct {
+        uint32_t code;
+        uint16_t version;
+        network::Refusal refusal;
+    } cases[] = {{111111, network::kGameVersion, network::Refusal::WrongCode},
+                 {482915, 103, network::Refusal::OtherVersion}};
+    for (const auto& c : cases) {
+        Message m = hello(c.code);
+        m.game_version = c.version;
+        const int conn = client(network::encode(m));
+        EXPECT_FALSE(host.poll_lobby());
+        const std::vector<Message> got = said(conn);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].type, Type::Refused);
+        EXPECT_EQ(got[0].refusal, c.refusal);
+        EXPECT_FALSE(client_platform.net_open(conn));
+        EXPECT_EQ(host.seat_names(), std::vector<std::string>{"Anna"});
+    }
+    // A spectator brings no seat.
+    Message spectator = hello(482915);
+    spectator.names.clear();
+    const int watching = client(network::encode(spectator));
+    EXPECT_FALSE(host.poll_lobby());
+    ASSERT_EQ(said(watching).size(), 1u);
+    EXPECT_TRUE(host.peer_present(1));
+    EXPECT_EQ(host.seat_names(), std::vector<std::string>{"Anna"});
+    reader = {};
+    const int conn = client(network::encode(hello(482915)));
+    EXPECT_TRUE(host.poll_lobby());
+    const std::vector<Message> got = said(conn);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, Type::Welcome);
+    EXPECT_EQ(got[0].peer, 2);
+    EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Anna", "Jörg"}));
+    EXPECT_EQ(host.seat_owners(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(HostSession, TheListOfOpenGamesHoldsTheHostUntilTheGameBegins) {
+    const int sock = client_platform.net_open_datagrams(0);
+    const auto ask = [&] {
+        client_platform.net_send_datagram(sock, "", network::kLanPort, "nonsense");
+        client_platform.net_send_datagram(sock, "", network::kLanPort, network::lan_question());
+        host.poll_lobby();
+        std::vector<network::LanGame> found;
+        std::string bytes, address;
+        int from = 0;
+        while (client_platform.net_receive_datagram(sock, bytes, address, from)) {
+            network::LanGame g;
+            EXPECT_TRUE(network::read_lan_answer(bytes, g)) << bytes;
+            found.push_back(g);
+        }
+        return found;
+    };
+    std::vector<network::LanGame> found = ask();
+    ASSERT_EQ(found.size(), 1u);  // the nonsense got no answer
+    EXPECT_EQ(found[0].port, 4714);
+    EXPECT_EQ(found[0].names, std::vector<std::string>{"Anna"});
+    joined_game();
+    EXPECT_TRUE(ask().empty());
+}
+
+TEST_F(HostSession, TheGameBeginsWithTheSeatsAndTheWholeStateAtTheJoinedGame) {
+    const int conn = joined_game();
+    EXPECT_EQ(state::read_text(2, state::kName), "Jörg");
+    EXPECT_EQ(state::read_number(2, state::kNetworkSeat), 1);
+    const std::vector<Message> got = said(conn);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[1].type, Type::Start);
+    EXPECT_EQ(got[1].owners, (std::vector<uint8_t>{0, 1}));
+    std::string state;
+    for (size_t k = 2; k < got.size(); ++k) {
+        ASSERT_EQ(got[k].type, Type::StateChunk);
+        state += got[k].data;
+    }
+    network::GameState s;
+    ASSERT_TRUE(network::read_state(state, s));
+    EXPECT_EQ(network::state_bytes(s), network::state_bytes(network::current_state()));
+}
+
+// Whatever a joined game says out of turn or out of shape, the host drops it and the game in
+// memory stays as it was.
+TEST_F(HostSession, AJoinedGameThatMisbehavesIsDroppedAndTheGameStaysAsItWas) {
+    network::Entry text;
+    text.kind = Kind::ControlText;
+    text.answer.text = "Spiel speichern";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", "\xff\xff\xff\xffgarbage"},
+        {"answers while Anna acts", network::encode(answers(1, {entry(Kind::Clock, {5})}))},
+        {"answers of a turn gone by", network::encode(answers(1, {text}))},
+        {"a second hello", network::encode(hello(482915))},
+        {"a message only the host sends", network::encode([] {
+             Message m;
+             m.type = Type::Welcome;
+             m.peer = 1;
+             return m;
+         }())},
+        {"a state of its own",
+         frame(5, be(2, 1) + be(1, 4) + be(4, 4) + be(0, 4) + be(4, 4) + "abcd")},
+        {"a check value far ahead", network::encode([] {
+             Message m;
+             m.type = Type::TurnCheck;
+             m.turn = 5000;
+             return m;
+         }())},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const int conn = joined_game();
+        said(conn);
+        const uint64_t before = state::game_check_value();
+        const std::string state_before = network::state_bytes(network::current_state());
+        client_platform.net_send(conn, c.bytes);
+        host.pump();
+        EXPECT_FALSE(host.peer_present(1)) << c.what;
+        EXPECT_FALSE(client_platform.net_open(conn)) << c.what;
+        EXPECT_EQ(state::game_check_value(), before) << c.what;
+        EXPECT_EQ(network::state_bytes(network::current_state()), state_before) << c.what;
+        ASSERT_FALSE(host.log().empty());
+        EXPECT_NE(host.log().back().find("getrennt"), std::string::npos) << host.log().back();
+        TearDown();
+        reader = {};
+    }
+}
+
+TEST_F(HostSession, AnswersThatDoNotFitTheGameDropTheActingGame) {
+    const int conn = joined_game();
+    said(conn);
+    // Jörg's turn: row 2 acts. His game answers a mouse where the game asks for the clock.
+    state::game.players.current = 2;
+    client_platform.net_send(conn, network::encode(answers(1, {entry(Kind::Mouse, {1, 2, 0})})));
+    host.pump();
+    EXPECT_TRUE(host.peer_present(1));
+    // The game asks for the clock: the mouse does not fit, Jörg's computer is dropped and the
+    // host waits for his seat, until its own window is closed.
+    host_platform.events.push_back([] {
+        ui::EventRecord e;
+        e.kind = 4;
+        e.window = ui::kMainWindow;
+        return e;
+    }());
+    bool stopped = false;
+    try {
+        journal::Answer a;
+        host.take(Kind::Clock, a);
+    } catch (const ui::ProgramEnd&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(client_platform.net_open(conn));
+}
+
+// The answers of the acting seat reach the joined game in the order the game asked for them,
+// and its own answers travel back while its player acts.
+TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
+    state::game = state::Game{};
+    headless::HeadlessServices host_platform, peer_platform;
+    ui::set_services(&host_platform);
+    state::fill_fixed_positions();
+    network::Session host, peer;
+    ASSERT_TRUE(host.host(host_platform, 4715, 1, {"Anna"}));
+    ASSERT_TRUE(peer.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}));
+    peer.poll_join();  // the hello
+    host.poll_lobby();
+    EXPECT_EQ(peer.poll_join(), network::Session::JoinState::Joined);
+    network::fill_player_table(host.seat_names(), host.seat_owners());
+    host.begin_as_host(77);
+    EXPECT_EQ(peer.poll_join(), network::Session::JoinState::Started);
+    EXPECT_EQ(peer.game_id(), 77u);
+    ASSERT_TRUE(host.local_acting());
+    ASSERT_FALSE(peer.local_acting());
+
+    journal::Answer a;
+    a.v[0] = 3;
+    a.v[1] = 4;
+    a.v[2] = 1;
+    host.emit(Kind::Mouse, a);
+    host.emit(Kind::Mouse, a);
+    host.emit(Kind::NoEvent, {});
+    journal::Answer clock;
+    clock.v[0] = 1234;
+    host.emit(Kind::Clock, clock);
+    host.flush();
+    EXPECT_EQ(taken(peer, Kind::Mouse).v[2], 1);
+    EXPECT_EQ(taken(peer, Kind::Mouse).v[0], 3);
+    EXPECT_EQ(taken(peer, Kind::Event).v[0], -1);  // no event
+    EXPECT_EQ(taken(peer, Kind::Clock).v[0], 1234);
+
+    // Jörg's turn: his answers go to the host, which plays them.
+    state::game.players.current = 2;
+    EXPECT_TRUE(peer.local_acting());
+    EXPECT_FALSE(host.local_acting());
+    clock.v[0] = 1300;
+    peer.emit(Kind::Clock, clock);
+    peer.flush();
+    EXPECT_EQ(taken(host, Kind::Clock).v[0], 1300);
+    EXPECT_TRUE(host.peer_present(1));
+
+    // Jörg's computer goes in his turn. For a minute the host waits for it; then the computer
+    // of the game plays his seat at the host.
+    peer.end();
+    const int64_t gone = host_platform.now;
+    journal::Answer none;
+    EXPECT_FALSE(host.take(Kind::Clock, none));
+    EXPECT_FALSE(host.peer_present(1));
+    EXPECT_GE(host_platform.now - gone, 60000);
+    EXPECT_LT(host_platform.now - gone, 62000);
+    EXPECT_TRUE(host.local_acting());
+    EXPECT_TRUE(host.standing_in());
+    clock.v[0] = 61400;
+    host.emit(Kind::Clock, clock);
+
+    // He joins again with his name: the turn so far comes with the state where it began, and
+    // the seat is his again.
+    network::Session again;
+    ASSERT_TRUE(again.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}));
+    again.poll_join();
+    host.pump();
+    EXPECT_TRUE(host.peer_present(1));
+    EXPECT_FALSE(host.local_acting());
+    EXPECT_FALSE(host.standing_in());
+    EXPECT_EQ(again.poll_join(), network::Session::JoinState::Started);
+    EXPECT_TRUE(again.rejoined());
+    again.battlefield_open();
+    // This test gave Jörg the turn without a turn end: the state where the turn began, which
+    // came with the rejoin, still names Anna.
+    EXPECT_EQ(state::game.players.current, 1);
+    state::game.players.current = 2;
+    EXPECT_FALSE(again.local_acting());  // the turn so far comes first
+    EXPECT_EQ(taken(again, Kind::Mouse).v[0], 3);
+    EXPECT_EQ(taken(again, Kind::Mouse).v[0], 3);
+    EXPECT_EQ(taken(again, Kind::Event).v[0], -1);
+    EXPECT_EQ(taken(again, Kind::Clock).v[0], 1234);
+    EXPECT_EQ(taken(again, Kind::Clock).v[0], 1300);
+    EXPECT_EQ(taken(again, Kind::Clock).v[0], 61400);
+    EXPECT_TRUE(again.local_acting());
+    host.end();
+    again.end();
+    ui::set_services(nullptr);
+}
+
+}  // namespace

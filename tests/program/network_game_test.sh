@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A game over the network between two game folders on one machine, each game on a screen of
+# its own (two computers), driven with real clicks and typing:
+# - the first game opens a network game ("Spiel eröffnen") for Anna and shows its join code;
+# - a game that types a wrong code is refused with the German reason and may try again;
+# - the second game joins with the right code for Jörg; the host begins the game;
+# - Anna fires a shell at the host: the crater shows on Jörg's screen too, and "Spiel
+#   speichern" writes the same saved game at both computers;
+# - "Suchen" in the join dialog finds the open game on this computer and fills in its port;
+# - a client that sends garbage to the host's port is dropped while the game goes on;
+# - Jörg fires at his computer and saves: both saved games are again identical;
+# - Jörg closes his window: the game ends at both computers.
+# Usage: network_game_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
+set -u
+close_request=$1
+shots=$2
+. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
+require_tools
+keep_failed_shots "$shots"
+start_two_screens
+
+open_network_game
+geometry_of "$host_dialog"
+snap
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/host_dialog.png"
+
+# --- Jörg joins, first with a wrong code ---
+join_network_game 111111
+box=$(box_window) || fail "a wrong join code brings no box"
+snap
+geometry_of "$box"
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/wrong_code.png"
+press_return_in "$box"
+gone "$box" || fail "the refusal stays"
+logged "abgewiesen: falscher Beitrittscode" || fail "the host did not refuse the wrong code"
+echo "the wrong join code was refused"
+
+# --- "Suchen" finds the open game and fills in its port (typed wrong here); then the right code ---
+geometry_of "$join_dialog"
+click_at 160 119 0.1
+xdotool key ctrl+a
+xdotool type --delay 30 1
+click_at 190 265 1.5
+snap
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/open_games.png"
+click_at 160 149 0.1
+xdotool key ctrl+a
+xdotool type --delay 30 "$BRONTAL_JOIN_CODE"
+xdotool key Return
+logged "Jörg ist beigetreten" || fail "Jörg did not join with the right code"
+sleep 0.5
+begin_network_game
+echo "both games show the battlefield"
+
+# --- Anna's shot, seen on both screens ---
+on_host
+main_window_is "$host_main"
+fire_shell
+save_everywhere
+anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
+echo "Anna's shell landed at $anna_x, $anna_y"
+cx=${anna_x%.*} cy=${anna_y%.*}
+[ "$cx" -gt 0 ] || fail "Anna's shot left no crater"
+h=$((cx / 300 + 1)) v=$((cy / 200 + 1))
+[ $h -gt 4 ] && h=4
+[ $v -gt 4 ] && v=4
+view_page $h $v
+px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
+snap
+[ "$(pixel_of $px $py)" = "$crater" ] || fail "the crater does not show at the host: $(pixel_of $px $py)"
+sleep 0.5
+on_join
+main_window_is "$join_main"
+snap
+convert "$work/now.png" -crop "${MAIN_W}x$MAIN_H+$MAIN_X+$MAIN_Y" +repage "$shots/joined_view.png"
+[ "$(pixel_of $px $py)" = "$crater" ] ||
+    fail "Anna's crater does not show on Jörg's screen: $(pixel_of $px $py)"
+echo "Anna's crater shows on both screens"
+cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
+    fail "the saved games of the two computers differ"
+echo "both computers saved the same game"
+
+# --- A client that sends garbage is dropped; the game goes on ---
+exec 5<>"/dev/tcp/127.0.0.1/$port" || fail "no connection to the host's port"
+printf '\377\377\377\377garbage' >&5
+logged "Eine Verbindung getrennt: unlesbare Nachricht" ||
+    fail "the host did not drop the client that sent garbage"
+exec 5>&-
+echo "the client that sent garbage was dropped"
+
+# --- Anna ends her turn; Jörg fires at his computer ---
+on_host
+main_window_is "$host_main"
+X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+on_join
+main_window_is "$join_main"
+sleep 1
+settle
+fire_shell
+save_everywhere
+joerg_x=$(saved_line "$folder_b" 4424)
+echo "Jörg's shell landed at $joerg_x, $(saved_line "$folder_b" 4425)"
+[ "${joerg_x%.*}" -gt 0 ] || fail "Jörg's shot left no crater"
+cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
+    fail "the saved games differ after Jörg's shot"
+echo "after Jörg's shot both computers saved the same game again"
+grep -q "weicht" "$work/game.log" && fail "a check value differed: $(grep weicht "$work/game.log")"
+
+# Jörg closes his window: the game ends on both computers.
+close_game "$join_main"
+join_pid=
+on_host
+for _ in $(seq 50); do
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.1
+done
+game_pid=$host_pid
+expect_game_ended "at the host after Jörg closed his window"
+host_pid=
+echo "PASS: a game over the network, seen on both screens, saved alike on both computers"

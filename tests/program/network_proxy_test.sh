@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A network game through a proxy that splits and delays every byte between the two games, and
+# then cuts the connection:
+# - Anna hosts; Jörg joins through the proxy; Anna fires, then saves: both saved games are
+#   identical although every message came in pieces;
+# - Anna ends her turn and Jörg fires; the proxy cuts the connection in Jörg's turn: the host
+#   notices, Jörg's game says that the connection broke, keeps the game where the turn began
+#   as its saved game and ends;
+# - Jörg starts again and joins through the proxy: his shot is there, and his save writes the
+#   same game at both computers.
+# Usage: network_proxy_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER NET_PROXY
+set -u
+close_request=$1
+shots=$2
+net_proxy=$3
+. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
+require_tools
+keep_failed_shots "$shots"
+start_two_screens
+proxy_port=$((port + 1))
+"$net_proxy" "$proxy_port" "$port" 2>>"$work/game.log" &
+proxy_pid=$!
+proxy_cleanup() {
+    kill "$proxy_pid" 2>/dev/null
+    network_cleanup
+}
+trap proxy_cleanup EXIT
+
+open_network_game
+join_network_game "$BRONTAL_JOIN_CODE" "$proxy_port"
+logged "Jörg ist beigetreten" || fail "Jörg did not join through the proxy"
+sleep 0.5
+begin_network_game
+on_host
+main_window_is "$host_main"
+fire_shell
+save_everywhere
+cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
+    fail "the saved games differ though the bytes only came in pieces"
+echo "Anna's shot: the same saved game at both computers, through the proxy"
+
+X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+on_join
+main_window_is "$join_main"
+sleep 1
+settle
+fire_shell
+rm -f "$folder_b/sp_stand.dat"
+
+# The proxy cuts the connection in Jörg's turn.
+kill -USR1 "$proxy_pid"
+logged "Jörg getrennt" || fail "the host did not notice the cut"
+box=$(box_window) || fail "Jörg's game does not say that the connection broke"
+snap
+geometry_of "$box"
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/connection_broke.png"
+press_return_in "$box"
+for _ in $(seq 50); do
+    kill -0 "$join_pid" 2>/dev/null || break
+    sleep 0.1
+done
+game_pid=$join_pid
+expect_game_ended "after the box that the connection broke"
+join_pid=
+[ -f "$folder_b/sp_stand.dat" ] || fail "Jörg's game kept no saved game when the host went"
+kept_x=$(saved_line "$folder_b" 4424)
+[ "${kept_x%.*}" = 0 ] || [ -z "$kept_x" ] ||
+    fail "the game kept at the cut is not the one where Jörg's turn began: a shot at $kept_x"
+echo "Jörg's game kept the game where his turn began"
+
+# Jörg joins again through the proxy and saves.
+join_network_game "$BRONTAL_JOIN_CODE" "$proxy_port"
+logged "eingeholt" || fail "Jörg's game did not catch up through the proxy"
+join_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the rejoin"
+main_window_is "$join_main"
+sleep 1
+save_everywhere
+joerg_x=$(saved_line "$folder_b" 4424)
+[ "${joerg_x%.*}" -gt 0 ] || fail "Jörg's shot before the cut is lost after the rejoin"
+echo "Jörg's shot before the cut is there after the rejoin: $joerg_x"
+cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
+    fail "the saved games differ after the rejoin through the proxy"
+grep -q "weicht" "$work/game.log" && fail "a check value differed: $(grep weicht "$work/game.log")"
+echo "PASS: split, delayed and cut bytes left the game the same at both computers"
