@@ -56,7 +56,8 @@ start_xvfb() {
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display
-    for _ in $(seq 100); do
+    # A busy machine may take many seconds to bring a second server up.
+    for _ in $(seq 600); do
         [ -s "$work/display" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
         sleep 0.1

@@ -10,14 +10,15 @@ port=$((20000 + RANDOM % 20000))
 crater="srgb(70,70,20)"
 
 start_two_screens() {
+    # Both servers go whatever happens, also when the second does not start.
+    host_pid= join_pid= xvfb_a= xvfb_b=
+    trap network_cleanup EXIT
     start_xvfb
     display_a=$DISPLAY
     xvfb_a=$xvfb_pid
     start_xvfb
     display_b=$DISPLAY
     xvfb_b=$xvfb_pid
-    host_pid= join_pid=
-    trap network_cleanup EXIT
     fresh_game_folder
     folder_a=$work/game
     folder_b=$work/game_b
@@ -26,8 +27,8 @@ start_two_screens() {
 network_cleanup() {
     [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
     [ -n "$join_pid" ] && kill "$join_pid" 2>/dev/null
-    kill "$xvfb_a" 2>/dev/null
-    xvfb_pid=$xvfb_b
+    [ -n "$xvfb_a" ] && kill "$xvfb_a" 2>/dev/null
+    [ -n "$xvfb_b" ] && xvfb_pid=$xvfb_b
     cleanup
 }
 on_host() { export DISPLAY=$display_a; game_pid=$host_pid; }
