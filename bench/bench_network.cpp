@@ -14,6 +14,7 @@
 #include "bench_main.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
+#include "mine_player.h"
 #include "network/lobby.h"
 #include "network/seam.h"
 #include "network/session.h"
@@ -30,34 +31,13 @@ using state::game;
 
 // The null platform with a player who clicks every notice away at once, lays a mine with a
 // right click and ends each turn, and closes the window after `turns` turns.
-class Player : public headless::HeadlessServices {
+class Player : public bench::MinePlayer {
   public:
     long turns = 0;
     long ended = 0;
-    Player() { record_ops = false; }
-    bool next_event(ui::EventRecord& e) override {
-        if (HeadlessServices::next_event(e)) return true;
-        e = {};
-        if (game.picture_message_shown || network::session().turn() > uint32_t(turns)) {
-            e.kind = game.picture_message_shown ? 2 : 4;
-            e.message = game.picture_message_shown ? ui::kLeftButtonDown : 0;
-            e.window = ui::kMainWindow;
-            return true;
-        }
-        return false;
-    }
-    ui::MouseState mouse_state(int win) override {
-        if (mouse_script.size() <= 1 && mouse.buttons == 0 && !game.open.any() &&
-            !game.picture_message_shown) {
-            mouse_script = laid ? std::deque<ui::MouseState>{{20, 321, 1}, {20, 321, 0}}
-                                : std::deque<ui::MouseState>{{300, 200, 2}, {300, 200, 0}};
-            laid = !laid;
-        }
-        return HeadlessServices::mouse_state(win);
-    }
 
-  private:
-    bool laid = false;
+  protected:
+    bool done() const override { return network::session().turn() > uint32_t(turns); }
 };
 
 // A spectator's end of a connection: it says hello and then only reads.

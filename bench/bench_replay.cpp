@@ -17,6 +17,7 @@
 #include "journal/journal_file.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
+#include "mine_player.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -31,43 +32,19 @@ using state::game;
 // The null platform, recording nothing, with a player who clicks every notice away at once,
 // ends the first turn on the command bar and closes the window after `turns` turns. With
 // `human` set, player 1 is a person who lays a mine with a right click and ends each turn.
-class Player : public headless::HeadlessServices {
+class Player : public bench::MinePlayer {
   public:
     const journal::Recorder* recorder = nullptr;
     long turns = 0;
-    Player() { record_ops = false; }
-    bool next_event(ui::EventRecord& e) override {
-        if (HeadlessServices::next_event(e)) return true;
-        e = {};
-        if (game.picture_message_shown || (recorder && recorder->turns() >= turns)) {
-            e.kind = game.picture_message_shown ? 2 : 4;
-            e.message = game.picture_message_shown ? ui::kLeftButtonDown : 0;
-            e.window = ui::kMainWindow;
-            return true;
-        }
-        return false;
-    }
-    ui::MouseState mouse_state(int win) override {
-        if (mouse_script.size() <= 1 && mouse.buttons == 0 && !game.open.any() &&
-            !game.picture_message_shown && !state::is_computer(game.players.current)) {
-            if (!laid) {
-                mouse_script = {{300, 200, 2}, {300, 200, 0}};
-                laid = true;
-            } else {
-                mouse_script = {{20, 321, 1}, {20, 321, 0}};
-                laid = false;
-            }
-        }
-        return HeadlessServices::mouse_state(win);
-    }
     void forget() {
         boxes.clear();
         copies.clear();
         media.clear();
     }
 
-  private:
-    bool laid = false;
+  protected:
+    bool done() const override { return recorder && recorder->turns() >= turns; }
+    bool clicks_now() const override { return !state::is_computer(game.players.current); }
 };
 
 // A game from start-up to the closed window with its journal kept in memory.

@@ -3,17 +3,15 @@
 // computer players.
 //   brontal-host [PORT [PLAYERS]]   (4714 and 2 unless given)
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "app/startup.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
 #include "platform/qt/qt_services.h"
+#include "program_start.h"
 #include "state/random.h"
 
 int main(int argc, char** argv) {
@@ -29,20 +27,11 @@ int main(int argc, char** argv) {
     // No screen: the windows of the game are drawn in memory.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-#ifdef BRONTAL_DATA_DIR
-    // Installed, the game's data lies in its own folder, found from the program's place.
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(BRONTAL_DATA_DIR));
-    if (QFileInfo::exists(folder + QStringLiteral("/felder.dat"))) QDir::setCurrent(folder);
-#endif
-    uint64_t seed = 0;
-    if (const char* given = std::getenv("BRONTAL_SEED"); given && *given)
-        seed = std::strtoull(given, nullptr, 10);
-    else
-        seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    enter_data_folder();
+    const uint64_t seed = game_seed();
     state::seed_random(seed);
     qtplatform::QtServices platform;
-    const uint64_t game_id = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    const uint64_t game_id = system_random_word();
     journal::Recorder recorder(platform, seed, game_id);
     journal::install_keeper(&recorder);
     ui::set_services(&recorder);

@@ -1,7 +1,5 @@
 // The program's entry point: the only file that knows both the game and its Qt platform.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <clocale>
@@ -10,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <thread>
 #if defined(__GLIBC__)
@@ -24,19 +21,9 @@
 #include "journal/keeper.h"
 #include "journal/recorder.h"
 #include "platform/qt/qt_services.h"
+#include "program_start.h"
 #include "state/random.h"
 #include "state/text_file.h"
-
-// The game reads its data from the current folder. An installed game keeps that data in its
-// own folder (BRONTAL_DATA_DIR, relative to the program's folder) and goes there, wherever it
-// was started; a game in the build's game folder stays where it was started.
-static void enter_data_folder() {
-#ifdef BRONTAL_DATA_DIR
-    const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(BRONTAL_DATA_DIR));
-    if (QFileInfo::exists(folder + QStringLiteral("/felder.dat"))) QDir::setCurrent(folder);
-#endif
-}
 
 // Window titles go to the X server as text of the locale's character set. A machine whose user
 // has no locale set (a minimal install, a container) gives the C locale, in which the titles
@@ -91,13 +78,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(
         1000, [] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brontal"))); });
     enter_data_folder();
-    // A fixed seed plays the same game again for the same clicks (the program tests use it);
-    // otherwise the system gives one. Either way the journal of the game keeps it.
-    uint64_t seed = 0;
-    if (const char* given = std::getenv("BRONTAL_SEED"); given && *given)
-        seed = std::strtoull(given, nullptr, 10);
-    else
-        seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    const uint64_t seed = game_seed();
     state::seed_random(seed);
     // A journal the last game left open (it crashed or was killed) becomes a bug report.
     const std::string report = journal::keep_unfinished_journal();
@@ -105,7 +86,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Das Protokoll des abgebrochenen Spiels liegt in %s\n",
                      state::file_path(report).c_str());
     qtplatform::QtServices platform;
-    const uint64_t game_id = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    const uint64_t game_id = system_random_word();
     journal::Recorder recorder(platform, seed, game_id);
     journal::install_keeper(&recorder);
     ui::set_services(&recorder);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,24 @@ struct Answer {
     int64_t count = 1;
     bool operator==(const Answer& o) const { return v == o.v && text == o.text; }
 };
+// An answer of the numbers given (the rest 0), and one of a text.
+inline Answer answer_of(std::initializer_list<int64_t> values) {
+    Answer a;
+    size_t i = 0;
+    for (int64_t v : values) a.v[i++] = v;
+    return a;
+}
+inline Answer answer_of_text(std::string text) {
+    Answer a;
+    a.text = std::move(text);
+    return a;
+}
+// A line of the journal holds a text of any length the game could use: one longer is cut there.
+constexpr size_t kMaxTextLength = 1000;
+inline std::string cut_text(std::string t) {
+    if (t.size() > kMaxTextLength) t.resize(kMaxTextLength);
+    return t;
+}
 
 // The answers of one turn, kind by kind, in the order they came.
 struct Turn {

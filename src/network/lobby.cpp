@@ -25,6 +25,9 @@ constexpr int kWindow = 40;
 constexpr int kPortField = 201, kNamesField = 202, kAddressField = 205, kCodeField = 206;
 constexpr int kCodeShown = 203, kSeatsShown = 204;
 constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303, kSearchButton = 304;
+// The box of both dialogs when the names of this computer's players cannot be read.
+constexpr const char* kNamesAsked =
+    "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit Komma getrennt.";
 
 void add(ui::ControlClass cls, const std::string& text, int id, int style, ui::Rect r) {
     ui::services().add_control(kWindow, cls, text, id, style, r);
@@ -130,10 +133,7 @@ void host_game() {
             std::vector<std::string> names;
             long port = 0;
             if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
-                ui::message_box(1,
-                                "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
-                                "Komma getrennt.",
-                                1, " Ok ");
+                ui::message_box(1, kNamesAsked, 1, " Ok ");
                 continue;
             }
             if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
@@ -242,10 +242,7 @@ void join_game() {
             const std::string typed = ui.control_text(kWindow, kNamesField);
             // No name at all: this computer only watches.
             if (!read_names(typed, names) && !trimmed(typed).empty()) {
-                ui::message_box(1,
-                                "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit "
-                                "Komma getrennt.",
-                                1, " Ok ");
+                ui::message_box(1, kNamesAsked, 1, " Ok ");
                 continue;
             }
             if (!read_number(ui.control_text(kWindow, kPortField), 1, 65535, port)) {

@@ -9,30 +9,10 @@
 namespace network {
 
 using journal::Answer;
+using journal::answer_of;
+using journal::answer_of_text;
+using journal::cut_text;
 using journal::Kind;
-
-namespace {
-
-Answer of(std::initializer_list<int64_t> values) {
-    Answer a;
-    size_t i = 0;
-    for (int64_t v : values) a.v[i++] = v;
-    return a;
-}
-
-Answer of_text(std::string text) {
-    Answer a;
-    a.text = std::move(text);
-    return a;
-}
-
-// The recorder's cut: a text of the journal is at most this long.
-std::string cut(std::string t) {
-    if (t.size() > 1000) t.resize(1000);
-    return t;
-}
-
-}  // namespace
 
 Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
     Session& s = session();
@@ -90,8 +70,8 @@ bool Seam::next_event(ui::EventRecord& e) {
                 s.emit(Kind::NoEvent, {});
             else
                 s.emit(Kind::Event,
-                       of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
-                           e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
+                       answer_of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
+                                  e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
             return got;
         }
         Answer a;
@@ -115,39 +95,42 @@ ui::MouseState Seam::mouse_state(int win) {
     const Answer a = answer(Kind::Mouse, [&] {
         if (session().standing_in()) {
             const bool press = !state::game.open.any() && session().stand_in_press();
-            return of({22, 323, press ? 1 : 0});
+            return answer_of({22, 323, press ? 1 : 0});
         }
         const MouseState m = base_->mouse_state(win);
-        return of({m.x, m.y, m.buttons});
+        return answer_of({m.x, m.y, m.buttons});
     });
     return {int(a.v[0]), int(a.v[1]), int(a.v[2])};
 }
 
 std::string Seam::control_text(int win, int id) {
-    return answer(Kind::ControlText, [&] { return of_text(cut(base_->control_text(win, id))); })
+    return answer(Kind::ControlText,
+                  [&] { return answer_of_text(cut_text(base_->control_text(win, id))); })
         .text;
 }
 
 int Seam::check(int win, int id) {
-    return int(answer(Kind::Check, [&] { return of({base_->check(win, id)}); }).v[0]);
+    return int(answer(Kind::Check, [&] { return answer_of({base_->check(win, id)}); }).v[0]);
 }
 
 int Seam::scroll_pos(int win, int id) {
-    return int(answer(Kind::ScrollPos, [&] { return of({base_->scroll_pos(win, id)}); }).v[0]);
+    return int(
+        answer(Kind::ScrollPos, [&] { return answer_of({base_->scroll_pos(win, id)}); }).v[0]);
 }
 
 int Seam::main_scroll_pos(bool vertical) {
-    return int(
-        answer(Kind::MainScrollPos, [&] { return of({base_->main_scroll_pos(vertical)}); }).v[0]);
+    return int(answer(Kind::MainScrollPos, [&] {
+                   return answer_of({base_->main_scroll_pos(vertical)});
+               }).v[0]);
 }
 
 int Seam::message_box(int symbol, const std::string& text, int default_button,
                       const std::string& buttons) {
     // The box is answered at the acting computer; the others go on with its answer.
     return int(answer(Kind::MessageBox, [&] {
-                   if (session().standing_in()) return of({default_button});
+                   if (session().standing_in()) return answer_of({default_button});
                    session().flush();
-                   return of({base_->message_box(symbol, text, default_button, buttons)});
+                   return answer_of({base_->message_box(symbol, text, default_button, buttons)});
                }).v[0]);
 }
 
@@ -163,7 +146,7 @@ int64_t Seam::clock_ms() {
                 clock_local_ = true;
             }
             v = std::max(local + clock_shift_, game_clock_);
-            s.emit(Kind::Clock, of({v}));
+            s.emit(Kind::Clock, answer_of({v}));
             break;
         }
         Answer a;
@@ -179,7 +162,7 @@ int64_t Seam::clock_ms() {
 ui::Size Seam::client_size(int win) {
     const Answer a = answer(Kind::ClientSize, [&] {
         const Size z = base_->client_size(win);
-        return of({z.w, z.h});
+        return answer_of({z.w, z.h});
     });
     return {int(a.v[0]), int(a.v[1])};
 }
@@ -187,7 +170,7 @@ ui::Size Seam::client_size(int win) {
 ui::Size Seam::screen_size() {
     const Answer a = answer(Kind::ScreenSize, [&] {
         const Size z = base_->screen_size();
-        return of({z.w, z.h});
+        return answer_of({z.w, z.h});
     });
     return {int(a.v[0]), int(a.v[1])};
 }
@@ -195,7 +178,7 @@ ui::Size Seam::screen_size() {
 ui::Size Seam::client_origin(int win) {
     const Answer a = answer(Kind::ClientOrigin, [&] {
         const Size z = base_->client_origin(win);
-        return of({z.w, z.h});
+        return answer_of({z.w, z.h});
     });
     return {int(a.v[0]), int(a.v[1])};
 }
@@ -203,40 +186,42 @@ ui::Size Seam::client_origin(int win) {
 ui::WindowAt Seam::window_at(int screen_x, int screen_y) {
     const Answer a = answer(Kind::WindowAt, [&] {
         const WindowAt w = base_->window_at(screen_x, screen_y);
-        return of({w.window, w.control_id});
+        return answer_of({w.window, w.control_id});
     });
     return {int(a.v[0]), int(a.v[1])};
 }
 
 bool Seam::window_exists(int win) {
     return answer(Kind::WindowExists, [&] {
-               return of({base_->window_exists(win) ? 1 : 0});
+               return answer_of({base_->window_exists(win) ? 1 : 0});
            }).v[0] != 0;
 }
 
 bool Seam::window_enabled(int win) {
     return answer(Kind::WindowEnabled, [&] {
-               return of({base_->window_enabled(win) ? 1 : 0});
+               return answer_of({base_->window_enabled(win) ? 1 : 0});
            }).v[0] != 0;
 }
 
 std::string Seam::media_command(const std::string& command) {
     // The sound plays here too; the reply is the acting computer's.
     if (!session().local_acting()) base_->media_command(command);
-    return answer(Kind::Media, [&] { return of_text(cut(base_->media_command(command))); }).text;
+    return answer(Kind::Media,
+                  [&] { return answer_of_text(cut_text(base_->media_command(command))); })
+        .text;
 }
 
 std::string Seam::choose_file(const std::string&) {
     // No file of a computer is chosen from another: a network game opens none.
-    return answer(Kind::FileChosen, [] { return of_text(""); }).text;
+    return answer(Kind::FileChosen, [] { return answer_of_text(""); }).text;
 }
 
 int Seam::screen_depth() {
-    return int(answer(Kind::Depth, [&] { return of({base_->screen_depth()}); }).v[0]);
+    return int(answer(Kind::Depth, [&] { return answer_of({base_->screen_depth()}); }).v[0]);
 }
 
 int64_t Seam::free_memory() {
-    return answer(Kind::FreeMemory, [&] { return of({base_->free_memory()}); }).v[0];
+    return answer(Kind::FreeMemory, [&] { return answer_of({base_->free_memory()}); }).v[0];
 }
 
 void Seam::idle(int ms) {

@@ -195,10 +195,7 @@ ask_to_close() {
 # that the program ends with status 0.
 close_game() {
     ask_to_close "$1"
-    for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_ended "$game_pid"
     expect_game_ended "5 s after the close request"
 }
 # Fails unless the game has ended with status 0; $1 says since when it should have, $2 (if
@@ -277,20 +274,87 @@ open_command_dialog() {
     geometry_of "$dialog"
     placed_at "the dialog \"$2\"" $((MAIN_X + CLIENT_W / 2 - $4)) $((MAIN_Y + CLIENT_H / 2 - $5))
 }
-# Options (button 9 of the command bar), "Spiel speichern": the saved game is written. The
-# old file is removed first, so the file found afterwards is the new one.
-save_game() {
-    rm -f "$work/game/sp_stand.dat"
+# Options (button 9 of the command bar), "Spiel speichern": every game folder named ($1 …)
+# holds the saved game. The old files are removed first, so the files found afterwards are new.
+save_game_in() {
+    local folder
+    for folder in "$@"; do rm -f "$folder/sp_stand.dat"; done
     back_to_main
     open_command_dialog 350 Optionen 178x245 88 122
     click_at 85 145 0.05
     gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
     back_to_main
     for _ in $(seq 50); do
-        [ -f "$work/game/sp_stand.dat" ] && return 0
+        all_saved "$@" && return 0
         sleep 0.1
     done
-    fail "\"Spiel speichern\" wrote no sp_stand.dat"
+    fail "\"Spiel speichern\" wrote no sp_stand.dat in $*"
+}
+save_game() { save_game_in "$work/game"; }
+# Whether every game folder named holds a saved game.
+all_saved() {
+    local folder
+    for folder in "$@"; do [ -f "$folder/sp_stand.dat" ] || return 1; done
+}
+# Line $2 of the saved game in folder $1.
+saved_line() {
+    sed -n "$2{s/\r\$//;p;q}" "$1/sp_stand.dat"
+}
+# Fires a shell with the fire dialog's settings as they are, after the direction was dragged to
+# $1 (pixels left of the thumb's middle; 0 or none keeps it), and waits for the flight.
+fire_shell() {
+    open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
+    local fire=$dialog drag=${1:-0}
+    if [ "$drag" -gt 0 ]; then
+        xdotool mousemove $((X + 310)) $((Y + 50)) sleep 0.1 mousedown 1 sleep 0.1
+        xdotool mousemove $((X + 310 - drag / 2)) $((Y + 50)) sleep 0.1
+        xdotool mousemove $((X + 310 - drag)) $((Y + 50)) sleep 0.1 mouseup 1
+        sleep 0.4
+    fi
+    geometry_of "$fire"
+    click_at 395 140 0.1
+    gone "$fire" || fail "the fire dialog stays after \"Feuer\""
+    back_to_main
+    sleep 2
+    settle
+}
+# The view to page ($1, $2) with the main window's scroll-bar arrows: first to (1, 1).
+view_page() {
+    local i
+    for i in 1 2 3; do click_at 7 $((MAIN_H - 7)) 0.2; done
+    for i in 1 2 3; do click_at $((MAIN_W - 7)) 7 0.2; done
+    for ((i = 1; i < $1; i++)); do click_at $((MAIN_W - 21)) $((MAIN_H - 7)) 0.2; done
+    for ((i = 1; i < $2; i++)); do click_at $((MAIN_W - 7)) $((MAIN_H - 21)) 0.2; done
+    sleep 0.5
+}
+# A crater's colour on the battlefield.
+crater="srgb(70,70,20)"
+# The view to the page that shows map point ($1, $2) (both above 0); the point's client place
+# is left in $px, $py.
+view_map_point() {
+    local cx=${1%.*} cy=${2%.*} h v
+    h=$((cx / 300 + 1)) v=$((cy / 200 + 1))
+    [ $h -gt 4 ] && h=4
+    [ $v -gt 4 ] && v=4
+    view_page $h $v
+    px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
+}
+# Fails unless the crater at map point ($1, $2) shows on the battlefield; $3 names the shot.
+# Leaves the crater's client place in $px, $py.
+sees_crater() {
+    [ "${1%.*}" -gt 0 ] || fail "$3 left no crater on the map"
+    view_map_point "$1" "$2"
+    snap
+    keep_crater=$(pixel_of $px $py)
+    [ "$keep_crater" = "$crater" ] || fail "$3's crater at $1, $2 is not at client $px,$py: $keep_crater"
+    echo "$3's crater shows at map $1, $2"
+}
+# Waits up to 5 s for the process $1 to end.
+wait_ended() {
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
 }
 
 # Starts the game again: "Altes Spiel" resumes the saved game, whose main window must look as

@@ -7,9 +7,11 @@ export BRONTAL_JOIN_CODE=482915
 # The search for open games asks this computer alone: no test sends to the network around it.
 export BRONTAL_LAN_ADDRESS=127.0.0.1
 port=$((20000 + RANDOM % 20000))
-crater="srgb(70,70,20)"
 
+# The tools, the screenshots of a failure kept in $shots, two screens and two game folders.
 start_two_screens() {
+    require_tools
+    keep_failed_shots "$shots"
     # Both servers go whatever happens, also when the second does not start.
     host_pid= join_pid= xvfb_a= xvfb_b=
     trap network_cleanup EXIT
@@ -93,6 +95,15 @@ join_from_title() {
     xdotool type --delay 30 "$1"
     xdotool key Return
 }
+# Anna hosts, Jörg joins with the right code (at port $1, the host's unless given; $2 says how
+# in the message of a failure) and Anna begins the game.
+host_and_join() {
+    open_network_game
+    join_network_game "$BRONTAL_JOIN_CODE" "${1:-$port}"
+    logged "Jörg ist beigetreten" || fail "Jörg did not join${2:-}"
+    sleep 0.5
+    begin_network_game
+}
 # Anna presses "Spiel beginnen"; leaves both main windows in $host_main and $join_main.
 begin_network_game() {
     on_host
@@ -107,43 +118,8 @@ begin_network_game() {
     join_main=$(find_window 'Brontal Version 1\.02' not 565x475) ||
         fail "no main window at the joined game"
 }
-# Fires a shell with the fire dialog's settings as they are and waits for the flight.
-fire_shell() {
-    open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
-    local fire=$dialog
-    geometry_of "$fire"
-    click_at 395 140 0.1
-    gone "$fire" || fail "the fire dialog stays after \"Feuer\""
-    back_to_main
-    sleep 2
-    settle
-}
-# The view to page ($1, $2) with the main window's scroll-bar arrows: first to (1, 1).
-view_page() {
-    local i
-    for i in 1 2 3; do click_at 7 $((MAIN_H - 7)) 0.2; done
-    for i in 1 2 3; do click_at $((MAIN_W - 7)) 7 0.2; done
-    for ((i = 1; i < $1; i++)); do click_at $((MAIN_W - 21)) $((MAIN_H - 7)) 0.2; done
-    for ((i = 1; i < $2; i++)); do click_at $((MAIN_W - 7)) $((MAIN_H - 21)) 0.2; done
-    sleep 0.5
-}
-saved_line() {
-    sed -n "$2{s/\r\$//;p;q}" "$1/sp_stand.dat"
-}
 # "Spiel speichern" at the screen whose main window is current: every computer writes it.
-save_everywhere() {
-    rm -f "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat"
-    back_to_main
-    open_command_dialog 350 Optionen 178x245 88 122
-    click_at 85 145 0.05
-    gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
-    back_to_main
-    for _ in $(seq 50); do
-        [ -f "$folder_a/sp_stand.dat" ] && [ -f "$folder_b/sp_stand.dat" ] && return 0
-        sleep 0.1
-    done
-    fail "\"Spiel speichern\" did not write sp_stand.dat in both folders"
-}
+save_everywhere() { save_game_in "$folder_a" "$folder_b"; }
 # Waits up to 10 s for the line $1 in the games' log.
 logged() {
     for _ in $(seq 100); do
@@ -151,4 +127,36 @@ logged() {
         sleep 0.1
     done
     return 1
+}
+# Anna ends her turn at the host; Jörg's turn begins at his screen, the current one.
+turn_to_joerg() {
+    on_host
+    main_window_is "$host_main"
+    X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+    on_join
+    main_window_is "$join_main"
+    sleep 1
+    settle
+}
+# Jörg's game is killed; the host notices, and its title waits for him (up to 5 s).
+kill_joerg() {
+    kill -9 "$join_pid"
+    wait "$join_pid" 2>/dev/null
+    join_pid=
+    logged "Jörg getrennt: Verbindung beendet" || fail "the host did not notice Jörg's game had gone"
+    on_host
+    for _ in $(seq 50); do
+        [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] && break
+        sleep 0.1
+    done
+    [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] ||
+        fail "the host's title does not say that it waits for Jörg"
+    echo "the host waits for Jörg"
+}
+# Jörg's game starts again and joins (at port $1, the host's unless given; $2 says how in the
+# message of a failure); it catches up, and its main window is left in $join_main.
+rejoin_joerg() {
+    join_network_game "$BRONTAL_JOIN_CODE" "${1:-$port}"
+    logged "eingeholt" || fail "Jörg's game did not catch up${2:-}"
+    join_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the rejoin"
 }

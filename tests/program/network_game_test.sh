@@ -16,8 +16,6 @@ close_request=$1
 shots=$2
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-require_tools
-keep_failed_shots "$shots"
 start_two_screens
 
 open_network_game
@@ -60,15 +58,7 @@ fire_shell
 save_everywhere
 anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
 echo "Anna's shell landed at $anna_x, $anna_y"
-cx=${anna_x%.*} cy=${anna_y%.*}
-[ "$cx" -gt 0 ] || fail "Anna's shot left no crater"
-h=$((cx / 300 + 1)) v=$((cy / 200 + 1))
-[ $h -gt 4 ] && h=4
-[ $v -gt 4 ] && v=4
-view_page $h $v
-px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
-snap
-[ "$(pixel_of $px $py)" = "$crater" ] || fail "the crater does not show at the host: $(pixel_of $px $py)"
+sees_crater "$anna_x" "$anna_y" Anna
 sleep 0.5
 on_join
 main_window_is "$join_main"
@@ -90,13 +80,7 @@ exec 5>&-
 echo "the client that sent garbage was dropped"
 
 # --- Anna ends her turn; Jörg fires at his computer ---
-on_host
-main_window_is "$host_main"
-X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
-on_join
-main_window_is "$join_main"
-sleep 1
-settle
+turn_to_joerg
 fire_shell
 save_everywhere
 joerg_x=$(saved_line "$folder_b" 4424)
@@ -111,10 +95,7 @@ grep -q "weicht" "$work/game.log" && fail "a check value differed: $(grep weicht
 close_game "$join_main"
 join_pid=
 on_host
-for _ in $(seq 50); do
-    kill -0 "$host_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_ended "$host_pid"
 game_pid=$host_pid
 expect_game_ended "at the host after Jörg closed his window"
 host_pid=

@@ -15,8 +15,6 @@ shots=$2
 net_proxy=$3
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-require_tools
-keep_failed_shots "$shots"
 start_two_screens
 proxy_port=$((port + 1))
 "$net_proxy" "$proxy_port" "$port" 2>>"$work/game.log" &
@@ -27,11 +25,7 @@ proxy_cleanup() {
 }
 trap proxy_cleanup EXIT
 
-open_network_game
-join_network_game "$BRONTAL_JOIN_CODE" "$proxy_port"
-logged "Jörg ist beigetreten" || fail "Jörg did not join through the proxy"
-sleep 0.5
-begin_network_game
+host_and_join "$proxy_port" " through the proxy"
 on_host
 main_window_is "$host_main"
 fire_shell
@@ -40,11 +34,7 @@ cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
     fail "the saved games differ though the bytes only came in pieces"
 echo "Anna's shot: the same saved game at both computers, through the proxy"
 
-X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
-on_join
-main_window_is "$join_main"
-sleep 1
-settle
+turn_to_joerg
 fire_shell
 rm -f "$folder_b/sp_stand.dat"
 
@@ -56,10 +46,7 @@ snap
 geometry_of "$box"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/connection_broke.png"
 press_return_in "$box"
-for _ in $(seq 50); do
-    kill -0 "$join_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_ended "$join_pid"
 game_pid=$join_pid
 expect_game_ended "after the box that the connection broke"
 join_pid=
@@ -70,9 +57,7 @@ kept_x=$(saved_line "$folder_b" 4424)
 echo "Jörg's game kept the game where his turn began"
 
 # Jörg joins again through the proxy and saves.
-join_network_game "$BRONTAL_JOIN_CODE" "$proxy_port"
-logged "eingeholt" || fail "Jörg's game did not catch up through the proxy"
-join_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the rejoin"
+rejoin_joerg "$proxy_port" " through the proxy"
 main_window_is "$join_main"
 sleep 1
 save_everywhere

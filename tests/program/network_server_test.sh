@@ -9,9 +9,7 @@ close_request=$1
 shots=$2
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-require_tools
 [ -x ./brontal-host ] || fail "no ./brontal-host in $(pwd)"
-keep_failed_shots "$shots"
 start_two_screens
 folder_c=$work/game_c
 cp -r "$folder_a" "$folder_c"
@@ -58,11 +56,7 @@ anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
 cx=${anna_x%.*} cy=${anna_y%.*}
 [ -n "$anna_x" ] && [ "$anna_x" != 0 ] || fail "Anna's shot left no impact"
 if [ "$cx" -gt 0 ] && [ "$cy" -gt 0 ]; then
-    h=$((cx / 300 + 1)) v=$((cy / 200 + 1))
-    [ $h -gt 4 ] && h=4
-    [ $v -gt 4 ] && v=4
-    view_page $h $v
-    px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
+    view_map_point "$anna_x" "$anna_y"
     sleep 0.5
     on_join
     main_window_is "$join_main"
@@ -80,10 +74,7 @@ echo "brontal-host during the game: $(grep VmRSS /proc/"$server_pid"/status 2>/d
 on_host
 close_game "$host_main"
 host_pid=
-for _ in $(seq 50); do
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_ended "$server_pid"
 kill -0 "$server_pid" 2>/dev/null && fail "brontal-host still runs after the game ended"
 wait "$server_pid" || fail "brontal-host ended with status $?"
 server_pid=

@@ -13,33 +13,12 @@ close_request=$1
 shots=$2
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-require_tools
-keep_failed_shots "$shots"
 start_two_screens
 
-open_network_game
-join_network_game "$BRONTAL_JOIN_CODE"
-logged "Jörg ist beigetreten" || fail "Jörg did not join"
-sleep 0.5
-begin_network_game
-on_host
-main_window_is "$host_main"
-X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
-on_join
-main_window_is "$join_main"
-sleep 1
-settle
+host_and_join
+turn_to_joerg
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
-kill -9 "$join_pid"
-wait "$join_pid" 2>/dev/null
-join_pid=
-logged "Jörg getrennt: Verbindung beendet" || fail "the host did not notice Jörg's game had gone"
-on_host
-[ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] ||
-    sleep 1
-[ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] ||
-    fail "the host's title does not say that it waits for Jörg"
-echo "the host waits for Jörg"
+kill_joerg
 for _ in $(seq 70); do
     grep -q "der Computer spielt für Jörg" "$work/game.log" && break
     sleep 1
@@ -51,37 +30,16 @@ sleep 2
 [ -z "$(window_now 'Geschütz abfeuern')" ] || fail "the fire dialog of Jörg's turn stays at the host"
 settle
 fire_shell
-save_everywhere_host() {
-    rm -f "$folder_a/sp_stand.dat"
-    back_to_main
-    open_command_dialog 350 Optionen 178x245 88 122
-    click_at 85 145 0.05
-    gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
-    back_to_main
-    for _ in $(seq 50); do
-        [ -f "$folder_a/sp_stand.dat" ] && return 0
-        sleep 0.1
-    done
-    fail "\"Spiel speichern\" wrote no sp_stand.dat at the host"
-}
-save_everywhere_host
+save_game_in "$folder_a"
 anna_x=$(saved_line "$folder_a" 4422)
 # An impact's place is 0 until a shell lands (one may land beyond the map's edge).
 [ -n "$anna_x" ] && [ "$anna_x" != 0 ] || fail "Anna's shot in the turn after the take-over left no impact"
 echo "Anna fired in the turn after Jörg's: $anna_x"
 
 # Jörg joins again in Anna's turn.
-join_network_game "$BRONTAL_JOIN_CODE"
+rejoin_joerg
 logged "Jörg ist wieder da" || fail "the host did not take Jörg back"
-logged "eingeholt" || fail "Jörg's game did not catch up"
-join_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the rejoin"
-on_host
-main_window_is "$host_main"
-X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
-on_join
-main_window_is "$join_main"
-sleep 1
-settle
+turn_to_joerg
 fire_shell
 save_everywhere
 joerg_x=$(saved_line "$folder_b" 4424)

@@ -23,53 +23,7 @@ fresh_game_folder
 folder_a=$work/game
 folder_b=$work/game_b
 cp -r "$folder_a" "$folder_b"
-crater="srgb(70,70,20)"
 
-# Line $2 of the saved game in folder $1.
-saved_line() {
-    sed -n "$2{s/\r\$//;p;q}" "$1/sp_stand.dat"
-}
-# Fires a shell with the fire dialog's settings as they are, after the direction was dragged to
-# $1 (pixels left of the thumb's middle; 0 keeps it), and waits for the flight.
-fire_shell() {
-    open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
-    local fire=$dialog
-    if [ "$1" -gt 0 ]; then
-        xdotool mousemove $((X + 310)) $((Y + 50)) sleep 0.1 mousedown 1 sleep 0.1
-        xdotool mousemove $((X + 310 - $1 / 2)) $((Y + 50)) sleep 0.1
-        xdotool mousemove $((X + 310 - $1)) $((Y + 50)) sleep 0.1 mouseup 1
-        sleep 0.4
-    fi
-    geometry_of "$fire"
-    click_at 395 140 0.1
-    gone "$fire" || fail "the fire dialog stays after \"Feuer\""
-    back_to_main
-    sleep 2
-    settle
-}
-# The view to page ($1, $2) with the main window's scroll-bar arrows: first to (1, 1).
-view_page() {
-    local i
-    for i in 1 2 3; do click_at 7 $((MAIN_H - 7)) 0.2; done
-    for i in 1 2 3; do click_at $((MAIN_W - 7)) 7 0.2; done
-    for ((i = 1; i < $1; i++)); do click_at $((MAIN_W - 21)) $((MAIN_H - 7)) 0.2; done
-    for ((i = 1; i < $2; i++)); do click_at $((MAIN_W - 7)) $((MAIN_H - 21)) 0.2; done
-    sleep 0.5
-}
-# Fails unless the crater at map point ($1, $2) shows on the battlefield; $3 names the shot.
-sees_crater() {
-    local cx=${1%.*} cy=${2%.*} h v px py
-    [ "$cx" -gt 0 ] || fail "$3 left no crater on the map"
-    h=$((cx / 300 + 1)) v=$((cy / 200 + 1))
-    [ $h -gt 4 ] && h=4
-    [ $v -gt 4 ] && v=4
-    view_page $h $v
-    px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
-    snap
-    keep_crater=$(pixel_of $px $py)
-    [ "$keep_crater" = "$crater" ] || fail "$3's crater at $1, $2 is not at client $px,$py: $keep_crater"
-    echo "$3's crater shows at map $1, $2"
-}
 # Ends the turn by mail: the box that names the turn file is answered and the program ends.
 end_turn_by_mail() {
     X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
@@ -125,19 +79,6 @@ GAME_FOLDER=$folder_a start_game
 NEW_GAME_MODE_Y=90 new_game Anna Jörg
 fire_shell 0
 GAME_FOLDER=$folder_a
-save_game_in() {
-    rm -f "$1/sp_stand.dat"
-    back_to_main
-    open_command_dialog 350 Optionen 178x245 88 122
-    click_at 85 145 0.05
-    gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
-    back_to_main
-    for _ in $(seq 50); do
-        [ -f "$1/sp_stand.dat" ] && return 0
-        sleep 0.1
-    done
-    fail "\"Spiel speichern\" wrote no sp_stand.dat in $1"
-}
 save_game_in "$folder_a"
 anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
 echo "Anna's shell landed at $anna_x, $anna_y"
