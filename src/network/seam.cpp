@@ -15,7 +15,7 @@ using journal::cut_text;
 using journal::Kind;
 
 Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
-    Session& s = session();
+    Session& s = s_;
     for (;;) {
         if (s.local_acting()) {
             const Answer a = own();
@@ -30,8 +30,8 @@ Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
 namespace {
 
 // For a seat whose player's computer has gone, the computer of the game closes an open dialog
-// with its cancel button, then ends the turn (button 8 of the command bar, at y 323).
-bool stand_in_event(ui::EventRecord& e) {
+// with its cancel button, then says every other time that it plays the turn from here.
+bool stand_in_event(ui::EventRecord& e, bool beat) {
     using display::Dialog;
     const struct {
         Dialog d;
@@ -46,13 +46,17 @@ bool stand_in_event(ui::EventRecord& e) {
             e.control_id = d.cancel;
             return true;
         }
-    return false;
+    if (!beat) return false;
+    e = {};
+    e.kind = ui::kStandIn;
+    e.window = ui::kMainWindow;
+    return true;
 }
 
 }  // namespace
 
 bool Seam::next_event(ui::EventRecord& e) {
-    Session& s = session();
+    Session& s = s_;
     for (;;) {
         if (s.local_acting()) {
             s.pump();
@@ -62,7 +66,8 @@ bool Seam::next_event(ui::EventRecord& e) {
                 ui::EventRecord own;
                 for (int n = 0; n < 100 && base_->next_event(own); ++n) {
                 }
-                got = stand_in_event(e);
+                // Once the computer plays the turn, it asks nothing of the window.
+                got = !state::game.stand_in_turn && stand_in_event(e, s.stand_in_beat(1));
             } else {
                 got = base_->next_event(e);
             }
@@ -93,9 +98,11 @@ bool Seam::next_event(ui::EventRecord& e) {
 
 ui::MouseState Seam::mouse_state(int win) {
     const Answer a = answer(Kind::Mouse, [&] {
-        if (session().standing_in()) {
-            const bool press = !state::game.open.any() && session().stand_in_press();
-            return answer_of({22, 323, press ? 1 : 0});
+        if (s_.standing_in()) {
+            // A press that ends a wait for one, where the main window has no command; none
+            // while the computer plays the turn.
+            const bool press = !state::game.stand_in_turn && s_.stand_in_beat(0);
+            return answer_of({0, 0, press ? 1 : 0});
         }
         const MouseState m = base_->mouse_state(win);
         return answer_of({m.x, m.y, m.buttons});
@@ -128,14 +135,14 @@ int Seam::message_box(int symbol, const std::string& text, int default_button,
                       const std::string& buttons) {
     // The box is answered at the acting computer; the others go on with its answer.
     return int(answer(Kind::MessageBox, [&] {
-                   if (session().standing_in()) return answer_of({default_button});
-                   session().flush();
+                   if (s_.standing_in()) return answer_of({default_button});
+                   s_.flush();
                    return answer_of({base_->message_box(symbol, text, default_button, buttons)});
                }).v[0]);
 }
 
 int64_t Seam::clock_ms() {
-    Session& s = session();
+    Session& s = s_;
     int64_t v;
     for (;;) {
         if (s.local_acting()) {
@@ -205,7 +212,7 @@ bool Seam::window_enabled(int win) {
 
 std::string Seam::media_command(const std::string& command) {
     // The sound plays here too; the reply is the acting computer's.
-    if (!session().local_acting()) base_->media_command(command);
+    if (!s_.local_acting()) base_->media_command(command);
     return answer(Kind::Media,
                   [&] { return answer_of_text(cut_text(base_->media_command(command))); })
         .text;
@@ -225,7 +232,7 @@ int64_t Seam::free_memory() {
 }
 
 void Seam::idle(int ms) {
-    Session& s = session();
+    Session& s = s_;
     if (!s.local_acting()) {
         // The acting computer's answers end this wait: the game asks for them next.
         s.pump();
@@ -233,12 +240,13 @@ void Seam::idle(int ms) {
     }
     s.flush();
     s.pump();
-    base_->idle(ms);
+    // The computer that plays for a player who has gone waits for no input: only a moment.
+    base_->idle(s.standing_in() && (ms < 0 || ms > 10) ? 10 : ms);
 }
 
 void NetworkKeeper::turn_ends() {
     recorder_.turn_ends();
-    session().turn_ended();
+    s_.turn_ended();
 }
 
 namespace {

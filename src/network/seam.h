@@ -9,12 +9,14 @@
 #include "journal/forwarding.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
+#include "network/session.h"
 
 namespace network {
 
 class Seam : public journal::ForwardingServices {
   public:
-    explicit Seam(ui::Services& platform) : ForwardingServices(platform) {}
+    explicit Seam(ui::Services& platform, Session& s = session())
+        : ForwardingServices(platform), s_(s) {}
 
     bool next_event(ui::EventRecord& e) override;
     MouseState mouse_state(int win) override;
@@ -45,17 +47,20 @@ class Seam : public journal::ForwardingServices {
     int64_t game_clock_ = -1;
     int64_t clock_shift_ = 0;
     bool clock_local_ = false;  // the last reading was this platform's
+    Session& s_;
 };
 
 // The journal's keeper in a network game: the recorder's turn end, then the network's.
 class NetworkKeeper : public journal::Keeper {
   public:
-    explicit NetworkKeeper(journal::Recorder& recorder) : recorder_(recorder) {}
+    explicit NetworkKeeper(journal::Recorder& recorder, Session& s = session())
+        : recorder_(recorder), s_(s) {}
     void game_begins() override { recorder_.game_begins(); }
     void turn_ends() override;
 
   private:
     journal::Recorder& recorder_;
+    Session& s_;
 };
 
 // Slides a seam in below the recorder of the game in progress and makes the network the

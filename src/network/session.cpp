@@ -547,6 +547,11 @@ bool Session::local_acting() {
         catching_up_ = false;
         note("eingeholt: weiter bei Zug " + std::to_string(turn_));
     }
+    // A turn the computer took over stays the host's to its end, even once its player is back.
+    if (game.stand_in_turn) {
+        stand_in_ = role_ == Role::Host;
+        return stand_in_;
+    }
     const int who = acting();
     if (who == me_) return true;
     stand_in_ = role_ == Role::Host && stands_in_for(who);
@@ -759,7 +764,7 @@ void Session::turn_ended() {
         }
         turn_ += 1;
         turn_log_.clear();
-        stand_in_presses_ = 0;
+        stand_in_beats_[0] = stand_in_beats_[1] = 0;
         return;
     }
     Link& h = links_.front();
@@ -821,7 +826,7 @@ void Session::end() {
     turn_log_.clear();
     stood_in_for_.clear();
     stand_in_ = false;
-    stand_in_presses_ = 0;
+    stand_in_beats_[0] = stand_in_beats_[1] = 0;
     local_only_ = false;
     catching_up_ = false;
     caught_up_mark_ = false;

@@ -70,10 +70,14 @@ class Session {
     // computer has been gone for a minute: the computer of the game then plays that seat here
     // (local_acting() and standing_in() say so) until its player joins again.
     bool take(journal::Kind k, journal::Answer& out);
-    // The host answers for a seat whose player's computer has gone.
+    // The host answers for a seat whose player's computer has gone: the computer of the game
+    // plays its turns (it says so with an event of kind ui::kStandIn) until its player is back,
+    // and he plays again from his next turn.
     bool standing_in() const { return stand_in_; }
-    // A press on the end-of-turn button every other time the mouse is read for such a seat.
-    bool stand_in_press() { return (stand_in_presses_++ % 2) == 0; }
+    // True every other time it is asked, for the mouse (0) and for the events (1): the
+    // stand-in's press and its event come with a pause between, so a wait for a press ends and
+    // so does a loop over the events waiting.
+    bool stand_in_beat(int which) { return (stand_in_beats_[which & 1]++ % 2) == 0; }
     // Sends what waits to be sent.
     void flush();
     // Reads every connection and handles what came, without waiting.
@@ -171,7 +175,7 @@ class Session {
     // Host: the joined games whose seats the computer plays until they join again.
     std::vector<int> stood_in_for_;
     bool stand_in_ = false;
-    int64_t stand_in_presses_ = 0;
+    int64_t stand_in_beats_[2] = {0, 0};
     bool stands_in_for(int peer);
     // A game that joined again plays the answers of the turn so far before its own: until the
     // host's mark after them has come and they are all played.

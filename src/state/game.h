@@ -145,6 +145,10 @@ struct Game {
     // The player whose turn it is has left the game; the turn driver hands the rest of the turn
     // on once the action under way is over.
     bool turn_holder_left = false;
+    // In a game over the network, the computer of the player whose turn it is has gone: the
+    // computer plays the rest of this turn for him, as a Kanonier. Never saved: the player's
+    // own strength stays in his row.
+    bool stand_in_turn = false;
 
     bool sound_available = false;
     bool sound_open = false;

@@ -55,6 +55,7 @@ bool is_computer(int p) {
 }
 
 int computer_strength(int p) {
+    if (game.stand_in_turn && p == game.players.current) return 2;
     if (!is_computer(p)) return 0;
     const double s = read_number(p, kComputerStrength);
     return s >= 1 && s < 4 ? static_cast<int>(s) : 0;

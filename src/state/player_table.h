@@ -77,7 +77,8 @@ void set_cur(int c, double v);
 
 bool is_computer(int p);
 // The strength 1 to 3 of a computer player that fights; 0 for a human or a computer that only
-// drives to its summit.
+// drives to its summit. 2 for the player whose turn the computer plays while he is away from
+// a game over the network.
 int computer_strength(int p);
 void initialise_row(int p);
 void remove_row(int r);

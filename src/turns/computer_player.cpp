@@ -88,4 +88,13 @@ void computer_turn() {
     command_bar_click(kEndTurnX, kEndTurnY);
 }
 
+void stand_in_turn() {
+    const int p = game.players.current;
+    if (!state::turn_held() || game.computer_turn || game.stand_in_turn || game.open.any() ||
+        state::read_text(p, state::kNetworkSeat).empty())
+        return;
+    game.stand_in_turn = true;
+    fighter_turn();
+}
+
 }  // namespace turns

@@ -55,6 +55,7 @@ void change_player() {
     game.moves_this_turn = 0;
     game.shots_this_turn = 0;
     game.turn_holder_left = false;
+    game.stand_in_turn = false;
     if (state::turn_held())
         state::set_cur(state::kRoundsPlayed, state::cur(state::kRoundsPlayed) + 1);
     maybe_new_depot();
@@ -94,6 +95,8 @@ bool hand_on_left_turn() {
     }
     if (!game.turn_holder_left) return false;
     game.turn_holder_left = false;
+    // The computer played for the one who left, not for the player behind.
+    game.stand_in_turn = false;
     game.computer_turn = state::is_computer(game.players.current);
     return true;
 }

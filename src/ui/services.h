@@ -33,6 +33,9 @@ constexpr int kKeyUp = 1;
 constexpr int kKeyDown = 2;
 constexpr int kKeyLeft = 3;
 constexpr int kKeyRight = 4;
+// Event kind 41, in a game over the network only: the computer of the player whose turn it is
+// has gone, and the computer of the game plays the rest of the turn for him.
+constexpr int kStandIn = 41;
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;

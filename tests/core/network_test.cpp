@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "network/lan.h"
 #include "network/lobby.h"
 #include "network/message.h"
+#include "network/seam.h"
 #include "network/session.h"
 #include "platform/headless/headless_services.h"
+#include "small_game.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
+#include "turns/computer_player.h"
 #include "ui/program_end.h"
 
 namespace {
@@ -525,6 +529,112 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     host.end();
     again.end();
     ui::set_services(nullptr);
+}
+
+// Anna hosts (row 1), Jörg's computer (row 2) and a spectator's have joined; it is Jörg's turn,
+// the two tanks 400 apart on level ground.
+class StandIn : public SmallGame {
+  protected:
+    void SetUp() override {
+        SmallGame::SetUp();
+        turns::create_computer_targets();
+        add_player("Anna", 300, 600);
+        add_player("Jörg", 700, 600);
+        state::write_number(1, state::kNetworkSeat, 0);
+        state::write_number(2, state::kNetworkSeat, 1);
+        state::game.players.current = 2;
+        state::game.wind = {10, 45, "", 1};
+        ASSERT_TRUE(host.host(platform, 4716, 9, {"Anna"}));
+        ASSERT_TRUE(joerg.join(joerg_platform, "127.0.0.1", 4716, 9, {"Jörg"}));
+        joerg.poll_join();
+        host.poll_lobby();
+        ASSERT_TRUE(watcher.join(watcher_platform, "127.0.0.1", 4716, 9, {}));
+        watcher.poll_join();
+        host.poll_lobby();
+        host.begin_as_host(78);
+        ASSERT_EQ(joerg.poll_join(), network::Session::JoinState::Started);
+        ASSERT_EQ(watcher.poll_join(), network::Session::JoinState::Started);
+        watcher_platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
+        watcher_platform.windows[ui::kMainWindow].client = {1000, 700};
+        watcher_platform.create_offscreen(1000, 700);
+        watcher_platform.record_ops = false;
+    }
+    void TearDown() override {
+        host.end();
+        joerg.end();
+        watcher.end();
+        state::game.stand_in_turn = false;
+        SmallGame::TearDown();
+    }
+    // Main-loop passes until Jörg's turn has ended, at most `passes`.
+    static void play_until_joergs_turn_ends(int passes) {
+        for (int n = 0; n < passes && state::game.players.current == 2; ++n) app::main_loop_pass();
+    }
+
+    network::Session& host = network::session();
+    network::Session joerg, watcher;
+    headless::HeadlessServices joerg_platform, watcher_platform;
+};
+
+// Jörg's computer goes in his turn. After a minute a Kanonier plays his turn at the host: it
+// fires at Anna and ends the turn; the spectator's game plays the host's answers to the same
+// end. His own strength (none) stays in his row all the while.
+TEST_F(StandIn, AfterAMinuteAKanonierPlaysTheTurnOfTheGoneSeatTheSameOnEveryComputer) {
+    const std::string start = network::state_bytes(network::current_state());
+    const state::Game before = state::game;
+    const double shells =
+        state::read_number(2, state::kNormalShells) + state::read_number(2, state::kScatterShells);
+    const double powder = state::read_number(2, state::kPowder);
+    ASSERT_GE(shells, 1);
+    joerg.end();
+    const int64_t gone = platform.now;
+    {
+        network::Seam seam(platform, host);
+        ui::set_services(&seam);
+        play_until_joergs_turn_ends(200);
+        ui::set_services(&platform);
+    }
+    host.flush();
+    EXPECT_EQ(state::game.players.current, 1);
+    EXPECT_GE(platform.now - gone, 60000);
+    EXPECT_FALSE(state::game.stand_in_turn);
+    EXPECT_EQ(state::read_text(2, state::kComputerStrength), "");
+    EXPECT_EQ(state::computer_strength(2), 0);
+    bool took_over = false;
+    for (const std::string& line : host.log())
+        took_over |= line.find("der Computer spielt für Jörg") != std::string::npos;
+    EXPECT_TRUE(took_over);
+    // The Kanonier fired: a shell and powder are gone from Jörg's stocks.
+    EXPECT_LT(
+        state::read_number(2, state::kNormalShells) + state::read_number(2, state::kScatterShells),
+        shells);
+    EXPECT_LT(state::read_number(2, state::kPowder), powder);
+    const uint64_t at_host = state::game_check_value();
+    const std::string host_end = network::state_bytes(network::current_state());
+
+    // The spectator's game, from the state where the turn began, with the host's answers.
+    network::GameState s;
+    std::string reason;
+    // One memory holds the games of both computers here: the spectator's is as the host's was.
+    state::game = before;
+    ASSERT_TRUE(network::read_state(start, s));
+    ASSERT_TRUE(network::apply_state(s, reason)) << reason;
+    ASSERT_EQ(state::game.players.current, 2);
+    ASSERT_NE(state::game_check_value(), at_host);
+    {
+        network::Seam seam(watcher_platform, watcher);
+        ui::set_services(&seam);
+        try {
+            play_until_joergs_turn_ends(200);
+        } catch (const ui::ProgramEnd&) {
+            ADD_FAILURE() << "the spectator lost the host";
+        }
+        ui::set_services(&platform);
+    }
+    EXPECT_EQ(state::game.players.current, 1);
+    EXPECT_EQ(state::game_check_value(), at_host);
+    EXPECT_EQ(network::state_bytes(network::current_state()), host_end);
+    EXPECT_EQ(state::read_text(2, state::kComputerStrength), "");
 }
 
 }  // namespace
