@@ -218,7 +218,13 @@ bool main_loop_pass() {
         ui::event = {};
         if (at.x) turns::command_bar_click(at.x, 60 + at.y2);
     }
-    if (handled && ui::event.kind == ui::kStandIn) turns::stand_in_turn();
+    if (handled && ui::event.kind == ui::kStandIn) {
+        turns::stand_in_turn();
+        // The pass ends with the turn, as after a press on button 8: every computer begins the
+        // next turn with the next pass.
+        turns::carry_on_after_leaving();
+        return true;
+    }
     // A player who left the game in the event's action (a shot, "Spieler löschen", a move onto
     // a mine) hands the turn on before the mouse is read for the next command.
     turns::carry_on_after_leaving();

@@ -637,4 +637,32 @@ TEST_F(StandIn, AfterAMinuteAKanonierPlaysTheTurnOfTheGoneSeatTheSameOnEveryComp
     EXPECT_EQ(state::read_text(2, state::kComputerStrength), "");
 }
 
+// Jörg comes back while the computer plays his turn: the computer plays it to its end at the
+// host, his game only watches; from his next turn he plays again.
+TEST_F(StandIn, ATurnTheComputerHasBegunStaysTheHostsWhenThePlayerIsBack) {
+    joerg.end();
+    journal::Answer none;
+    EXPECT_FALSE(host.take(Kind::Clock, none));
+    ASSERT_TRUE(host.standing_in());
+    state::game.stand_in_turn = true;  // as the host's event of kind ui::kStandIn did
+    network::Session again;
+    ASSERT_TRUE(again.join(joerg_platform, "127.0.0.1", 4716, 9, {"Jörg"}));
+    again.poll_join();
+    host.pump();
+    ASSERT_EQ(again.poll_join(), network::Session::JoinState::Started);
+    again.battlefield_open();
+    again.pump();
+    ASSERT_EQ(state::game.players.current, 2);
+    EXPECT_TRUE(host.local_acting());
+    EXPECT_TRUE(host.standing_in());
+    EXPECT_FALSE(again.local_acting());
+    EXPECT_FALSE(watcher.local_acting());
+    // The turn ends; Jörg's next one is his.
+    state::game.stand_in_turn = false;
+    EXPECT_FALSE(host.local_acting());
+    EXPECT_FALSE(host.standing_in());
+    EXPECT_TRUE(again.local_acting());
+    again.end();
+}
+
 }  // namespace
