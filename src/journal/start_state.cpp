@@ -143,6 +143,13 @@ StartState take_start_state() {
         if (!same_bits(state::text_to_number(state::number_to_text(v)), v))
             x.push_back("x " + std::to_string(k) + " " + hex_double(v));
     });
+    // What each computer that fights remembers of its last shot: the next one corrects it.
+    for (int p = 0; p < kTargets; ++p) {
+        const state::Game::ComputerAim& a = game.computer_aims[p];
+        if (a.target.empty() && a.shots == 0 && a.x == 0 && a.y == 0) continue;
+        x.push_back("aim " + std::to_string(p) + " " + std::to_string(a.shots) + " " +
+                    hex_double(a.x) + " " + hex_double(a.y) + " " + a.target);
+    }
     return s;
 }
 
@@ -150,7 +157,7 @@ bool apply_start_state(const StartState& s, std::string& reason) {
     reason = "Der Spielstand im Protokoll ist beschädigt";
     const std::vector<std::string>& x = s.extra;
     constexpr size_t kFixed = 9 + 20 + 50;
-    if (x.size() < kFixed || x.size() > kFixed + kNumbers) return false;
+    if (x.size() < kFixed || x.size() > kFixed + kNumbers + kTargets) return false;
     state::Market market;
     std::vector<std::string> w = split(x[0]);
     if (w.size() != 14 || w[0] != "market") return false;
@@ -199,8 +206,21 @@ bool apply_start_state(const StartState& s, std::string& reason) {
         scores[i].name = rest.substr(17);
     }
     std::vector<std::pair<int, double>> exact;
+    decltype(game.computer_aims) aims{};
     for (size_t i = kFixed; i < x.size(); ++i) {
         w = split(x[i]);
+        if (!w.empty() && w[0] == "aim") {
+            // aim ROW SHOTS X Y NAME: the name is the rest of the line and may hold blanks.
+            int row = 0;
+            if (w.size() < 6 || !read_int(w[1], 0, kTargets - 1, row)) return false;
+            state::Game::ComputerAim& a = aims[row];
+            if (!read_int(w[2], 0, 1000000, a.shots) || !read_hex_double(w[3], a.x) ||
+                !read_hex_double(w[4], a.y))
+                return false;
+            const size_t name_at = 4 + w[1].size() + w[2].size() + w[3].size() + w[4].size() + 4;
+            a.target = x[i].substr(name_at);
+            continue;
+        }
         std::pair<int, double> e;
         if (w.size() != 3 || w[0] != "x" || !read_int(w[1], 0, kNumbers - 1, e.first) ||
             !read_hex_double(w[2], e.second))
@@ -216,6 +236,7 @@ bool apply_start_state(const StartState& s, std::string& reason) {
     game.market = market;
     game.wind.trend = trend;
     game.computer_targets = targets;
+    game.computer_aims = aims;
     game.last_impact = impact;
     game.moves_this_turn = moves;
     game.computer_turn = flags[0];

@@ -157,13 +157,28 @@ TEST_F(JournalTest, StartStateRestoresTheGameOrNothing) {
     // A crater and a wind that the saved game's 15 digits would round.
     game.impacts[2] = {4.936426627745371, 62.40361961776391};
     game.wind.direction = 1.0 / 3;
+    // A Kanonier's memory of its last shot, at a target whose name holds a blank.
+    game.computer_aims[3] = {"Anna Maria", 2, 1.0 / 3, 600.25};
     const uint64_t exact_check = state::game_check_value();
     journal::StartState whole = journal::take_start_state();
+    for (const char* bad : {"aim 21 1 0000000000000000 0000000000000000 A",
+                            "aim 3 -1 0000000000000000 0000000000000000 A",
+                            "aim 3 1 zz 0000000000000000 A", "aim 3 1 0000000000000000"}) {
+        journal::StartState damaged = whole;
+        damaged.extra.push_back(bad);
+        EXPECT_FALSE(journal::apply_start_state(damaged, reason)) << bad;
+        EXPECT_EQ(game.computer_aims[3].shots, 2) << bad;
+    }
     game = state::Game{};
     ASSERT_TRUE(journal::apply_start_state(whole, reason)) << reason;
     EXPECT_EQ(state::game_check_value(), exact_check);
     EXPECT_NE(exact_check, check);
     EXPECT_EQ(game.impacts[2].x, 4.936426627745371);
+    EXPECT_EQ(game.computer_aims[3].target, "Anna Maria");
+    EXPECT_EQ(game.computer_aims[3].shots, 2);
+    EXPECT_EQ(game.computer_aims[3].x, 1.0 / 3);
+    EXPECT_EQ(game.computer_aims[3].y, 600.25);
+    EXPECT_EQ(game.computer_aims[1].target, "");
     EXPECT_EQ(game.market.price, market);
     // Written and read back through the head of a journal: the same picture.
     journal::Header h;

@@ -581,7 +581,6 @@ class StandIn : public SmallGame {
 // end. His own strength (none) stays in his row all the while.
 TEST_F(StandIn, AfterAMinuteAKanonierPlaysTheTurnOfTheGoneSeatTheSameOnEveryComputer) {
     const std::string start = network::state_bytes(network::current_state());
-    const state::Game before = state::game;
     const double shells =
         state::read_number(2, state::kNormalShells) + state::read_number(2, state::kScatterShells);
     const double powder = state::read_number(2, state::kPowder);
@@ -615,8 +614,6 @@ TEST_F(StandIn, AfterAMinuteAKanonierPlaysTheTurnOfTheGoneSeatTheSameOnEveryComp
     // The spectator's game, from the state where the turn began, with the host's answers.
     network::GameState s;
     std::string reason;
-    // One memory holds the games of both computers here: the spectator's is as the host's was.
-    state::game = before;
     ASSERT_TRUE(network::read_state(start, s));
     ASSERT_TRUE(network::apply_state(s, reason)) << reason;
     ASSERT_EQ(state::game.players.current, 2);
