@@ -81,6 +81,11 @@ class ForwardingServices : public ui::Services {
                     const std::string& buttons) override {
         return base_->message_box(symbol, text, default_button, buttons);
     }
+    int show_box(int symbol, const std::string& text, int default_button,
+                 const std::string& buttons) override {
+        return base_->show_box(symbol, text, default_button, buttons);
+    }
+    void close_shown_box(int box) override { base_->close_shown_box(box); }
     bool next_event(EventRecord& e) override { return base_->next_event(e); }
     void idle(int ms) override { base_->idle(ms); }
     void validate_window(int win) override { base_->validate_window(win); }
@@ -146,6 +151,9 @@ class ForwardingServices : public ui::Services {
         return base_->net_receive(conn, limit);
     }
     void net_close(int conn) override { base_->net_close(conn); }
+    void net_keepalive(int conn, const std::string& bytes, int every_ms) override {
+        base_->net_keepalive(conn, bytes, every_ms);
+    }
     uint32_t net_join_code() override { return base_->net_join_code(); }
     int net_open_datagrams(int port) override { return base_->net_open_datagrams(port); }
     void net_send_datagram(int sock, const std::string& address, int port,

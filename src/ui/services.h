@@ -157,6 +157,14 @@ class Services {
     // number of the chosen button (the default button when the box is closed otherwise).
     virtual int message_box(int symbol, const std::string& text, int default_button,
                             const std::string& buttons) = 0;
+    // The same box shown while another computer's player answers it (a game over the network):
+    // nothing waits for it, its buttons take no press, and it stays until closed with its
+    // number. 0 when the platform shows none.
+    virtual int show_box(int /*symbol*/, const std::string& /*text*/, int /*default_button*/,
+                         const std::string& /*buttons*/) {
+        return 0;
+    }
+    virtual void close_shown_box(int /*box*/) {}
 
     // --- File dialog -----------------------------------------------------------------------
     // Modal. The player picks a file to open; returns its path, or "" when none was chosen.
@@ -244,6 +252,10 @@ class Services {
     // The bytes received on `conn` since the last call, at most `limit` of them.
     virtual std::string net_receive(int /*conn*/, size_t /*limit*/) { return ""; }
     virtual void net_close(int /*conn*/) {}
+    // Sends `bytes` on `conn` every `every_ms` milliseconds for as long as it is open, also while
+    // the game waits in a box or a dialog of the platform's: the other side then knows this
+    // computer is still there. A second call replaces the first; 0 ms stops it.
+    virtual void net_keepalive(int /*conn*/, const std::string& /*bytes*/, int /*every_ms*/) {}
     // The join code of a game hosted here: 0 to 999999 from the system's random source (the
     // platform may fix it for tests, as the seed).
     virtual uint32_t net_join_code() { return 0; }

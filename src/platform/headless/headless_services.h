@@ -146,6 +146,20 @@ class HeadlessServices : public ui::Services {
 
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
+    // A box shown while another computer's player answers it: kept with whether it is still up.
+    int show_box(int symbol, const std::string& text, int default_button,
+                 const std::string& buttons) override {
+        shown_boxes.push_back({{symbol, text, default_button, buttons}, true});
+        return int(shown_boxes.size());
+    }
+    void close_shown_box(int box) override {
+        if (box >= 1 && box <= int(shown_boxes.size())) shown_boxes[size_t(box - 1)].up = false;
+    }
+    struct ShownBox {
+        MessageBoxCall box;
+        bool up = false;
+    };
+    std::vector<ShownBox> shown_boxes;
     // The file dialog answers from `file_answers` ("" when it is empty) and keeps its titles.
     std::string choose_file(const std::string& title) override {
         file_dialogs.push_back(title);
