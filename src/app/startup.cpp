@@ -235,14 +235,9 @@ bool main_loop_pass() {
         case MouseRoute::CommandBar:
             turns::command_bar_click(m.x, m.y);
             break;
-        case MouseRoute::MapHeight: {
-            double mx = m.x - 46 + (game.view.hp - 1) * 300;
-            double my = m.y - 21 + (game.view.vp - 1) * 200;
-            state::classify_point(mx, my);
-            game.status_text = "Höhe: " + state::number_to_text(game.height) + "m";
-            display::RedrawRegion(0, 0, client.w, 20);
+        case MouseRoute::MapHeight:
+            display::show_height_at(m.x, m.y, client.w);
             break;
-        }
         case MouseRoute::LayMine:
             terrain::lay_mine();
             break;

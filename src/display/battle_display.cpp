@@ -260,6 +260,16 @@ void repaint_status_strip() {
     RedrawRegion(0, 0, ui::services().client_size(ui::kMainWindow).w, 20);
 }
 
+// Called by the main loop for a click on the map, and by a network game for a click on its own
+// window while another computer's player acts.
+void show_height_at(int x, int y, int client_w) {
+    const double mx = x - 46 + (game.view.hp - 1) * 300;
+    const double my = y - 21 + (game.view.vp - 1) * 200;
+    state::classify_point(mx, my);
+    game.status_text = "Höhe: " + state::number_to_text(game.height) + "m";
+    RedrawRegion(0, 0, client_w, 20);
+}
+
 // Called by every part of the game that changes what is visible.
 void RedrawRegion(double dx, double dy, double dw, double dh) {
     ui::Services& ui = ui::services();

@@ -23,6 +23,9 @@ void RedrawRegion(double x, double y, double w, double h);
 void repaint_main_window();
 void repaint_battlefield();
 void repaint_status_strip();
+// The height of the battlefield under a click at client point (x, y), shown in the strip of a
+// window `client_w` wide.
+void show_height_at(int x, int y, int client_w);
 
 // A picture loaded if its file exists, else 0. Called by start-up and the title picture.
 int load_picture_if_present(const std::string& file);

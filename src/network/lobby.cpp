@@ -356,7 +356,7 @@ std::string refusal_text(int refusal) {
         case Refusal::BadNames:
             return "Der Gastgeber nimmt diese Namen nicht an.";
         case Refusal::Started:
-            return "Das Spiel hat schon begonnen.";
+            return "Das Spiel hat schon begonnen.|Mit leerem Namensfeld können Sie zuschauen.";
     }
     return "Der Gastgeber hat den Beitritt abgelehnt.";
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "display/command_windows.h"
+#include "network/own_view.h"
 #include "network/session.h"
 #include "state/game.h"
 
@@ -62,14 +63,19 @@ bool Seam::next_event(ui::EventRecord& e) {
             s.pump();
             bool got;
             if (s.standing_in()) {
-                // The window's own input is not that player's.
+                // The window's own input is not that player's; its view is this computer's.
                 ui::EventRecord own;
                 for (int n = 0; n < 100 && base_->next_event(own); ++n) {
+                    if (own.kind == 4 && own.window == ui::kMainWindow) s.window_closed();
+                    own_input(*base_, own);
                 }
                 // Once the computer plays the turn, it asks nothing of the window.
                 got = !state::game.stand_in_turn && stand_in_event(e, s.stand_in_beat(1));
             } else {
                 got = base_->next_event(e);
+                // Closing the window ends the game at this computer alone: the others wait
+                // for its players, as for any computer that has gone.
+                if (got && e.kind == 4 && e.window == ui::kMainWindow) s.window_closed();
             }
             if (!got)
                 s.emit(Kind::NoEvent, {});
@@ -92,21 +98,34 @@ bool Seam::next_event(ui::EventRecord& e) {
         e.scroll_pos = int(a.v[6]);
         e.rect = {int(a.v[7]), int(a.v[8]), int(a.v[9]), int(a.v[10])};
         e.key = int(a.v[11]);
+        // The acting computer's window size, repaints and scrolling are its own.
+        if (view_event(e)) e = {};
         return true;
     }
 }
 
 ui::MouseState Seam::mouse_state(int win) {
-    const Answer a = answer(Kind::Mouse, [&] {
-        if (s_.standing_in()) {
-            // A press that ends a wait for one, where the main window has no command; none
-            // while the computer plays the turn.
-            const bool press = !state::game.stand_in_turn && s_.stand_in_beat(0);
-            return answer_of({0, 0, press ? 1 : 0});
+    Session& s = s_;
+    Answer a;
+    for (;;) {
+        if (s.local_acting()) {
+            if (s.standing_in()) {
+                // A press that ends a wait for one, where the main window has no command; none
+                // while the computer plays the turn.
+                const bool press = !state::game.stand_in_turn && s.stand_in_beat(0);
+                a = answer_of({0, 0, press ? 1 : 0});
+            } else {
+                const MouseState m = base_->mouse_state(win);
+                a = answer_of({m.x, m.y, m.buttons});
+            }
+            s.emit(Kind::Mouse, win == ui::kMainWindow ? mouse_on_the_map(a) : a);
+            break;
         }
-        const MouseState m = base_->mouse_state(win);
-        return answer_of({m.x, m.y, m.buttons});
-    });
+        if (s.take(Kind::Mouse, a)) {
+            a = mouse_in_own_view(a);
+            break;
+        }
+    }
     return {int(a.v[0]), int(a.v[1]), int(a.v[2])};
 }
 
@@ -125,20 +144,36 @@ int Seam::scroll_pos(int win, int id) {
         answer(Kind::ScrollPos, [&] { return answer_of({base_->scroll_pos(win, id)}); }).v[0]);
 }
 
+// Every computer's window has a size and a view of its own.
 int Seam::main_scroll_pos(bool vertical) {
-    return int(answer(Kind::MainScrollPos, [&] {
-                   return answer_of({base_->main_scroll_pos(vertical)});
-               }).v[0]);
+    return base_->main_scroll_pos(vertical);
 }
 
 int Seam::message_box(int symbol, const std::string& text, int default_button,
                       const std::string& buttons) {
-    // The box is answered at the acting computer; the others go on with its answer.
-    return int(answer(Kind::MessageBox, [&] {
-                   if (s_.standing_in()) return answer_of({default_button});
-                   s_.flush();
-                   return answer_of({base_->message_box(symbol, text, default_button, buttons)});
-               }).v[0]);
+    // The box is answered at the acting computer; every other one shows it until then.
+    Session& s = s_;
+    int shown = 0;
+    Answer a;
+    for (;;) {
+        if (s.local_acting()) {
+            if (shown) base_->close_shown_box(shown);
+            if (s.standing_in()) {
+                a = answer_of({default_button});
+            } else {
+                s.flush();
+                a = answer_of({base_->message_box(symbol, text, default_button, buttons)});
+            }
+            s.emit(Kind::MessageBox, a);
+            break;
+        }
+        if (!shown) shown = base_->show_box(symbol, text, default_button, buttons);
+        if (s.take(Kind::MessageBox, a)) {
+            if (shown) base_->close_shown_box(shown);
+            break;
+        }
+    }
+    return int(a.v[0]);
 }
 
 int64_t Seam::clock_ms() {
@@ -167,11 +202,7 @@ int64_t Seam::clock_ms() {
 }
 
 ui::Size Seam::client_size(int win) {
-    const Answer a = answer(Kind::ClientSize, [&] {
-        const Size z = base_->client_size(win);
-        return answer_of({z.w, z.h});
-    });
-    return {int(a.v[0]), int(a.v[1])};
+    return base_->client_size(win);
 }
 
 ui::Size Seam::screen_size() {
@@ -241,7 +272,17 @@ void Seam::idle(int ms) {
     s.flush();
     s.pump();
     // The computer that plays for a player who has gone waits for no input: only a moment.
-    base_->idle(s.standing_in() && (ms < 0 || ms > 10) ? 10 : ms);
+    if (s.standing_in()) return base_->idle(ms < 0 || ms > 10 ? 10 : ms);
+    if (ms >= 0) return base_->idle(ms);
+    // A wait for input alone ends for input alone: what the others say meanwhile (that they
+    // are still there) is read, and a computer that has gone silent noticed, without a pass of
+    // the game that would travel.
+    for (;;) {
+        base_->idle(1000);
+        if (base_->input_pending() || !s.live()) return;
+        s.pump();
+        if (s.standing_in() || !s.local_acting()) return;
+    }
 }
 
 void NetworkKeeper::turn_ends() {

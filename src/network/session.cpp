@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "network/lan.h"
+#include "network/own_view.h"
 #include "state/game.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
@@ -22,11 +23,14 @@ constexpr size_t kReadLimit = 256 * 1024;
 constexpr size_t kMaxQueued = 4u << 20;
 constexpr size_t kFlushBytes = 32 * 1024;
 constexpr int64_t kFlushMs = 10;
-// A connection that has not said who it is within this time is no game. A game that has gone
-// is noticed by its closed connection, at once; no game is dropped for being quiet, since a
-// player may think over a message box for as long as he likes while every other screen waits
-// (and waits without waking: the games send nothing while nobody acts).
+// A connection that has not said who it is within this time is no game.
 constexpr int64_t kHelloMs = 10000;
+// Every game says it is still there once a second (its platform does, also while its player
+// thinks over a message box); one that has said nothing for five seconds has gone, even with its
+// connection still open (a pulled cable, a computer that stands still). A closed connection is
+// noticed at once.
+constexpr int64_t kPingMs = 1000;
+constexpr int64_t kSilentMs = 5000;
 constexpr uint32_t kChunk = 60000;
 constexpr size_t kKeptStates = 8;
 constexpr size_t kMaxWaitingChecks = 64;
@@ -62,6 +66,12 @@ void Session::send(Link& l, const Message& m) {
     const std::string bytes = encode(m);
     net_->net_send(l.conn, bytes);
     bytes_sent_ += bytes.size();
+}
+
+void Session::keep_alive(Link& l) {
+    Message ping;
+    ping.type = Type::Ping;
+    net_->net_keepalive(l.conn, encode(ping), int(kPingMs));
 }
 
 void Session::send_state(Link& l, StatePurpose why, uint32_t turn, const std::string& bytes) {
@@ -120,7 +130,7 @@ void Session::answer_lan() {
     std::string bytes, address;
     int from = 0;
     for (int n = 0; n < 64 && lan_ && net_->net_receive_datagram(lan_, bytes, address, from); ++n)
-        if (bytes == lan_question() && !live_)
+        if (bytes == lan_question())
             net_->net_send_datagram(lan_, address, from, lan_answer(listen_port_, seat_names()));
 }
 
@@ -175,11 +185,10 @@ void Session::begin_as_host(uint64_t game_id) {
         send(l, start);
         send_state(l, StatePurpose::Start, 1, state);
     }
-    // Begun, the game is no longer in the list of open games; a datagram that came now would
-    // only wait unread.
-    if (lan_) net_->net_close(lan_);
-    lan_ = 0;
+    // Begun, the game stays in the list of open games: a spectator may still join, and a
+    // player who has gone finds his game there again.
     live_ = true;
+    last_ping_ = net_->clock_ms();
     turn_ = 1;
     note("Das Spiel beginnt mit " + std::to_string(start.owners.size()) + " Spielern");
 }
@@ -276,7 +285,7 @@ void Session::handle_host(Link& l, Message& m) {
             answer.refusal = Refusal::WrongCode;
         else if (live_ && rejoin(l, m))
             return;
-        else if (live_)
+        else if (live_ && !m.names.empty())
             answer.refusal = Refusal::Started;
         else if (joined >= kMaxPeers || seats + m.names.size() > size_t(kMaxSeats))
             answer.refusal = Refusal::Full;
@@ -294,8 +303,14 @@ void Session::handle_host(Link& l, Message& m) {
         l.names = m.names;
         answer.peer = l.peer;
         send(l, answer);
+        keep_alive(l);
         note(l.names.empty() ? "ein Zuschauer ist beigetreten"
                              : names_of(l.names) + " ist beigetreten");
+        // A spectator of a game under way gets it as a player who joins again does.
+        if (live_) {
+            flush();
+            catch_up(l);
+        }
         return;
     }
     switch (m.type) {
@@ -350,6 +365,16 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
     welcome.type = Type::Welcome;
     welcome.peer = was->peer;
     send(*was, welcome);
+    keep_alive(*was);
+    catch_up(*was);
+    note(names_of(was->names) + " ist wieder da (Zug " + std::to_string(turn_) + ", " +
+         std::to_string(turn_log_.size()) + " Antworten bisher)");
+    return true;
+}
+
+void Session::catch_up(Link& l) {
+    const auto start = own_states_.find(turn_ - 1);
+    if (start == own_states_.end()) return drop(l, "kein Spielstand für den Beitritt");
     Message s;
     s.type = Type::Start;
     s.game_id = game_id_;
@@ -358,8 +383,8 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
         s.owners.push_back(uint8_t(seat >= 1 && seat <= kMaxPeers ? seat : 0));
     }
     if (s.owners.size() < 2) s.owners.resize(2, 0);
-    send(*was, s);
-    send_state(*was, StatePurpose::Rejoin, turn_, start->second);
+    send(l, s);
+    send_state(l, StatePurpose::Rejoin, turn_, start->second);
     Message so_far;
     so_far.type = Type::Answers;
     so_far.turn = turn_;
@@ -368,20 +393,17 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
         so_far.entries.push_back(e);
         bytes += entry_bytes(e);
         if (bytes > kFlushBytes || so_far.entries.size() > 60000) {
-            send(*was, so_far);
+            send(l, so_far);
             so_far.entries.clear();
             bytes = 0;
         }
     }
-    if (!so_far.entries.empty()) send(*was, so_far);
+    if (!so_far.entries.empty()) send(l, so_far);
     // The mark after them: whom every screen waits for, if anyone.
     Message mark;
     mark.type = Type::Waiting;
     mark.seat = waiting_seat_;
-    send(*was, mark);
-    note(names_of(was->names) + " ist wieder da (Zug " + std::to_string(turn_) + ", " +
-         std::to_string(turn_log_.size()) + " Antworten bisher)");
-    return true;
+    send(l, mark);
 }
 
 // The joined game's check values of the turns the host has ended too.
@@ -414,6 +436,7 @@ void Session::handle_peer(Message& m) {
             if (join_state_ != JoinState::Asking) break;
             me_ = m.peer;
             join_state_ = JoinState::Joined;
+            keep_alive(h);
             note("beigetreten als Mitspieler " + std::to_string(me_));
             return;
         case Type::Refused:
@@ -509,12 +532,26 @@ void Session::pump() {
             links_.push_back(std::move(l));
         }
     }
+    if (role_ == Role::Host) answer_lan();
     const int64_t now = net_->clock_ms();
+    const bool ping = live_ && now - last_ping_ >= kPingMs;
+    if (ping) last_ping_ = now;
     for (Link& l : links_) {
         if (l.gone) continue;
         read_link(l);
         if (l.gone) continue;
         if (!l.joined && now - l.heard > kHelloMs) drop(l, "hat sich nicht gemeldet");
+        if (!l.joined || !live_) continue;
+        if (now - l.heard > kSilentMs) {
+            if (role_ == Role::Peer) return host_is_lost("der Gastgeber schweigt seit 5 Sekunden");
+            drop(l, "schweigt seit 5 Sekunden");
+            continue;
+        }
+        if (ping) {
+            Message m;
+            m.type = Type::Ping;
+            send(l, m);
+        }
     }
     if (role_ == Role::Host)
         std::erase_if(links_, [](const Link& l) { return l.gone && !l.joined; });
@@ -645,6 +682,12 @@ bool Session::take(Kind k, Answer& out) {
         if (l && !l->gone) {
             bool wrong = false;
             if (next_answer(*l, k, out, wrong)) {
+                // No computer closes the windows of the others: it leaves the game alone.
+                if (role_ == Role::Host && k == Kind::Event && out.v[0] == 4 &&
+                    (out.v[4] == ui::kMainWindow || out.v[4] == ui::kTitleWindow)) {
+                    drop(*l, "wollte das Spiel aller beenden");
+                    continue;
+                }
                 if (role_ == Role::Host) {
                     Entry e{k == Kind::Event && out.v[0] < 0 ? Kind::NoEvent : k, out};
                     if (e.kind == Kind::NoEvent) e.answer.v = {};
@@ -710,20 +753,18 @@ void Session::wait_a_moment() {
     // only a close request counts: this computer leaves the game.
     ui::EventRecord e;
     for (int n = 0; n < 200 && net_->next_event(e); ++n) {
-        if (e.kind == 4 && e.window == ui::kMainWindow) {
-            note("das Fenster wurde geschlossen: dieser Rechner verlässt das Spiel");
-            end();
-            ui::end_program();
-        }
+        if (e.kind == 4 && e.window == ui::kMainWindow) window_closed();
+        if (live_) own_input(*net_, e);
     }
-    // Without a deadline until something comes; while the host waits for a seat whose computer
-    // has gone, once a second, so the computer takes that seat over in time.
-    bool counting = false;
-    if (role_ == Role::Host && live_) {
-        const Link* l = link_of(acting());
-        counting = l && l->gone;
-    }
-    net_->idle(counting ? 1000 : ui::kUntilInput);
+    // Until something comes, once a second at the latest: a game that has gone silent is
+    // noticed in time, and so is the minute after which the computer takes its seat over.
+    net_->idle(live_ ? int(kPingMs) : ui::kUntilInput);
+}
+
+void Session::window_closed() {
+    note("das Fenster wurde geschlossen: dieser Rechner verlässt das Spiel");
+    end();
+    ui::end_program();
 }
 
 void Session::host_is_lost(const std::string& why) {

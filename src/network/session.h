@@ -93,6 +93,9 @@ class Session {
     // Ends the network game here: every connection closes; the answers come from this
     // computer alone again.
     void end();
+    // The main window of this computer was closed: it leaves the game, which goes on at the
+    // others (a host that leaves keeps the game at every joined one as a saved game).
+    [[noreturn]] void window_closed();
 
     // For tests and benchmarks: the joined games by number, and whether one was dropped.
     bool peer_present(int peer) const;
@@ -118,6 +121,8 @@ class Session {
     };
 
     void send(Link& l, const Message& m);
+    // The platform says "still there" on the connection once a second from now on.
+    void keep_alive(Link& l);
     void send_state(Link& l, StatePurpose why, uint32_t turn, const std::string& bytes);
     void drop(Link& l, const std::string& why);
     void note(const std::string& line);
@@ -137,6 +142,9 @@ class Session {
     // A game that was dropped joins again with the same names: it gets its number back, the
     // state where this turn began and the answers of the turn so far.
     bool rejoin(Link& fresh, const Message& hello);
+    // Sends a game that joins the game under way the state where this turn began and the
+    // answers of the turn so far, then whom every screen waits for.
+    void catch_up(Link& l);
 
     ui::Services* net_ = nullptr;
     Role role_ = Role::None;
@@ -159,6 +167,7 @@ class Session {
     int out_from_ = -1;
     uint32_t out_turn_ = 1;
     int64_t last_flush_ = 0;
+    int64_t last_ping_ = 0;
     // Host: its own check value and state at the end of each recent turn.
     std::map<uint32_t, uint64_t> own_checks_;
     std::map<uint32_t, std::string> own_states_;

@@ -179,6 +179,9 @@ class Services {
     // input alone. While a mouse button is held the wait ends after 15 ms at the latest, so a
     // held button repeats. The headless platform never waits: its clock advances instead.
     virtual void idle(int ms) = 0;
+    // Whether the last idle() ended for input (a game event waits, a mouse button went down or
+    // up) rather than for the network or the time. A platform that cannot tell says true.
+    virtual bool input_pending() { return true; }
     // Marks a window as painted: pending repaint requests for it are dropped.
     virtual void validate_window(int win) = 0;
 

@@ -273,12 +273,13 @@ class HostSession : public ::testing::Test {
         host.begin_as_host(77);
         return c;
     }
-    // Reads everything the host sent to `c`.
+    // Reads everything the host sent to `c`, but the platform's "still there".
     std::vector<Message> said(int c) {
         reader.feed(client_platform.net_receive(c, 1 << 20));
         std::vector<Message> out;
         Message m;
-        while (reader.next(m) == network::FrameReader::Result::Message) out.push_back(m);
+        while (reader.next(m) == network::FrameReader::Result::Message)
+            if (m.type != Type::Ping) out.push_back(m);
         return out;
     }
 
@@ -325,7 +326,8 @@ TEST_F(HostSession, AWrongCodeOrVersionIsRefusedAndTheRightCodeJoins) {
     EXPECT_EQ(host.seat_owners(), (std::vector<int>{0, 2}));
 }
 
-TEST_F(HostSession, TheListOfOpenGamesHoldsTheHostUntilTheGameBegins) {
+// Also once the game has begun: spectators find it there, and so does a player who has gone.
+TEST_F(HostSession, TheListOfOpenGamesHoldsTheHost) {
     const int sock = client_platform.net_open_datagrams(0);
     const auto ask = [&] {
         client_platform.net_send_datagram(sock, "", network::kLanPort, "nonsense");
@@ -346,7 +348,10 @@ TEST_F(HostSession, TheListOfOpenGamesHoldsTheHostUntilTheGameBegins) {
     EXPECT_EQ(found[0].port, 4714);
     EXPECT_EQ(found[0].names, std::vector<std::string>{"Anna"});
     joined_game();
-    EXPECT_TRUE(ask().empty());
+    found = ask();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].port, 4714);
+    EXPECT_EQ(found[0].names, (std::vector<std::string>{"Anna", "Jörg"}));
 }
 
 TEST_F(HostSession, TheGameBeginsWithTheSeatsAndTheWholeStateAtTheJoinedGame) {

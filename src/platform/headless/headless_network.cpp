@@ -12,6 +12,10 @@ namespace {
 struct Pipe {
     std::string to[2];  // bytes waiting for side 0 and side 1
     bool closed = false;
+    // What the platform of the other side sends by itself, now and then: one copy comes with
+    // every read, unless that platform stands still.
+    std::string keepalive_to[2];
+    const HeadlessServices* keepalive_by[2] = {nullptr, nullptr};
 };
 
 struct Listener {
@@ -125,10 +129,24 @@ void HeadlessServices::net_send(int conn, const std::string& bytes) {
 std::string HeadlessServices::net_receive(int conn, size_t limit) {
     const auto it = net().conns.find(conn);
     if (it == net().conns.end()) return "";
-    std::string& in = it->second.pipe->to[it->second.side];
+    Pipe& p = *it->second.pipe;
+    const int side = it->second.side;
+    std::string& in = p.to[side];
+    if (!p.closed && !p.keepalive_to[side].empty() && p.keepalive_by[side] &&
+        !p.keepalive_by[side]->frozen)
+        in += p.keepalive_to[side];
     std::string out = in.substr(0, limit);
     in.erase(0, out.size());
     return out;
+}
+
+void HeadlessServices::net_keepalive(int conn, const std::string& bytes, int every_ms) {
+    const auto it = net().conns.find(conn);
+    if (it == net().conns.end()) return;
+    Pipe& p = *it->second.pipe;
+    const int to = 1 - it->second.side;
+    p.keepalive_to[to] = every_ms > 0 ? bytes : "";
+    p.keepalive_by[to] = this;
 }
 
 void HeadlessServices::net_close(int conn) {

@@ -223,6 +223,10 @@ class HeadlessServices : public ui::Services {
     void net_send(int conn, const std::string& bytes) override;
     std::string net_receive(int conn, size_t limit) override;
     void net_close(int conn) override;
+    void net_keepalive(int conn, const std::string& bytes, int every_ms) override;
+    // A computer that stands still (a pulled cable, a stopped process): its connections stay
+    // open, but its keep-alive sends nothing.
+    bool frozen = false;
     uint32_t net_join_code() override { return join_code; }
     uint32_t join_code = 482915;
     int net_open_datagrams(int port) override;

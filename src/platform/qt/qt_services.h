@@ -94,6 +94,7 @@ class QtServices : public ui::Services {
     int main_scroll_pos(bool vertical) override;
     bool next_event(ui::EventRecord& e) override;
     void idle(int ms) override;
+    bool input_pending() override;
     void validate_window(int win) override;
 
     // --- Dialogs, controls, message box (qt_dialogs.cpp) ---

@@ -428,6 +428,10 @@ void QtServices::idle(int ms) {
     pump_events(ms, [this] { return !queue_.empty() || input_arrived_ || net_has_news(); });
 }
 
+bool QtServices::input_pending() {
+    return !queue_.empty() || input_arrived_ || held_buttons(read_window_) != read_buttons_;
+}
+
 void QtServices::pump_events(int ms, const std::function<bool()>& done) {
     QDeadlineTimer deadline =
         ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms, Qt::PreciseTimer);
