@@ -5,6 +5,7 @@
 // per turn with 16 joined games. Run from the game folder, which holds the terrain file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <list>
 #include <string>
@@ -35,9 +36,14 @@ class Player : public bench::MinePlayer {
   public:
     long turns = 0;
     long ended = 0;
+    // The turns the game got to: closing the window ends the network game, and its count.
+    mutable long reached = 0;
 
   protected:
-    bool done() const override { return network::session().turn() > uint32_t(turns); }
+    bool done() const override {
+        reached = std::max(reached, long(network::session().turn()));
+        return network::session().turn() > uint32_t(turns);
+    }
 };
 
 // A spectator's end of a connection: it says hello and then only reads.
@@ -51,6 +57,10 @@ struct Spectator {
         hello.type = network::Type::Hello;
         hello.code = 1;
         platform.net_send(conn, network::encode(hello));
+        // A spectator's platform says it is still there, as a game's does.
+        network::Message ping;
+        ping.type = network::Type::Ping;
+        platform.net_keepalive(conn, network::encode(ping), 1000);
     }
     void drain() { got += platform.net_receive(conn, size_t(1) << 30).size(); }
 };
@@ -97,7 +107,7 @@ Played play(long turns, int spectators, int port) {
     } catch (const ui::ProgramEnd&) {
     }
     p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    p.turns = long(s.turn()) - 1;
+    p.turns = player.reached - 1;
     s.end();
     network::remove_seam();
     journal::install_keeper(nullptr);

@@ -25,9 +25,9 @@ bool view_event(const ui::EventRecord& e) {
            (e.kind >= 7 && e.kind <= 16);
 }
 
-void own_input(ui::Services& platform, const ui::EventRecord& e) {
-    const bool press = e.window == ui::kMainWindow && e.message == ui::kLeftButtonDown &&
-                       e.kind == 2 && !game.open.any();
+void own_input(ui::Services& platform, const ui::EventRecord& e, bool watching) {
+    const bool press = watching && e.window == ui::kMainWindow &&
+                       e.message == ui::kLeftButtonDown && e.kind == 2 && !game.open.any();
     if (!view_event(e) && !press) return;
     ui::Services& game_services = ui::services();
     const ui::EventRecord was = ui::event;

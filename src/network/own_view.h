@@ -12,10 +12,10 @@ namespace network {
 // repaint, its scroll bars): every computer keeps its own.
 bool view_event(const ui::EventRecord& e);
 
-// Handles an event of this window's own while the game waits for another computer: the view
-// events, and a left press on the map shows the height there. Draws through `platform`, past the
-// journal: nothing of it is the game's.
-void own_input(ui::Services& platform, const ui::EventRecord& e);
+// Handles an event of this window's own that the game does not take: the view events, and
+// while another computer's player acts (`watching`) a left press on the map, which shows the
+// height there. Draws through `platform`, past the journal: nothing of it is the game's.
+void own_input(ui::Services& platform, const ui::EventRecord& e, bool watching);
 
 // A press on the map travels as a point of the map, which every computer shows in its own view;
 // the command bar and the status strip stay where they are on every screen. The mouse answer

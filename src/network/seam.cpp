@@ -67,7 +67,7 @@ bool Seam::next_event(ui::EventRecord& e) {
                 ui::EventRecord own;
                 for (int n = 0; n < 100 && base_->next_event(own); ++n) {
                     if (own.kind == 4 && own.window == ui::kMainWindow) s.window_closed();
-                    own_input(*base_, own);
+                    own_input(*base_, own, true);
                 }
                 // Once the computer plays the turn, it asks nothing of the window.
                 got = !state::game.stand_in_turn && stand_in_event(e, s.stand_in_beat(1));
@@ -75,7 +75,14 @@ bool Seam::next_event(ui::EventRecord& e) {
                 got = base_->next_event(e);
                 // Closing the window ends the game at this computer alone: the others wait
                 // for its players, as for any computer that has gone.
-                if (got && e.kind == 4 && e.window == ui::kMainWindow) s.window_closed();
+                if (got && e.kind == 4 && e.window == ui::kMainWindow && s.live())
+                    s.window_closed();
+                // Its size, its repaints and its scroll bars are this window's own; the game
+                // at every computer takes nothing in their place.
+                if (got && s.live() && view_event(e)) {
+                    own_input(*base_, e, false);
+                    e = {};
+                }
             }
             if (!got)
                 s.emit(Kind::NoEvent, {});

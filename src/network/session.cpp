@@ -655,11 +655,14 @@ bool Session::next_answer(Link& l, Kind k, Answer& out, bool& wrong) {
         // The answers of a later turn while this one still asks: this turn's ran out early.
         if (m.turn != turn_) {
             wrong = true;
+            wrong_ =
+                "Antworten von Zug " + std::to_string(m.turn) + " in Zug " + std::to_string(turn_);
             return false;
         }
         const Entry& e = m.entries[l.next_entry];
         if (e.kind != k && !(k == Kind::Event && e.kind == Kind::NoEvent)) {
             wrong = true;
+            wrong_ = std::string("gefragt ") + char(k) + ", gekommen " + char(e.kind);
             return false;
         }
         out = e.answer;
@@ -698,9 +701,10 @@ bool Session::take(Kind k, Answer& out) {
             }
             if (wrong) {
                 if (role_ == Role::Host) {
-                    drop(*l, "seine Antworten passen nicht zum Spiel");
+                    drop(*l, "seine Antworten passen nicht zum Spiel (" + wrong_ + ")");
                 } else {
-                    host_is_lost("die Antworten des Gastgebers passen nicht zum Spiel");
+                    host_is_lost("die Antworten des Gastgebers passen nicht zum Spiel (" + wrong_ +
+                                 ")");
                 }
                 continue;
             }
@@ -754,7 +758,7 @@ void Session::wait_a_moment() {
     ui::EventRecord e;
     for (int n = 0; n < 200 && net_->next_event(e); ++n) {
         if (e.kind == 4 && e.window == ui::kMainWindow) window_closed();
-        if (live_) own_input(*net_, e);
+        if (live_) own_input(*net_, e, true);
     }
     // Until something comes, once a second at the latest: a game that has gone silent is
     // noticed in time, and so is the minute after which the computer takes its seat over.

@@ -192,6 +192,7 @@ class Session {
     bool caught_up_mark_ = false;
     bool answers_of_this_turn_wait();
     int waiting_seat_ = 0;
+    std::string wrong_;  // how the last answers that did not fit the game differed
     size_t bytes_sent_ = 0;
     std::vector<std::string> log_;
 };

@@ -144,6 +144,10 @@ kill_joerg() {
     wait "$join_pid" 2>/dev/null
     join_pid=
     logged "Jörg getrennt: Verbindung beendet" || fail "the host did not notice Jörg's game had gone"
+    host_waits_for_joerg
+}
+# The host's title says that it waits for Jörg (up to 5 s).
+host_waits_for_joerg() {
     on_host
     for _ in $(seq 50); do
         [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] && break

@@ -9,7 +9,7 @@
 # - "Suchen" in the join dialog finds the open game on this computer and fills in its port;
 # - a client that sends garbage to the host's port is dropped while the game goes on;
 # - Jörg fires at his computer and saves: both saved games are again identical;
-# - Jörg closes his window: the game ends at both computers.
+# - Jörg closes his window in his turn: his game ends, the host waits for him.
 # Usage: network_game_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
 set -u
 close_request=$1
@@ -91,12 +91,14 @@ cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
 echo "after Jörg's shot both computers saved the same game again"
 grep -q "weicht" "$work/game.log" && fail "a check value differed: $(grep weicht "$work/game.log")"
 
-# Jörg closes his window: the game ends on both computers.
+# Jörg closes his window in his turn: his game ends, the host's goes on and waits for him.
 close_game "$join_main"
 join_pid=
+logged "Jörg getrennt: Verbindung beendet" || fail "the host did not notice that Jörg left"
+host_waits_for_joerg
+kill -0 "$host_pid" 2>/dev/null || fail "the host's game ended with Jörg's window"
+echo "Jörg's window closed his game alone"
 on_host
-wait_ended "$host_pid"
-game_pid=$host_pid
-expect_game_ended "at the host after Jörg closed his window"
+close_game "$host_main"
 host_pid=
 echo "PASS: a game over the network, seen on both screens, saved alike on both computers"

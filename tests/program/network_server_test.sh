@@ -2,7 +2,7 @@
 # brontal-host, the game without a window, hosts a game for two players who both join from
 # their own computers (two screens): the game begins once both are there; Anna's shot shows on
 # Jörg's screen; "Spiel speichern" writes the same saved game at both computers and at the
-# server; Anna closes her window and the game ends everywhere, the server too.
+# server; Anna closes her window in her turn: her game ends, the server and Jörg wait for her.
 # Usage: network_server_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
 set -u
 close_request=$1
@@ -71,11 +71,23 @@ echo "the same saved game at both computers and at the server"
 # For the notes on how many games a server carries (a figure, not a check).
 echo "brontal-host during the game: $(grep VmRSS /proc/"$server_pid"/status 2>/dev/null), $(awk '{print $14 + $15}' /proc/"$server_pid"/stat 2>/dev/null) clock ticks of processor time so far"
 
+# Anna closes her window in her turn: her game ends; the server and Jörg's screen wait for her.
 on_host
 close_game "$host_main"
 host_pid=
+logged "Anna getrennt: Verbindung beendet" || fail "the server did not notice that Anna left"
+on_join
+for _ in $(seq 50); do
+    [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Anna …')" ] && break
+    sleep 0.1
+done
+[ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Anna …')" ] ||
+    fail "Jörg's title does not say that the game waits for Anna"
+kill -0 "$server_pid" 2>/dev/null || fail "brontal-host ended when Anna left"
+echo "Anna's window closed her game alone; the others wait for her"
+close_game "$join_main"
+join_pid=
+kill "$server_pid"
 wait_ended "$server_pid"
-kill -0 "$server_pid" 2>/dev/null && fail "brontal-host still runs after the game ended"
-wait "$server_pid" || fail "brontal-host ended with status $?"
 server_pid=
 echo "PASS: brontal-host hosted a game of two computers"
