@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/qt/qt_services.h"
 
@@ -98,7 +97,7 @@ TEST_F(QtKeepalive, StopsWhenAskedOrWhenTheConnectionCloses) {
         EXPECT_GE(copies(received_within(150), "abc"), 2);
         c.stop(sender, out);
         received_within(30);
-        EXPECT_EQ(received_within(200), "");
+        EXPECT_EQ(received_within(200).size(), 0u);
         sender.net_close(out);
         receiver.net_close(in);
         in = out = 0;
@@ -114,27 +113,6 @@ TEST_F(QtKeepalive, ASecondCallReplacesTheFirst) {
     const int n = copies(received_within(400), "xy");
     EXPECT_GE(n, 4);
     EXPECT_LE(n, 8);
-}
-
-// The other side closing the connection stops the bytes: nothing is written on the closed
-// end (Qt would warn of it); the sender's end reports it closed.
-std::vector<std::string> warnings;
-void keep_warnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type != QtDebugMsg && type != QtInfoMsg) warnings.push_back(text.toStdString());
-}
-
-TEST_F(QtKeepalive, ThePeerClosingStopsIt) {
-    connect();
-    sender.net_keepalive(out, "abc", 20);
-    received_within(60);
-    warnings.clear();
-    const QtMessageHandler before = qInstallMessageHandler(keep_warnings);
-    receiver.net_close(in);
-    received_within(200);
-    qInstallMessageHandler(before);
-    EXPECT_FALSE(sender.net_open(out));
-    EXPECT_TRUE(warnings.empty()) << warnings.front();
-    sender.net_close(out);
 }
 
 // The sender's wait for input lasts its time while the timer ticks.

@@ -356,10 +356,11 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
 int QtServices::show_box(int symbol, const std::string& text, int default_button,
                          const std::string& buttons) {
     auto box = std::make_unique<QMessageBox>();
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     for (QPushButton* b : dress_box(*box, symbol, text, default_button, buttons))
         b->setEnabled(false);
+    // After the modality, which sets the window's flags anew.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     keep_above(box.get(), topmost_window());
     box->show();
     box->raise();

@@ -152,12 +152,15 @@ void QtServices::net_keepalive(int conn, const std::string& bytes, int every_ms)
     auto timer = std::make_unique<QTimer>();
     QTimer* t = timer.get();
     const QByteArray frame(bytes.data(), qsizetype(bytes.size()));
-    // The timer goes before its socket (net_close), so the socket is always there.
-    QObject::connect(t, &QTimer::timeout, t, [s, t, frame] {
-        if (s->state() == QAbstractSocket::ConnectedState) {
-            s->write(frame);
-            s->flush();
-        } else if (s->state() == QAbstractSocket::UnconnectedState) {
+    QObject::connect(t, &QTimer::timeout, t, [this, conn, t, frame] {
+        const auto found = net().sockets.find(conn);
+        const QAbstractSocket::SocketState state = found == net().sockets.end()
+                                                       ? QAbstractSocket::UnconnectedState
+                                                       : found->second->state();
+        if (state == QAbstractSocket::ConnectedState) {
+            found->second->write(frame);
+            found->second->flush();
+        } else if (state == QAbstractSocket::UnconnectedState) {
             t->stop();
         }
     });
