@@ -294,20 +294,17 @@ void QtServices::answer_box_by_default() {
     if (box_ && box_->defaultButton()) box_->defaultButton()->click();
 }
 
-// Called by every question the game asks. All buttons share one role so that every desktop
-// keeps them in the game's order; closing the box otherwise answers the default button.
-// The box is not modal to Qt, which would drop the close requests of the windows it blocks
-// (an all-computer game with a box after every turn could then never be closed): the event
-// watcher keeps input from the other windows instead, and a close request of the main window
-// answers the box and reaches the game.
-int QtServices::message_box(int symbol, const std::string& text, int default_button,
-                            const std::string& buttons) {
+// All buttons share one role so that every desktop keeps them in the game's order.
+std::vector<QPushButton*> QtServices::dress_box(QMessageBox& box, int symbol,
+                                                const std::string& text, int default_button,
+                                                const std::string& buttons) {
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon,      QMessageBox::Warning,
                                                    QMessageBox::Question,    QMessageBox::Critical,
                                                    QMessageBox::Information, QMessageBox::NoIcon};
-    QMessageBox box(symbol >= 0 && symbol <= 5 ? kIcons[symbol] : QMessageBox::NoIcon, "Brontal",
-                    text_of(text).replace('|', '\n'));
+    box.setIcon(symbol >= 0 && symbol <= 5 ? kIcons[symbol] : QMessageBox::NoIcon);
+    box.setWindowTitle("Brontal");
     box.setTextFormat(Qt::PlainText);
+    box.setText(text_of(text).replace('|', '\n'));
     if (symbol == 5) {
         const QIcon icon = qApp->windowIcon().isNull()
                                ? qApp->style()->standardIcon(QStyle::SP_DesktopIcon)
@@ -324,6 +321,19 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     box.setDefaultButton(added[fallback - 1]);
     box.setEscapeButton(added[fallback - 1]);
     box.setWindowModality(Qt::NonModal);
+    return added;
+}
+
+// Called by every question the game asks; closing the box otherwise answers the default
+// button. The box is not modal to Qt, which would drop the close requests of the windows it
+// blocks (an all-computer game with a box after every turn could then never be closed): the
+// event watcher keeps input from the other windows instead, and a close request of the main
+// window answers the box and reaches the game.
+int QtServices::message_box(int symbol, const std::string& text, int default_button,
+                            const std::string& buttons) {
+    QMessageBox box;
+    const std::vector<QPushButton*> added = dress_box(box, symbol, text, default_button, buttons);
+    const int n = static_cast<int>(added.size());
     keep_above(&box, topmost_window());
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -339,6 +349,50 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     for (int k = 0; k < n; ++k)
         if (box.clickedButton() == added[k]) return k + 1;
     return default_button;
+}
+
+// Called while another computer's player answers the question. The game goes on meanwhile:
+// the box neither waits nor takes the keyboard from the window the player was in.
+int QtServices::show_box(int symbol, const std::string& text, int default_button,
+                         const std::string& buttons) {
+    auto box = std::make_unique<QMessageBox>();
+    for (QPushButton* b : dress_box(*box, symbol, text, default_button, buttons))
+        b->setEnabled(false);
+    // After the modality, which sets the window's flags anew.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    keep_above(box.get(), topmost_window());
+    box->show();
+    box->raise();
+    const int number = next_shown_box_++;
+    shown_boxes_[number] = std::move(box);
+    return number;
+}
+
+void QtServices::close_shown_box(int box) {
+    const auto it = shown_boxes_.find(box);
+    if (it == shown_boxes_.end()) return;
+    const std::unique_ptr<QMessageBox> gone = std::move(it->second);
+    shown_boxes_.erase(it);
+    gone->hide();
+}
+
+QMessageBox* QtServices::shown_box(int box) const {
+    const auto it = shown_boxes_.find(box);
+    return it == shown_boxes_.end() ? nullptr : it->second.get();
+}
+
+bool QtServices::held_by_shown_box(QObject* obj, QEvent* ev) const {
+    if (shown_boxes_.empty() || !obj->isWidgetType()) return false;
+    const QEvent::Type t = ev->type();
+    if (!ev->isInputEvent() && t != QEvent::Shortcut && t != QEvent::Close) return false;
+    const QWidget* top = static_cast<QWidget*>(obj)->window();
+    for (const auto& [n, box] : shown_boxes_)
+        if (box.get() == top) {
+            if (t == QEvent::Close) ev->ignore();
+            return true;
+        }
+    return false;
 }
 
 // The desktop's own file dialog may live in another process; Qt's own one behaves the same on

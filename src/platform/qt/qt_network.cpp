@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include "platform/qt/qt_services.h"
@@ -18,8 +19,10 @@ struct NetSockets {
     std::map<int, QTcpServer*> servers;
     std::map<int, QTcpSocket*> sockets;
     std::map<int, QUdpSocket*> datagrams;
+    std::map<int, std::unique_ptr<QTimer>> keepalives;  // by connection
     int next = 1;
     ~NetSockets() {
+        keepalives.clear();
         for (auto& [n, s] : servers) delete s;
         for (auto& [n, s] : sockets) delete s;
         for (auto& [n, s] : datagrams) delete s;
@@ -114,6 +117,7 @@ std::string QtServices::net_receive(int conn, size_t limit) {
 
 void QtServices::net_close(int conn) {
     NetSockets& n = net();
+    n.keepalives.erase(conn);
     if (auto it = n.sockets.find(conn); it != n.sockets.end()) {
         QTcpSocket* s = it->second;
         n.sockets.erase(it);
@@ -134,6 +138,35 @@ void QtServices::net_close(int conn) {
         delete d->second;
         n.datagrams.erase(d);
     }
+}
+
+// The bytes go out whole between two of the game's own writes (one thread): they never split
+// a message. A connection still being made gets them once it is made; a closed one stops them.
+void QtServices::net_keepalive(int conn, const std::string& bytes, int every_ms) {
+    NetSockets& n = net();
+    n.keepalives.erase(conn);
+    const auto it = n.sockets.find(conn);
+    if (it == n.sockets.end() || bytes.empty() || every_ms <= 0) return;
+    QTcpSocket* s = it->second;
+    if (s->state() == QAbstractSocket::UnconnectedState) return;
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    const QByteArray frame(bytes.data(), qsizetype(bytes.size()));
+    QObject::connect(t, &QTimer::timeout, t, [this, conn, t, frame] {
+        const auto found = net().sockets.find(conn);
+        const QAbstractSocket::SocketState state = found == net().sockets.end()
+                                                       ? QAbstractSocket::UnconnectedState
+                                                       : found->second->state();
+        if (state == QAbstractSocket::ConnectedState) {
+            found->second->write(frame);
+            found->second->flush();
+        } else if (state == QAbstractSocket::UnconnectedState) {
+            t->stop();
+        }
+    });
+    QObject::connect(s, &QAbstractSocket::disconnected, t, &QTimer::stop);
+    t->start(every_ms);
+    n.keepalives[conn] = std::move(timer);
 }
 
 uint32_t QtServices::net_join_code() {

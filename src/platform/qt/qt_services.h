@@ -115,6 +115,13 @@ class QtServices : public ui::Services {
     std::string choose_file(const std::string& title) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
+    // The box looks as message_box's does but takes no input and keeps none from the other
+    // windows; it stays until closed by its number (from 1 on).
+    int show_box(int symbol, const std::string& text, int default_button,
+                 const std::string& buttons) override;
+    void close_shown_box(int box) override;
+    // For tests: the shown box of that number, nullptr when it is not up.
+    QMessageBox* shown_box(int box) const;
 
     // --- Drawing and pictures (qt_drawing.cpp) ---
     void create_offscreen(int w, int h) override;
@@ -164,6 +171,9 @@ class QtServices : public ui::Services {
     void net_send(int conn, const std::string& bytes) override;
     std::string net_receive(int conn, size_t limit) override;
     void net_close(int conn) override;
+    // A timer of Qt's event loop writes the bytes, so they go out also while the game waits in
+    // a nested loop (a message box, the file dialog); its ticks never end a wait of idle().
+    void net_keepalive(int conn, const std::string& bytes, int every_ms) override;
     // BRONTAL_JOIN_CODE fixes it for the program tests.
     uint32_t net_join_code() override;
     int net_open_datagrams(int port) override;
@@ -198,6 +208,15 @@ class QtServices : public ui::Services {
     // While a message box is up, input meant for any other window goes nowhere; a press there
     // brings the box back to the front.
     bool blocked_by_box(QObject* obj, QEvent* ev);
+    // Input and close requests meant for a shown box go nowhere: it never answers, never
+    // closes, and never ends a wait.
+    bool held_by_shown_box(QObject* obj, QEvent* ev) const;
+    // Gives `box` the look of the game's boxes: the symbol's icon, the title, the text with "|"
+    // as line break and the buttons in the game's order, the default one highlighted (the first
+    // when the number names none). Returns the buttons in that order.
+    static std::vector<QPushButton*> dress_box(QMessageBox& box, int symbol,
+                                               const std::string& text, int default_button,
+                                               const std::string& buttons);
     // A close request of the main or the title window answers the box with its default button.
     void answer_box_by_default();
     // Makes the top-level `top` a transient window of `owner` (when there is one): the desktop
@@ -254,6 +273,9 @@ class QtServices : public ui::Services {
     std::unique_ptr<EventWatcher> watcher_;
     bool own_repaint_ = false;   // set while copy_to_window repaints
     QPointer<QMessageBox> box_;  // the message box on screen, if any
+    // The boxes shown for another computer's player, by number.
+    std::map<int, std::unique_ptr<QMessageBox>> shown_boxes_;
+    int next_shown_box_ = 1;
 
     QImage main_picture_;  // the main window's off-screen picture
     // Drawing steps waiting for the main picture, in the order the game drew them: where each

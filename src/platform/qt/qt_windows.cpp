@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -37,7 +38,7 @@ class EventWatcher : public QObject {
     explicit EventWatcher(QtServices* s) : s_(s) {}
 
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (s_->blocked_by_box(obj, ev)) return true;
+        if (s_->held_by_shown_box(obj, ev) || s_->blocked_by_box(obj, ev)) return true;
         switch (ev->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
@@ -180,6 +181,7 @@ QtServices::QtServices() : watcher_(std::make_unique<EventWatcher>(this)) {
 
 QtServices::~QtServices() {
     qApp->removeEventFilter(watcher_.get());
+    shown_boxes_.clear();
     for (auto& [win, w] : windows_) delete w.frame.data();
     windows_.clear();
     close_sounds();
@@ -338,14 +340,15 @@ bool QtServices::window_enabled(int win) {
 }
 
 // Called by every repaint of the main window. Open dialogs stay above it and keep the focus,
-// as dialogs owned by the main window would.
+// as dialogs owned by the main window would; the shown boxes stay above them.
 void QtServices::bring_to_front(int win) {
     GameWindow* w = find(win);
     if (!w || !w->frame->isVisible()) return;
     w->frame->raise();
-    if (win != ui::kMainWindow) return;
-    for (auto& [id, d] : windows_)
-        if (id >= ui::kFirstDialogWindow && d.frame && d.frame->isVisible()) d.frame->raise();
+    if (win == ui::kMainWindow)
+        for (auto& [id, d] : windows_)
+            if (id >= ui::kFirstDialogWindow && d.frame && d.frame->isVisible()) d.frame->raise();
+    for (auto& [n, box] : shown_boxes_) box->raise();
 }
 
 ui::Size QtServices::client_size(int win) {
