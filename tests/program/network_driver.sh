@@ -1,6 +1,7 @@
 # Helpers of the network program tests, sourced after game_driver.sh: two screens (an Xvfb each,
 # as two computers have), a host and a joining game on them, and the clicks of a turn.
-# Globals: display_a, display_b, host_pid, join_pid, folder_a, folder_b, port.
+# Globals: display_a, display_b, host_pid, join_pid, folder_a, folder_b, port; with a third
+# screen (start_third_screen) also display_c, watch_pid and folder_c.
 
 export BRONTAL_SEED=5
 export BRONTAL_JOIN_CODE=482915
@@ -27,14 +28,31 @@ start_two_screens() {
     cp -r "$folder_a" "$folder_b"
 }
 network_cleanup() {
-    [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
-    [ -n "$join_pid" ] && kill "$join_pid" 2>/dev/null
+    # A game stopped with SIGSTOP takes its SIGTERM only once it goes on.
+    local pid
+    for pid in "$host_pid" "$join_pid" "${watch_pid:-}"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null
+    done
     [ -n "$xvfb_a" ] && kill "$xvfb_a" 2>/dev/null
+    [ -n "${xvfb_c:-}" ] && kill "$xvfb_c" 2>/dev/null
     [ -n "$xvfb_b" ] && xvfb_pid=$xvfb_b
     cleanup
 }
 on_host() { export DISPLAY=$display_a; game_pid=$host_pid; }
 on_join() { export DISPLAY=$display_b; game_pid=$join_pid; }
+on_watch() { export DISPLAY=$display_c; game_pid=$watch_pid; }
+
+# A third computer: a screen of its own and the game folder $folder_c.
+start_third_screen() {
+    local second=$xvfb_pid
+    watch_pid= xvfb_c=
+    start_xvfb
+    display_c=$DISPLAY
+    xvfb_c=$xvfb_pid
+    xvfb_pid=$second
+    folder_c=$work/game_c
+    cp -r "$folder_a" "$folder_c"
+}
 
 # The title, "Neustart", "Netzwerk - Modus" and " OK ": the box that asks host or join, in $box.
 network_mode() {
@@ -88,7 +106,8 @@ join_from_title() {
     xdotool key Tab space
     join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
     sleep 0.5
-    type_in "$join_dialog" "$3"
+    # No name: this computer watches.
+    if [ -n "$3" ]; then type_in "$join_dialog" "$3"; else xdotool windowfocus --sync "$join_dialog"; fi
     xdotool key Tab Tab ctrl+a
     xdotool type --delay 30 "$2"
     xdotool key Tab
@@ -137,6 +156,28 @@ turn_to_joerg() {
     main_window_is "$join_main"
     sleep 1
     settle
+}
+# Anna's turn ends at Jörg's computer; her turn begins at the host, the current screen.
+turn_to_anna() {
+    on_join
+    main_window_is "$join_main"
+    X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+    on_host
+    main_window_is "$host_main"
+    sleep 1
+    settle
+}
+# The seconds (to a tenth) since the time $1 (date +%s.%N).
+seconds_since() {
+    awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'
+}
+# Waits up to $1 seconds for a visible window named $2 on the current screen; fails with $3.
+window_within() {
+    for _ in $(seq $(($1 * 10))); do
+        [ -n "$(window_now "$2")" ] && return 0
+        sleep 0.1
+    done
+    fail "$3"
 }
 # Jörg's game is killed; the host notices, and its title waits for him (up to 5 s).
 kill_joerg() {
