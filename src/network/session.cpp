@@ -368,7 +368,7 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
     keep_alive(*was);
     catch_up(*was);
     note(names_of(was->names) + " ist wieder da (Zug " + std::to_string(turn_) + ", " +
-         std::to_string(turn_log_.size()) + " Antworten bisher)");
+         std::to_string(turn_log_.size() - turn_log_from_) + " Antworten bisher)");
     return true;
 }
 
@@ -389,7 +389,8 @@ void Session::catch_up(Link& l) {
     so_far.type = Type::Answers;
     so_far.turn = turn_;
     size_t bytes = 0;
-    for (const Entry& e : turn_log_) {
+    for (size_t k = turn_log_from_; k < turn_log_.size(); ++k) {
+        const Entry& e = turn_log_[k];
         so_far.entries.push_back(e);
         bytes += entry_bytes(e);
         if (bytes > kFlushBytes || so_far.entries.size() > 60000) {
@@ -557,6 +558,11 @@ void Session::pump() {
         std::erase_if(links_, [](const Link& l) { return l.gone && !l.joined; });
 }
 
+void Session::battlefield_open() {
+    local_only_ = false;
+    if (role_ == Role::Host) turn_log_from_ = turn_log_.size();
+}
+
 // --- The game under way --------------------------------------------------------------------
 
 int Session::acting() const {
@@ -600,7 +606,7 @@ void Session::relay(int from, const Entry& e) {
     out_from_ = from;
     out_turn_ = turn_;
     if (role_ == Role::Host) {
-        if (!turn_log_.empty() && turn_log_.back().kind == e.kind &&
+        if (turn_log_.size() > turn_log_from_ && turn_log_.back().kind == e.kind &&
             turn_log_.back().answer == e.answer && turn_log_.back().answer.count < (1 << 20))
             turn_log_.back().answer.count += e.answer.count;
         else
@@ -809,6 +815,7 @@ void Session::turn_ended() {
         }
         turn_ += 1;
         turn_log_.clear();
+        turn_log_from_ = 0;
         stand_in_beats_[0] = stand_in_beats_[1] = 0;
         return;
     }
@@ -869,6 +876,7 @@ void Session::end() {
     state_ready_ = false;
     last_turn_start_.clear();
     turn_log_.clear();
+    turn_log_from_ = 0;
     stood_in_for_.clear();
     stand_in_ = false;
     stand_in_beats_[0] = stand_in_beats_[1] = 0;

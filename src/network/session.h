@@ -89,7 +89,7 @@ class Session {
     // A game that joined again: until its battlefield is open it answers for itself alone (the
     // others opened theirs long ago); then it plays the turn so far and goes on with the rest.
     bool rejoined() const { return local_only_; }
-    void battlefield_open() { local_only_ = false; }
+    void battlefield_open();
     // Ends the network game here: every connection closes; the answers come from this
     // computer alone again.
     void end();
@@ -180,6 +180,10 @@ class Session {
     std::string last_turn_start_;  // a joined game: the state where the turn in progress began
     // Host: every answer of the turn in progress, as it went out, for a game that joins again.
     std::vector<Entry> turn_log_;
+    // Host: where in it the turn so far begins for a game that joins. In the first turn the
+    // answers before are those with which the host opened its own battlefield; a game that
+    // joins opens its own.
+    size_t turn_log_from_ = 0;
     bool local_only_ = false;
     // Host: the joined games whose seats the computer plays until they join again.
     std::vector<int> stood_in_for_;

@@ -536,6 +536,60 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     ui::set_services(nullptr);
 }
 
+// A spectator who joins in the first turn plays it from where the host's battlefield opened:
+// the answers with which the host opened its own do not come, as its own game opens its own.
+// Jörg, who was there from the start, plays them all.
+TEST(NetworkSession, ASpectatorInTheFirstTurnPlaysItFromTheOpenBattlefield) {
+    state::game = state::Game{};
+    headless::HeadlessServices host_platform, peer_platform, watcher_platform;
+    ui::set_services(&host_platform);
+    state::fill_fixed_positions();
+    network::Session host, peer, watcher;
+    ASSERT_TRUE(host.host(host_platform, 4716, 1, {"Anna"}));
+    ASSERT_TRUE(peer.join(peer_platform, "127.0.0.1", 4716, 1, {"Jörg"}));
+    peer.poll_join();
+    host.poll_lobby();
+    network::fill_player_table(host.seat_names(), host.seat_owners());
+    host.begin_as_host(77);
+    ASSERT_EQ(peer.poll_join(), network::Session::JoinState::Started);
+    peer.battlefield_open();
+    ASSERT_TRUE(host.local_acting());
+    journal::Answer opening, clock;
+    opening.v[0] = 9;
+    host.emit(Kind::Mouse, opening);
+    host.battlefield_open();
+    // The same answer once more: it must not be taken as one more of the opening's.
+    host.emit(Kind::Mouse, opening);
+    clock.v[0] = 1234;
+    host.emit(Kind::Clock, clock);
+    host.flush();
+    EXPECT_EQ(taken(peer, Kind::Mouse).v[0], 9);
+    EXPECT_EQ(taken(peer, Kind::Mouse).v[0], 9);
+    EXPECT_EQ(taken(peer, Kind::Clock).v[0], 1234);
+
+    ASSERT_TRUE(watcher.join(watcher_platform, "127.0.0.1", 4716, 1, {}));
+    watcher.poll_join();
+    host.pump();
+    ASSERT_EQ(watcher.poll_join(), network::Session::JoinState::Started);
+    EXPECT_TRUE(watcher.rejoined());
+    watcher.battlefield_open();
+    try {
+        EXPECT_FALSE(watcher.local_acting());
+        EXPECT_EQ(taken(watcher, Kind::Mouse).v[0], 9);
+        EXPECT_EQ(taken(watcher, Kind::Clock).v[0], 1234);
+    } catch (const ui::ProgramEnd&) {
+        ADD_FAILURE() << "the spectator lost the host";
+    }
+    // Caught up: nothing of the turn is left to play.
+    EXPECT_FALSE(watcher.local_acting());
+    ASSERT_FALSE(watcher.log().empty());
+    EXPECT_EQ(watcher.log().back(), "eingeholt: weiter bei Zug 1");
+    host.end();
+    peer.end();
+    watcher.end();
+    ui::set_services(nullptr);
+}
+
 // Anna hosts (row 1), Jörg's computer (row 2) and a spectator's have joined; it is Jörg's turn,
 // the two tanks 400 apart on level ground.
 class StandIn : public SmallGame {
