@@ -48,3 +48,16 @@ seen=$(wc -l <"$work/latencies")
 [ "$seen" -gt 0 ] || fail "no press reached the joined game"
 median=$(awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}' "$work/latencies")
 echo "presses at the host $presses, seen at the joined game $seen: median $median ms, largest $(tail -n 1 "$work/latencies") ms"
+
+# While nobody acts: the processor time both games use over 30 s, in clock ticks of
+# $(getconf CLK_TCK) a second (utime + stime of /proc/PID/stat). Each says once a second that it
+# is still there; that must stay out of sight.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+h0=$(ticks "$host_pid") j0=$(ticks "$join_pid")
+sleep 30
+h1=$(ticks "$host_pid") j1=$(ticks "$join_pid")
+awk -v h=$((h1 - h0)) -v j=$((j1 - j0)) -v hz="$hz" 'BEGIN {
+    printf "idle for 30 s: host %d ticks (%.2f %%), joined game %d ticks (%.2f %%)\n",
+        h, 100 * h / (30 * hz), j, 100 * j / (30 * hz)
+}'

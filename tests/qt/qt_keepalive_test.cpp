@@ -125,4 +125,21 @@ TEST_F(QtKeepalive, DoesNotEndAWait) {
     EXPECT_GE(copies(received_within(20), "abc"), 5);
 }
 
+// A wait that bytes on a connection or the clock ended is no input: a game that waits for its
+// player goes on waiting while the others say they are still there.
+TEST_F(QtKeepalive, AWaitEndedByTheNetworkOrTheClockIsNoInput) {
+    connect();
+    sender.net_keepalive(out, "abc", 100);
+    receiver.idle(5);
+    receiver.net_receive(in, 100000);
+    const int64_t start = receiver.clock_ms();
+    receiver.idle(2000);
+    EXPECT_LT(receiver.clock_ms() - start, 1000);
+    EXPECT_FALSE(receiver.net_receive(in, 100000).empty());
+    EXPECT_FALSE(receiver.input_pending());
+    sender.net_keepalive(out, "", 0);
+    receiver.idle(30);
+    EXPECT_FALSE(receiver.input_pending());
+}
+
 }  // namespace

@@ -197,8 +197,16 @@ TEST_F(QtShownBox, DoesNotEndAWait) {
     const int64_t start = qt.clock_ms();
     qt.idle(300);
     EXPECT_GE(qt.clock_ms() - start, 250);
+    EXPECT_FALSE(qt.input_pending());
     EXPECT_TRUE(drain().empty());
     EXPECT_NE(qt.shown_box(n), nullptr);
+    // A key on the main window ends the wait, as input.
+    QTimer::singleShot(50,
+                       [&] { QTest::keyClick(qt.window_widget(ui::kMainWindow), Qt::Key_Left); });
+    const int64_t again = qt.clock_ms();
+    qt.idle(2000);
+    EXPECT_LT(qt.clock_ms() - again, 1000);
+    EXPECT_TRUE(qt.input_pending());
 }
 
 // Boxes close by their numbers, each on its own; other numbers do nothing, and the boxes

@@ -270,6 +270,7 @@ class QtServices : public ui::Services {
     int read_window_ = ui::kMainWindow;  // the window and buttons of the last mouse_state
     int read_buttons_ = 0;
     bool input_arrived_ = false;  // a mouse button went down or up during this wait
+    bool woke_for_input_ = true;  // the last wait ended for input, not for the network
     std::unique_ptr<EventWatcher> watcher_;
     bool own_repaint_ = false;   // set while copy_to_window repaints
     QPointer<QMessageBox> box_;  // the message box on screen, if any

@@ -420,19 +420,24 @@ bool QtServices::next_event(ui::EventRecord& e) {
 // that changed since the game last read it (a release already seen, a quick click's press no
 // longer counted) ends the wait at once, so the game reads it.
 void QtServices::idle(int ms) {
+    woke_for_input_ = true;
     const int now = held_buttons(read_window_);
     if (now != read_buttons_) {
         read_buttons_ = now;
         return;
     }
     ms = ms < 0 ? -1 : std::max(ms, 1);
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) ms = ms < 0 ? 15 : std::min(ms, 15);
+    const bool held = QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (held) ms = ms < 0 ? 15 : std::min(ms, 15);
     input_arrived_ = false;
     pump_events(ms, [this] { return !queue_.empty() || input_arrived_ || net_has_news(); });
+    // A held button repeats its command: the end of its short wait counts as input too.
+    woke_for_input_ = held || !queue_.empty() || input_arrived_ ||
+                      QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 bool QtServices::input_pending() {
-    return !queue_.empty() || input_arrived_ || held_buttons(read_window_) != read_buttons_;
+    return woke_for_input_;
 }
 
 void QtServices::pump_events(int ms, const std::function<bool()>& done) {
