@@ -190,12 +190,8 @@ kill_joerg() {
 # The host's title says that it waits for Jörg (up to 5 s).
 host_waits_for_joerg() {
     on_host
-    for _ in $(seq 50); do
-        [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] && break
-        sleep 0.1
-    done
-    [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Jörg …')" ] ||
-        fail "the host's title does not say that it waits for Jörg"
+    window_within 5 'Brontal Version 1\.02 - Warte auf Jörg …' \
+        "the host's title does not say that it waits for Jörg"
     echo "the host waits for Jörg"
 }
 # Jörg's game starts again and joins (at port $1, the host's unless given; $2 says how in the

@@ -11,12 +11,7 @@
 # - Jörg fires at his computer and saves: both saved games are again identical;
 # - Jörg closes his window in his turn: his game ends, the host waits for him.
 # Usage: network_game_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
-set -u
-close_request=$1
-shots=$2
-. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-start_two_screens
+. "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
 
 open_network_game
 geometry_of "$host_dialog"

@@ -6,12 +6,7 @@
 #   his turn began and the turn so far, his crater is there, and the turn is his again;
 # - Jörg saves: both computers write the same game, which holds his shot.
 # Usage: network_rejoin_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
-set -u
-close_request=$1
-shots=$2
-. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-start_two_screens
+. "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
 
 host_and_join
 turn_to_joerg

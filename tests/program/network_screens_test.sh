@@ -10,12 +10,7 @@
 # - Anna saves: the three computers write the same game; Jörg fires, and the spectator plays
 #   along: the three save the same game again.
 # Usage: network_screens_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
-set -u
-close_request=$1
-shots=$2
-. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-start_two_screens
+. "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
 start_third_screen
 host_and_join
 

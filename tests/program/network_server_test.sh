@@ -4,13 +4,8 @@
 # Jörg's screen; "Spiel speichern" writes the same saved game at both computers and at the
 # server; Anna closes her window in her turn: her game ends, the server and Jörg wait for her.
 # Usage: network_server_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
-set -u
-close_request=$1
-shots=$2
-. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
 [ -x ./brontal-host ] || fail "no ./brontal-host in $(pwd)"
-start_two_screens
 folder_c=$work/game_c
 cp -r "$folder_a" "$folder_c"
 (cd "$folder_c" && exec env -u DISPLAY ./brontal-host "$port" 2 >"$work/server.out" 2>>"$work/game.log") &
@@ -77,12 +72,8 @@ close_game "$host_main"
 host_pid=
 logged "Anna getrennt: Verbindung beendet" || fail "the server did not notice that Anna left"
 on_join
-for _ in $(seq 50); do
-    [ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Anna …')" ] && break
-    sleep 0.1
-done
-[ -n "$(window_now 'Brontal Version 1\.02 - Warte auf Anna …')" ] ||
-    fail "Jörg's title does not say that the game waits for Anna"
+window_within 5 'Brontal Version 1\.02 - Warte auf Anna …' \
+    "Jörg's title does not say that the game waits for Anna"
 kill -0 "$server_pid" 2>/dev/null || fail "brontal-host ended when Anna left"
 echo "Anna's window closed her game alone; the others wait for her"
 close_game "$join_main"

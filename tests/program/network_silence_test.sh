@@ -10,12 +10,7 @@
 # - in Anna's turn the host is stopped: within 7 s Jörg's game says that the connection broke and
 #   keeps the saved game; the host, going on, carries on alone and closes.
 # Usage: network_silence_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
-set -u
-close_request=$1
-shots=$2
-. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-start_two_screens
+. "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
 host_and_join
 
 # --- A box at Anna's computer shows at Jörg's too ---

@@ -8,12 +8,7 @@
 # - Jörg joins again in Anna's turn and catches up; Anna ends her turn; Jörg fires at his computer
 #   and saves: both computers write the same game, which holds both shots.
 # Usage: network_takeover_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
-set -u
-close_request=$1
-shots=$2
-. "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
-start_two_screens
+. "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
 
 host_and_join
 turn_to_joerg
