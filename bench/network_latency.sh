@@ -10,6 +10,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 cd "${1:-$here/../build/test/game}" || exit 1
 close_request=/bin/false
+shots=${TMPDIR:-/tmp}
 . "$here/../tests/program/game_driver.sh"
 . "$here/../tests/program/network_driver.sh"
 require_tools

@@ -285,7 +285,7 @@ void Seam::idle(int ms) {
     // are still there) is read, and a computer that has gone silent noticed, without a pass of
     // the game that would travel.
     for (;;) {
-        base_->idle(1000);
+        base_->idle(s.quiet_wait_ms());
         if (base_->input_pending() || !s.live()) return;
         s.pump();
         if (s.standing_in() || !s.local_acting()) return;

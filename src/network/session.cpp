@@ -25,12 +25,12 @@ constexpr size_t kFlushBytes = 32 * 1024;
 constexpr int64_t kFlushMs = 10;
 // A connection that has not said who it is within this time is no game.
 constexpr int64_t kHelloMs = 10000;
-// Every game says it is still there once a second (its platform does, also while its player
-// thinks over a message box); one that has said nothing for five seconds has gone, even with its
-// connection still open (a pulled cable, a computer that stands still). A closed connection is
-// noticed at once.
+// Every game's platform says it is still there once a second, also while its player thinks
+// over a message box; one that has said nothing for four seconds has gone, even with its
+// connection still open (a pulled cable, a computer that stands still): the others notice
+// within five seconds of its last word. A closed connection is noticed at once.
 constexpr int64_t kPingMs = 1000;
-constexpr int64_t kSilentMs = 5000;
+constexpr int64_t kSilentMs = 4000;
 constexpr uint32_t kChunk = 60000;
 constexpr size_t kKeptStates = 8;
 constexpr size_t kMaxWaitingChecks = 64;
@@ -188,7 +188,6 @@ void Session::begin_as_host(uint64_t game_id) {
     // Begun, the game stays in the list of open games: a spectator may still join, and a
     // player who has gone finds his game there again.
     live_ = true;
-    last_ping_ = net_->clock_ms();
     turn_ = 1;
     note("Das Spiel beginnt mit " + std::to_string(start.owners.size()) + " Spielern");
 }
@@ -535,8 +534,6 @@ void Session::pump() {
     }
     if (role_ == Role::Host) answer_lan();
     const int64_t now = net_->clock_ms();
-    const bool ping = live_ && now - last_ping_ >= kPingMs;
-    if (ping) last_ping_ = now;
     for (Link& l : links_) {
         if (l.gone) continue;
         read_link(l);
@@ -544,14 +541,8 @@ void Session::pump() {
         if (!l.joined && now - l.heard > kHelloMs) drop(l, "hat sich nicht gemeldet");
         if (!l.joined || !live_) continue;
         if (now - l.heard > kSilentMs) {
-            if (role_ == Role::Peer) return host_is_lost("der Gastgeber schweigt seit 5 Sekunden");
-            drop(l, "schweigt seit 5 Sekunden");
-            continue;
-        }
-        if (ping) {
-            Message m;
-            m.type = Type::Ping;
-            send(l, m);
+            if (role_ == Role::Peer) return host_is_lost("der Gastgeber schweigt seit 4 Sekunden");
+            drop(l, "schweigt seit 4 Sekunden");
         }
     }
     if (role_ == Role::Host)
@@ -766,9 +757,22 @@ void Session::wait_a_moment() {
         if (e.kind == 4 && e.window == ui::kMainWindow) window_closed();
         if (live_) own_input(*net_, e, true);
     }
-    // Until something comes, once a second at the latest: a game that has gone silent is
-    // noticed in time, and so is the minute after which the computer takes its seat over.
-    net_->idle(live_ ? int(kPingMs) : ui::kUntilInput);
+    net_->idle(quiet_wait_ms());
+}
+
+int Session::quiet_wait_ms() {
+    if (!live_) return ui::kUntilInput;
+    // Until something comes (every game says once a second that it is there), or until a game
+    // would have been silent too long, or until the minute after which the computer takes a
+    // gone player's seat over: so a wait wakes for nothing else.
+    const int64_t now = net_->clock_ms();
+    int64_t due = now + kTakeOverMs;
+    for (const Link& l : links_)
+        if (l.joined && !l.gone) due = std::min(due, l.heard + kSilentMs + 1);
+    if (role_ == Role::Host)
+        if (const Link* a = link_of(acting()); a && a->gone)
+            due = std::min(due, a->gone_at + kTakeOverMs + 1);
+    return int(std::clamp<int64_t>(due - now, 1, kTakeOverMs));
 }
 
 void Session::window_closed() {

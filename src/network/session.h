@@ -97,6 +97,9 @@ class Session {
     // others (a host that leaves keeps the game at every joined one as a saved game).
     [[noreturn]] void window_closed();
 
+    // How long a wait for the network may last: until a game would have been silent too
+    // long, or a gone player's minute is up; kUntilInput before the game.
+    int quiet_wait_ms();
     // For tests and benchmarks: the joined games by number, and whether one was dropped.
     bool peer_present(int peer) const;
     size_t bytes_sent() const { return bytes_sent_; }
@@ -167,7 +170,6 @@ class Session {
     int out_from_ = -1;
     uint32_t out_turn_ = 1;
     int64_t last_flush_ = 0;
-    int64_t last_ping_ = 0;
     // Host: its own check value and state at the end of each recent turn.
     std::map<uint32_t, uint64_t> own_checks_;
     std::map<uint32_t, std::string> own_states_;

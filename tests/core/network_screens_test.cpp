@@ -77,7 +77,7 @@ class LiveGame : public SmallGame {
 };
 
 // Both games' platforms say once a second that they are there, whatever their games do; one
-// that stands still, its connection open, is dropped after five seconds without a word.
+// that stands still, its connection open, is dropped after four seconds without a word.
 TEST_F(LiveGame, AJoinedComputerThatSaysNothingForFiveSecondsHasGone) {
     const struct {
         const char* what;
@@ -95,9 +95,9 @@ TEST_F(LiveGame, AJoinedComputerThatSaysNothingForFiveSecondsHasGone) {
         }
         if (c.frozen) {
             EXPECT_FALSE(host.peer_present(1)) << c.what;
-            EXPECT_GT(platform.now - t0, 5000) << c.what;
-            EXPECT_LE(platform.now - t0, 5200) << c.what;
-            EXPECT_TRUE(logged(host, "Jörg getrennt: schweigt seit 5 Sekunden", from)) << c.what;
+            EXPECT_GT(platform.now - t0, 4000) << c.what;
+            EXPECT_LE(platform.now - t0, 4200) << c.what;
+            EXPECT_TRUE(logged(host, "Jörg getrennt: schweigt seit 4 Sekunden", from)) << c.what;
         } else {
             EXPECT_TRUE(host.peer_present(1)) << c.what;
             EXPECT_FALSE(logged(host, "schweigt", from)) << c.what;
@@ -115,14 +115,14 @@ TEST_F(LiveGame, ASilentComputerInItsTurnIsWaitedForThenStoodInFor) {
     Answer a;
     EXPECT_FALSE(host.take(Kind::Clock, a));
     EXPECT_TRUE(host.standing_in());
-    const int dropped = line_of(host, "Jörg getrennt: schweigt seit 5 Sekunden");
+    const int dropped = line_of(host, "Jörg getrennt: schweigt seit 4 Sekunden");
     const int waits = line_of(host, "warte auf Jörg");
     const int stands_in = line_of(host, "der Computer spielt für Jörg");
     ASSERT_GE(dropped, 0);
     EXPECT_GT(waits, dropped);
     EXPECT_GT(stands_in, waits);
-    EXPECT_GE(platform.now - t0, 65000);
-    EXPECT_LT(platform.now - t0, 67000);
+    EXPECT_GE(platform.now - t0, 64000);
+    EXPECT_LT(platform.now - t0, 66000);
 }
 
 // A joined game whose host stands still keeps the turn's start as its saved game.
@@ -140,9 +140,9 @@ TEST_F(LiveGame, AJoinedGameWhoseHostIsSilentKeepsTheGameAndEnds) {
         ended = true;
     }
     EXPECT_TRUE(ended);
-    EXPECT_GT(joerg_platform.now - t0, 5000);
-    EXPECT_LE(joerg_platform.now - t0, 5200);
-    EXPECT_TRUE(logged(joerg, "der Gastgeber schweigt seit 5 Sekunden"));
+    EXPECT_GT(joerg_platform.now - t0, 4000);
+    EXPECT_LE(joerg_platform.now - t0, 4200);
+    EXPECT_TRUE(logged(joerg, "der Gastgeber schweigt seit 4 Sekunden"));
     EXPECT_TRUE(std::filesystem::exists("sp_stand.dat"));
     ASSERT_FALSE(joerg_platform.boxes.empty());
     EXPECT_NE(joerg_platform.boxes.back().text.find("Die Verbindung zum Gastgeber ist abgebrochen"),

@@ -75,7 +75,7 @@ window_within 8 'Brontal Version 1\.02 - Warte auf Jörg …' \
 waited=$(seconds_since "$stopped")
 echo "the host's title waits for Jörg $waited s after his game stopped"
 awk -v s="$waited" 'BEGIN { exit !(s <= 7) }' || fail "the host took $waited s to notice Jörg's silence"
-logged "Jörg getrennt: schweigt seit 5 Sekunden" || fail "the host did not drop Jörg as silent"
+logged "Jörg getrennt: schweigt seit 4 Sekunden" || fail "the host did not drop Jörg as silent"
 kill -CONT "$join_pid"
 on_join
 box=$(box_window) || fail "Jörg's game, going on again, does not say that the connection broke"
@@ -118,7 +118,7 @@ window_within 8 Brontal "Jörg's game does not say within 8 s that the host went
 waited=$(seconds_since "$stopped")
 echo "Jörg's game says that the connection broke $waited s after the host stopped"
 awk -v s="$waited" 'BEGIN { exit !(s <= 7) }' || fail "Jörg's game took $waited s to notice the host's silence"
-logged "Verbindung zum Gastgeber verloren: der Gastgeber schweigt seit 5 Sekunden" ||
+logged "Verbindung zum Gastgeber verloren: der Gastgeber schweigt seit 4 Sekunden" ||
     fail "Jörg's game does not say that the host went silent"
 answer_box "that the connection broke"
 wait_ended "$join_pid"
