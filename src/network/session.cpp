@@ -713,6 +713,8 @@ bool Session::take(Kind k, Answer& out) {
         flush();
         pump();
         if (l && !l->gone && !l->answers.empty()) continue;
+        // The acting computer went in this pump: every screen waits for it from now on.
+        if (role_ == Role::Host && l && l->gone && waiting_seat_ != game.players.current) continue;
         wait_a_moment();
     }
 }

@@ -123,6 +123,14 @@ TEST_F(LiveGame, ASilentComputerInItsTurnIsWaitedForThenStoodInFor) {
     EXPECT_GT(stands_in, waits);
     EXPECT_GE(platform.now - t0, 64000);
     EXPECT_LT(platform.now - t0, 66000);
+    // The title waits for him from the pass that dropped him: the host's clock steps 10 ms a
+    // pass, and the drop came at the first pass past 4 s of silence.
+    int64_t waiting_since = -1;
+    for (const auto& [at, title] : platform.titles_set)
+        if (waiting_since < 0 && title.find("Warte auf Jörg …") != std::string::npos)
+            waiting_since = at;
+    EXPECT_GT(waiting_since - t0, 4000);
+    EXPECT_LE(waiting_since - t0, 4010);
 }
 
 // A joined game whose host stands still keeps the turn's start as its saved game.

@@ -41,6 +41,7 @@ void HeadlessServices::open_window(int win, ui::WindowStyle style, const std::st
 
 void HeadlessServices::set_window_title(int win, const std::string& title) {
     if (Window* w = find(win)) w->title = title;
+    titles_set.push_back({now, title});
 }
 
 void HeadlessServices::show_window(int win) {

@@ -114,6 +114,8 @@ class HeadlessServices : public ui::Services {
     // --- ui::Services ---
     void open_window(int win, ui::WindowStyle style, const std::string& title, ui::Rect r) override;
     void set_window_title(int win, const std::string& title) override;
+    // Every title given to a window, with the clock when it was given.
+    std::vector<std::pair<int64_t, std::string>> titles_set;
     void show_window(int win) override;
     void show_maximised(int win) override;
     void close_window(int win) override;
