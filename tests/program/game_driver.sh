@@ -249,6 +249,14 @@ client_picture() {
 # The id of the dialog named $2 of size $3 that a click on the command bar at client y $1
 # opens. A click that comes while the game is still busy (a shell in flight, an animation)
 # finds no main loop to take it, so a click that opens nothing within 3 s is given again.
+# The names and sizes of the windows on the screen, for the message of a failure.
+visible_windows() {
+    local w
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        printf '"%s" %s; ' "$(xdotool getwindowname "$w" 2>/dev/null)" \
+            "$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+    done
+}
 open_dialog() {
     local dialog
     for _ in 1 2 3; do
@@ -270,7 +278,8 @@ open_dialog() {
 # and checks that it is centred on the main window's client area, at (W / 2 - $4, H / 2 - $5).
 # Leaves its id in $dialog and makes it the target of the clicks.
 open_command_dialog() {
-    dialog=$(open_dialog "$1" "$2" "$3") || fail "no dialog \"$2\""
+    dialog=$(open_dialog "$1" "$2" "$3") ||
+        fail "no dialog \"$2\"; the windows shown: $(visible_windows)"
     geometry_of "$dialog"
     placed_at "the dialog \"$2\"" $((MAIN_X + CLIENT_W / 2 - $4)) $((MAIN_Y + CLIENT_H / 2 - $5))
 }
