@@ -151,11 +151,6 @@ int Seam::scroll_pos(int win, int id) {
         answer(Kind::ScrollPos, [&] { return answer_of({base_->scroll_pos(win, id)}); }).v[0]);
 }
 
-// Every computer's window has a size and a view of its own.
-int Seam::main_scroll_pos(bool vertical) {
-    return base_->main_scroll_pos(vertical);
-}
-
 int Seam::message_box(int symbol, const std::string& text, int default_button,
                       const std::string& buttons) {
     // The box is answered at the acting computer; every other one shows it until then.
@@ -206,10 +201,6 @@ int64_t Seam::clock_ms() {
     }
     game_clock_ = v;
     return v;
-}
-
-ui::Size Seam::client_size(int win) {
-    return base_->client_size(win);
 }
 
 ui::Size Seam::screen_size() {

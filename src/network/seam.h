@@ -13,6 +13,8 @@
 
 namespace network {
 
+// A window's size and scroll positions are not among the answers that travel: every computer
+// keeps its own view, so they come from this computer's platform as they pass through.
 class Seam : public journal::ForwardingServices {
   public:
     explicit Seam(ui::Services& platform, Session& s = session())
@@ -23,11 +25,9 @@ class Seam : public journal::ForwardingServices {
     std::string control_text(int win, int id) override;
     int check(int win, int id) override;
     int scroll_pos(int win, int id) override;
-    int main_scroll_pos(bool vertical) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
     int64_t clock_ms() override;
-    Size client_size(int win) override;
     Size screen_size() override;
     Size client_origin(int win) override;
     WindowAt window_at(int screen_x, int screen_y) override;
