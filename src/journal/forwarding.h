@@ -88,6 +88,7 @@ class ForwardingServices : public ui::Services {
     void close_shown_box(int box) override { base_->close_shown_box(box); }
     bool next_event(EventRecord& e) override { return base_->next_event(e); }
     void idle(int ms) override { base_->idle(ms); }
+    void idle_for_input(int ms) override { base_->idle_for_input(ms); }
     bool input_pending() override { return base_->input_pending(); }
     void validate_window(int win) override { base_->validate_window(win); }
     void create_offscreen(int w, int h) override { base_->create_offscreen(w, h); }

@@ -93,6 +93,10 @@ void Replayer::idle(int ms) {
     if (!replaying_) base_->idle(ms);
 }
 
+void Replayer::idle_for_input(int ms) {
+    if (!replaying_) base_->idle_for_input(ms);
+}
+
 bool Replayer::next_event(ui::EventRecord& e) {
     if (!replaying_) return base_->next_event(e);
     if (show_) {

@@ -57,6 +57,7 @@ class Replayer : public ForwardingServices, public Keeper {
     int screen_depth() override;
     int64_t free_memory() override;
     void idle(int ms) override;
+    void idle_for_input(int ms) override;
 
     bool written();
     static Replayer* active();

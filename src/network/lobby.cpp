@@ -63,7 +63,7 @@ int next_press() {
         if (e.window == kWindow && e.kind == 30) return e.control_id;
         if (e.window == kWindow && e.kind == 4) return kCancelButton;
     }
-    ui.idle(200);
+    ui.idle_for_input(200);
     return 0;
 }
 

@@ -261,6 +261,14 @@ int64_t Seam::free_memory() {
 }
 
 void Seam::idle(int ms) {
+    wait(ms, false);
+}
+
+void Seam::idle_for_input(int ms) {
+    wait(ms, true);
+}
+
+void Seam::wait(int ms, bool for_player) {
     Session& s = s_;
     if (!s.local_acting()) {
         // The acting computer's answers end this wait: the game asks for them next.
@@ -271,12 +279,12 @@ void Seam::idle(int ms) {
     s.pump();
     // The computer that plays for a player who has gone waits for no input: only a moment.
     if (s.standing_in()) return base_->idle(ms < 0 || ms > 10 ? 10 : ms);
-    if (ms >= 0) return base_->idle(ms);
+    if (ms >= 0) return for_player ? base_->idle_for_input(ms) : base_->idle(ms);
     // A wait for input alone ends for input alone: what the others say meanwhile (that they
     // are still there) is read, and a computer that has gone silent noticed, without a pass of
     // the game that would travel.
     for (;;) {
-        base_->idle(s.quiet_wait_ms());
+        base_->idle_for_input(s.quiet_wait_ms());
         if (base_->input_pending() || !s.live()) return;
         s.pump();
         if (s.standing_in() || !s.local_acting()) return;

@@ -38,8 +38,11 @@ class Seam : public journal::ForwardingServices {
     int screen_depth() override;
     int64_t free_memory() override;
     void idle(int ms) override;
+    void idle_for_input(int ms) override;
 
   private:
+    // The waits of both kinds; `for_player`: the game waits for the player alone.
+    void wait(int ms, bool for_player);
     // A number answer: the platform's (and it travels) or the acting computer's.
     journal::Answer answer(journal::Kind k, const std::function<journal::Answer()>& own);
     // The game's clock is one for all computers: the acting one's platform clock, shifted so

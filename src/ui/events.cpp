@@ -11,10 +11,15 @@ bool held = false;
 EventReceiver receiver = nullptr;
 BoxAnswerer answerer = nullptr;
 
-// Waits for input, or until clock time `due_ms` at the latest (at least 1 ms).
-void idle_until(int64_t due_ms) {
+// Waits for input, or until clock time `due_ms` at the latest (at least 1 ms); `for_player`:
+// the game has nothing else to do meanwhile.
+void idle_until(int64_t due_ms, bool for_player) {
     const int64_t left = due_ms - ui::services().clock_ms();
-    ui::services().idle(static_cast<int>(left < 1 ? 1 : left < (1 << 30) ? left : 1 << 30));
+    const int ms = static_cast<int>(left < 1 ? 1 : left < (1 << 30) ? left : 1 << 30);
+    if (for_player)
+        ui::services().idle_for_input(ms);
+    else
+        ui::services().idle(ms);
 }
 }  // namespace
 
@@ -52,13 +57,13 @@ void wait_pass() {
 }
 
 void wait_pass_until(int64_t due_ms) {
-    if (!handle_next_event()) idle_until(due_ms);
+    if (!handle_next_event()) idle_until(due_ms, true);
 }
 
 void wait_ticks(int n) {
     const int64_t until = ui::services().clock_ms() + int64_t(n) * 55;
     while (ui::services().clock_ms() < until) {
-        if (!handle_next_event() && ui::services().clock_ms() < until) idle_until(until);
+        if (!handle_next_event() && ui::services().clock_ms() < until) idle_until(until, false);
     }
 }
 

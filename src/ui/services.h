@@ -179,6 +179,10 @@ class Services {
     // input alone. While a mouse button is held the wait ends after 15 ms at the latest, so a
     // held button repeats. The headless platform never waits: its clock advances instead.
     virtual void idle(int ms) = 0;
+    // The same wait while the game waits for the player alone and looks up only at `ms` (a
+    // network game's check whether the others are still there): to the platform this is a wait
+    // for input, as idle(kUntilInput) is.
+    virtual void idle_for_input(int ms) { idle(ms); }
     // Whether the last idle() ended for input (a game event waits, a mouse button went down or
     // up) rather than for the network or the time. A platform that cannot tell says true.
     virtual bool input_pending() { return true; }

@@ -116,16 +116,114 @@ fresh_game_folder() {
         "$work/game"/*.tmp
 }
 
+# Each game started writes a trace of its own (the game's BRONTAL_TRACE_FILE): a line "press",
+# "release" or "key" for each input it sees, and "idle" whenever it has done all it can and waits for the
+# player. trace_of names the file of each game's process, mark_of the length it had when the
+# test last gave that game input.
+declare -A trace_of=() mark_of=()
+games_started=0
 start_game() {
-    (cd "${GAME_FOLDER:-$work/game}" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} exec ./brontal >>"$work/game.log" 2>&1) &
+    games_started=$((games_started + 1))
+    local trace=$work/trace.$games_started
+    : >"$trace"
+    (cd "${GAME_FOLDER:-$work/game}" && QT_QPA_PLATFORM=xcb BRONTAL_SEED=${BRONTAL_SEED:-} \
+        BRONTAL_TRACE_FILE=$trace exec ./brontal >>"$work/game.log" 2>&1) &
     game_pid=$!
+    trace_of[$game_pid]=$trace
+    mark_of[$game_pid]=0
+}
+
+# --- Waiting: every wait waits for something, up to a deadline, and then says what it saw ---
+# The longest any one wait may take. Only a fault spends it: a busy two-core machine takes a
+# few seconds where an idle one takes a tenth.
+deadline=${BRONTAL_TEST_DEADLINE:-40}
+# Runs the command $3 … until it succeeds, up to $1 seconds; then fails, naming what it waited
+# for ($2) and what it saw last (the command may leave that in $seen).
+await() {
+    local limit=$1 what=$2
+    shift 2
+    poll "$limit" "$@" || fail "waited $limit s for $what; saw ${seen:-nothing}"
+}
+# The same, but only says whether the command succeeded within $1 seconds.
+poll() {
+    local end=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    seen=
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+# The trace of the game on the current screen ($game_pid).
+trace_file() {
+    echo "${trace_of[${game_pid:-none}]:-/dev/null}"
+}
+# Remembers where the current game's trace stands: what comes after is the answer to the input
+# that follows. Every helper that gives input marks first.
+mark() {
+    [ -n "${game_pid:-}" ] || return 0
+    mark_of[$game_pid]=$(wc -l <"$(trace_file)")
+}
+# Whether the current game, since the mark, saw input and then came to wait for the player again
+# (or has ended).
+input_taken() {
+    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
+    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && ($1 == "press" || $1 == "release" || $1 == "key") { input = 1 }
+        NR > m && input && $1 == "idle" { done = 1 } END { exit !done }' "$(trace_file)" && return 0
+    seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
+    return 1
+}
+# Whether the current game has come to wait for the player since the mark (or has ended).
+waits_since_mark() {
+    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
+    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && $1 == "idle" { done = 1 }
+        END { exit !done }' "$(trace_file)" && return 0
+    seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
+    return 1
+}
+# Waits until the current game has taken the input given since the mark and waits again; $1
+# names the input in the message of a failure.
+taken() {
+    await "$deadline" "the game to take ${1:-the input} and wait for the player again" input_taken
+}
+# Waits until the current game has come to wait for the player since the mark, whoever acted
+# (another computer, the computer players, the game itself); $1 names what it waits after.
+game_waits() {
+    await "$deadline" "the game to wait for the player ${1:-again}" waits_since_mark
+}
+# The pixel at ($1, $2) of the window at (X, Y) shows the colour $3 on a fresh screenshot; $4
+# names it.
+pixel_is() {
+    snap
+    seen=$(pixel_of "$1" "$2")
+    [ "$seen" = "$3" ]
+}
+# Waits until the pixel at ($1, $2) of the window at (X, Y) is the colour $3; $4 names it.
+wait_pixel() {
+    await "$deadline" "${4:-the pixel at $1, $2} to be $3" pixel_is "$1" "$2" "$3"
+}
+# Whether the output of the command $2 … is (or, with $1 = "not", is not) the text in
+# $expected.
+output_is() {
+    local want=$1 now
+    shift
+    now=$("$@")
+    if [ "$want" = is ]; then [ "$now" = "$expected" ]; else [ "$now" != "$expected" ]; fi ||
+        { seen="a different picture or text"; return 1; }
+}
+# Waits until the output of the command $3 … is ($1 = is) or is not ($1 = not) the text in
+# $expected; $2 names what is awaited.
+wait_output() {
+    local want=$1 what=$2
+    shift 2
+    await "$deadline" "$what" output_is "$want" "$@"
 }
 
 # The id of a visible window named exactly $1 (a regular expression) whose size is (or, with
-# "not", is not) $3; waits up to 20 s.
+# "not", is not) $3; waits up to the deadline.
 find_window() {
-    local name=$1 want=$2 size=${3:-} id geometry
-    for _ in $(seq 200); do
+    local name=$1 want=$2 size=${3:-} id geometry end=$(($(date +%s) + deadline))
+    while [ "$(date +%s)" -le "$end" ]; do
         for id in $(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null); do
             geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
             if { [ "$want" = is ] && [ "$geometry" = "$size" ]; } ||
@@ -166,16 +264,33 @@ back_to_main() {
     X=$MAIN_X Y=$MAIN_Y WIDTH=$MAIN_W HEIGHT=$MAIN_H
 }
 # A click with button $4 (1 left, 3 right; 1 unless given) at point ($1, $2) of the window whose
-# origin is (X, Y): press, a moment, release; then waits $3 seconds (0.4 unless given).
+# origin is (X, Y): press, a moment, release. Then it waits until the game has taken it and
+# waits for the player again, unless $3 is "-": a click the current game does not answer
+# that way (a screen whose player is not acting, a click that ends a wait of the game's own).
 click_at() {
+    mark
     xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
     sleep 0.05
     xdotool mouseup "${4:-1}"
-    sleep "${3:-0.4}"
+    [ "${3:-}" = - ] || taken "the click at $1, $2"
+}
+# Keys pressed as a player presses them ($@, xdotool's names), then waits until the current game
+# has taken them.
+keys() {
+    mark
+    xdotool key "$@"
+    taken "the keys $*"
+}
+# Text typed as a player types it, then waits until the current game has taken it.
+type_text() {
+    mark
+    xdotool type --delay 30 "$1"
+    taken "the text \"$1\""
 }
 # Waits until the window $1 is gone.
 gone() {
-    for _ in $(seq 100); do
+    local end=$(($(date +%s) + deadline))
+    while [ "$(date +%s)" -le "$end" ]; do
         xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -246,9 +361,6 @@ client_picture() {
     X=$MAIN_X Y=$MAIN_Y area_of 46 0 $((MAIN_W - 46)) "$MAIN_H" "$work/client.png"
     X=$MAIN_X Y=$MAIN_Y area_of 0 0 "$MAIN_W" 21 "$work/client.png"
 }
-# The id of the dialog named $2 of size $3 that a click on the command bar at client y $1
-# opens. A click that comes while the game is still busy (a shell in flight, an animation)
-# finds no main loop to take it, so a click that opens nothing within 3 s is given again.
 # The names and sizes of the windows on the screen, for the message of a failure.
 visible_windows() {
     local w
@@ -259,24 +371,20 @@ visible_windows() {
 }
 open_dialog() {
     local dialog
-    for _ in 1 2 3; do
-        X=$MAIN_X Y=$MAIN_Y click_at 22 "$1" 0.05
-        for _ in $(seq 30); do
-            dialog=$(window_now "$2")
-            if [ -n "$dialog" ] && [ "$(xdotool getwindowgeometry "$dialog" 2>/dev/null |
-                sed -n 's/.*Geometry: //p')" = "$3" ]; then
-                sleep 0.2  # drawn and filled
-                echo "$dialog"
-                return 0
-            fi
-            sleep 0.1
-        done
-    done
+    X=$MAIN_X Y=$MAIN_Y click_at 22 "$1"
+    dialog=$(window_now "$2")
+    if [ -n "$dialog" ] && [ "$(xdotool getwindowgeometry "$dialog" 2>/dev/null |
+        sed -n 's/.*Geometry: //p')" = "$3" ]; then
+        echo "$dialog"
+        return 0
+    fi
     return 1
 }
 # Opens the command dialog named $2 of size $3 with a click on the command bar at client y $1
 # and checks that it is centred on the main window's client area, at (W / 2 - $4, H / 2 - $5).
 # Leaves its id in $dialog and makes it the target of the clicks.
+# The id of the dialog named $2 of size $3 that a click on the command bar at client y $1
+# opens: once the game has taken the click, the dialog is shown and filled.
 open_command_dialog() {
     dialog=$(open_dialog "$1" "$2" "$3") ||
         fail "no dialog \"$2\"; the windows shown: $(visible_windows)"
@@ -290,14 +398,11 @@ save_game_in() {
     for folder in "$@"; do rm -f "$folder/sp_stand.dat"; done
     back_to_main
     open_command_dialog 350 Optionen 178x245 88 122
-    click_at 85 145 0.05
+    click_at 85 145
     gone "$dialog" || fail "the options dialog stays after \"Spiel speichern\""
     back_to_main
-    for _ in $(seq 50); do
-        all_saved "$@" && return 0
-        sleep 0.1
-    done
-    fail "\"Spiel speichern\" wrote no sp_stand.dat in $*"
+    seen="no saved game in one of them"
+    await "$deadline" "\"Spiel speichern\" to write sp_stand.dat in $*" all_saved "$@"
 }
 save_game() { save_game_in "$work/game"; }
 # Whether every game folder named holds a saved game.
@@ -315,26 +420,28 @@ fire_shell() {
     open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
     local fire=$dialog drag=${1:-0}
     if [ "$drag" -gt 0 ]; then
+        mark
         xdotool mousemove $((X + 310)) $((Y + 50)) sleep 0.1 mousedown 1 sleep 0.1
         xdotool mousemove $((X + 310 - drag / 2)) $((Y + 50)) sleep 0.1
         xdotool mousemove $((X + 310 - drag)) $((Y + 50)) sleep 0.1 mouseup 1
-        sleep 0.4
+        taken "the drag of the direction"
     fi
     geometry_of "$fire"
-    click_at 395 140 0.1
+    # The shell flies, lands and its effects are told before the game waits again.
+    click_at 395 140 -
+    settle
     gone "$fire" || fail "the fire dialog stays after \"Feuer\""
     back_to_main
-    sleep 2
-    settle
 }
-# The view to page ($1, $2) with the main window's scroll-bar arrows: first to (1, 1).
+# The view to page ($1, $2) with the main window's scroll-bar arrows: first to (1, 1). With
+# view_clicks=- the clicks wait for nothing (a screen whose player is not acting).
 view_page() {
     local i
-    for i in 1 2 3; do click_at 7 $((MAIN_H - 7)) 0.2; done
-    for i in 1 2 3; do click_at $((MAIN_W - 7)) 7 0.2; done
-    for ((i = 1; i < $1; i++)); do click_at $((MAIN_W - 21)) $((MAIN_H - 7)) 0.2; done
-    for ((i = 1; i < $2; i++)); do click_at $((MAIN_W - 7)) $((MAIN_H - 21)) 0.2; done
-    sleep 0.5
+    local after=${view_clicks:-}
+    for i in 1 2 3; do click_at 7 $((MAIN_H - 7)) $after; done
+    for i in 1 2 3; do click_at $((MAIN_W - 7)) 7 $after; done
+    for ((i = 1; i < $1; i++)); do click_at $((MAIN_W - 21)) $((MAIN_H - 7)) $after; done
+    for ((i = 1; i < $2; i++)); do click_at $((MAIN_W - 7)) $((MAIN_H - 21)) $after; done
 }
 # A crater's colour on the battlefield.
 crater="srgb(70,70,20)"
@@ -348,21 +455,26 @@ view_map_point() {
     view_page $h $v
     px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
 }
-# Fails unless the crater at map point ($1, $2) shows on the battlefield; $3 names the shot.
-# Leaves the crater's client place in $px, $py.
+# Fails unless the crater at map point ($1, $2) shows on the battlefield (once it is drawn); $3
+# names the shot. Leaves the crater's client place in $px, $py.
 sees_crater() {
     [ "${1%.*}" -gt 0 ] || fail "$3 left no crater on the map"
     view_map_point "$1" "$2"
-    snap
-    keep_crater=$(pixel_of $px $py)
-    [ "$keep_crater" = "$crater" ] || fail "$3's crater at $1, $2 is not at client $px,$py: $keep_crater"
+    wait_pixel $px $py "$crater" "$3's crater at map $1, $2 (client $px,$py)"
     echo "$3's crater shows at map $1, $2"
 }
-# Waits up to 5 s for the process $1 to end.
+# Whether the process $1 has ended.
+ended() {
+    kill -0 "$1" 2>/dev/null || return 0
+    seen="process $1 still running"
+    return 1
+}
+# Waits up to the deadline for the process $1 to end; the caller tells whether it did.
 wait_ended() {
-    for _ in $(seq 50); do
+    local end=$(($(date +%s) + deadline))
+    while [ "$(date +%s)" -le "$end" ]; do
         kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
+        sleep 0.05
     done
 }
 
@@ -377,7 +489,7 @@ open_old_game() {
     title=$(find_window 'Brontal Version 1\.02' is 565x475) ||
         fail "no title window at the second start"
     geometry_of "$title"
-    click_at 70 320 0.05
+    click_at 70 320
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) ||
         fail "\"Altes Spiel\" opened no main window"
     main_window_is "$wid"
@@ -395,8 +507,8 @@ cell() {
 
 resume_saved_game() {
     open_old_game
-    sleep 1
-    [ "$(client_picture)" = "$1" ] || {
+    expected=$1
+    poll "$deadline" output_is is client_picture || {
         cp "$work/saved.png" "$3_saved.png"
         cp "$work/client.png" "$3_resumed.png"
         fail "the resumed game looks different from the saved one ($3_saved.png, _resumed.png)"
@@ -454,28 +566,31 @@ notice_on_screen() {
 }
 # Dismisses a notice as a player does who has looked at it, with a left click on the status
 # strip (client y below 20), where a click does nothing else. A notice takes clicks only after
-# it has been shown for 20 ticks (1.1 s); an earlier press hides it, but a delivery then waits
-# for a further press before it unloads the goods. So the click comes 1.2 s after the notice
-# was seen, and the button stays down a moment: the goods are unloaded while it is down.
+# it has been shown for 20 ticks (1.1 s), once the game waits for the player (an earlier press
+# hides it, but a delivery then waits for a further press before it unloads the goods); the
+# button stays down until the game has taken the press: the goods are unloaded while it is
+# down.
 dismiss_notice() {
-    sleep 1.2
+    mark
     xdotool mousemove $((MAIN_X + 300)) $((MAIN_Y + 10)) sleep 0.05 mousedown 1
-    sleep 0.3
+    taken "the press on a notice"
+    mark
     xdotool mouseup 1
-    sleep 0.3
+    taken "the release after a notice"
 }
 # Return typed into the window $1 as a player types it: the window gets the keyboard focus and
 # the key goes through the X server's input (a key sent to a window directly leaves the game's
 # keyboard out of step, and a later dialog takes it for a press of its default button).
 press_return_in() {
     xdotool windowfocus --sync "$1" 2>/dev/null
+    mark
     xdotool key Return 2>/dev/null
 }
 # The id of the game's message box ("Brontal", centred on the screen) once one is up; waits up
-# to 10 s.
+# to the deadline.
 box_window() {
-    local box
-    for _ in $(seq 100); do
+    local box end=$(($(date +%s) + deadline))
+    while [ "$(date +%s)" -le "$end" ]; do
         box=$(window_now Brontal)
         [ -n "$box" ] && { echo "$box"; return 0; }
         sleep 0.1
@@ -489,22 +604,23 @@ answer_box() {
     box=$(box_window) || fail "no message box ${1:-}"
     press_return_in "$box"
     gone "$box" || fail "the message box ${1:-} stays after Return"
-    sleep 0.3
+    taken "Return in the message box ${1:-}"
 }
 # The start of a turn may bring notices that wait for a click (a wage rise now and then, a
-# delivery, a summit held) and message boxes (a repair under way). After an end of turn this
-# answers each of them until two looks in a row (or $1), a moment apart, find none. Leaves the
-# numbers of the notice pictures seen in $notices.
+# delivery, a summit held) and message boxes (a repair under way). After an input (the end of a
+# turn, a shot), this waits until the current game waits for the player and answers each
+# notice and box it finds then, until the game waits with none. Leaves the numbers of the
+# notice pictures seen in $notices.
 settle() {
     notices=
-    local calm=0 box n looks=${1:-2}
+    local box n end=$(($(date +%s) + 3 * deadline))
     load_notice_areas
-    for _ in $(seq 40); do
-        sleep 0.25
+    while [ "$(date +%s)" -le "$end" ]; do
+        game_waits "after the input"
+        kill -0 "$game_pid" 2>/dev/null || return 0
         box=$(window_now Brontal)
         if [ -n "$box" ]; then
             press_return_in "$box"
-            calm=0
             continue
         fi
         snap
@@ -513,17 +629,15 @@ settle() {
             echo "notice alert$n.bmp shown, dismissed with a click"
             notices="$notices $n"
             dismiss_notice
-            calm=0
             continue
         fi
-        calm=$((calm + 1))
-        [ "$calm" -ge "$looks" ] && return 0
+        return 0
     done
     fail "the turn start keeps showing notices"
 }
 # End of turn: button 8 of the command bar; then the new turn's notices are answered.
 end_turn() {
-    X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+    X=$MAIN_X Y=$MAIN_Y click_at 22 323 -
     settle
 }
 
@@ -535,57 +649,52 @@ new_game() {
     title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window within 20 s"
     geometry_of "$title"
     placed_at "the title window" $(((SCREEN_W - 565) / 2)) $(((SCREEN_H - 475) / 2))
-    sleep 0.5
-    snap
     # The title picture above the two panels, and the panel of "Neustart" in light grey.
-    [ "$(area_of 0 0 565 300)" = "$(picture_area titel.bmp 565x300+0+0)" ] ||
-        fail "the title window does not show the title picture"
-    [ "$(pixel_of 82 367)" = "srgb(192,192,192)" ] ||
-        fail "no raised panel for \"Neustart\": $(pixel_of 82 367)"
-    click_at 130 380 0.05
+    title_shown
+    click_at 130 380
     functions=$(find_window Programmfunktionseinstellung is 356x251) ||
         fail "no program-function dialog after \"Neustart\""
     geometry_of "$functions"
     placed_at "the program-function dialog" $((SCREEN_W / 2 - 178)) $((SCREEN_H / 2 - 125))
-    [ "$(pixel 10 240)" = "srgb(192,192,192)" ] ||
-        fail "the program-function dialog is not light grey: $(pixel_of 10 240)"
+    wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"
     # The mode: "Multispieler Modus" at y 30 (shown on already, unless pick_mode is set to no),
     # or the row NEW_GAME_MODE_Y names.
     if [ -n "${NEW_GAME_MODE_Y:-}" ]; then
-        click_at 25 "$NEW_GAME_MODE_Y" 0.1
+        click_at 25 "$NEW_GAME_MODE_Y"
     elif [ "${pick_mode:-yes}" = yes ]; then
-        click_at 25 30 0.1
+        click_at 25 30
     fi
-    click_at 240 30 0.1
-    xdotool key ctrl+a
-    xdotool type --delay 50 "$count"
-    click_at 232 196 0.05
+    click_at 240 30
+    keys ctrl+a
+    type_text "$count"
+    click_at 232 196
     gone "$functions" || fail "the program-function dialog stays after \" OK \""
     for entry in "$@"; do
         name=${entry%:[1-4]}
         group=${entry#"$name"}
         group=${group#:}
-        names=
-        for _ in $(seq 100); do
-            names=$(window_now Spielernamen)
-            [ -n "$names" ] && [ "$names" != "$previous" ] && break
-            names=
-            sleep 0.1
-        done
-        [ -n "$names" ] || fail "no names dialog for $name"
+        names=$(find_window Spielernamen is 166x280) || fail "no names dialog for $name"
         geometry_of "$names"
-        [ "${WIDTH}x$HEIGHT" = 166x280 ] || fail "the names dialog of $name is ${WIDTH}x$HEIGHT"
-        sleep 0.3
-        [ "$(pixel 5 5)" = "srgb(192,192,192)" ] ||
-            fail "the names dialog of $name is not light grey: $(pixel_of 5 5)"
-        xdotool type --delay 30 "$name"
-        [ -n "$group" ] && click_at 40 $((80 + 30 * group)) 0.2
-        click_at 80 231 0.05
+        wait_pixel 5 5 "srgb(192,192,192)" "the light grey of the names dialog of $name"
+        type_text "$name"
+        [ -n "$group" ] && click_at 40 $((80 + 30 * group))
+        click_at 80 231
         gone "$names" || fail "the names dialog of $name stays after \"Weiter\""
         previous=$names
     done
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the names"
     main_window_is "$wid"
     echo "main window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
-    sleep 1  # the first picture is drawn
+}
+# Waits until the title window at (X, Y) shows the title picture above its two panels and the
+# raised panel of "Neustart" in light grey.
+title_shown() {
+    expected=$(picture_area titel.bmp 565x300+0+0)
+    wait_output is "the title picture in the title window" snap_area 0 0 565 300
+    wait_pixel 82 367 "srgb(192,192,192)" "the raised panel of \"Neustart\""
+}
+# area_of on a fresh screenshot.
+snap_area() {
+    snap
+    area_of "$@"
 }

@@ -343,6 +343,9 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     box.show();
     box.raise();
     box.activateWindow();
+    // The game waits for the player's answer: for the program tests as any wait for input.
+    trace("idle");
+    input_unanswered_ = false;
     if (box.isVisible()) loop.exec();
     box_ = outer;
     if (active && active->isVisible()) active->activateWindow();

@@ -178,7 +178,21 @@ uint32_t QtServices::net_join_code() {
     return uint32_t(rd() % 1000000);
 }
 
+namespace {
+// The port on which open games answer the search, when BRONTAL_LAN_PORT gives one instead of
+// the game's own: the program tests that run side by side on one machine find only their own
+// games. `port`: the one the game asked for.
+int lan_port(int port) {
+    const char* given = std::getenv("BRONTAL_LAN_PORT");
+    if (!given || !*given) return port;
+    const long v = std::strtol(given, nullptr, 10);
+    return v >= 1 && v <= 65535 ? int(v) : port;
+}
+}  // namespace
+
+// A port of 0 is any free one (the search's own); any other is where open games answer.
 int QtServices::net_open_datagrams(int port) {
+    if (port != 0) port = lan_port(port);
     auto* s = new QUdpSocket;
     if (port < 0 || port > 65535 ||
         !s->bind(QHostAddress::AnyIPv4, quint16(port), QUdpSocket::ShareAddress)) {
@@ -201,6 +215,7 @@ void QtServices::net_send_datagram(int sock, const std::string& address, int por
         const char* only = std::getenv("BRONTAL_LAN_ADDRESS");
         to = only && *only ? QHostAddress(QString::fromLatin1(only))
                            : QHostAddress(QHostAddress::Broadcast);
+        port = lan_port(port);
     }
     it->second->writeDatagram(bytes.data(), qint64(bytes.size()), to, quint16(port));
 }

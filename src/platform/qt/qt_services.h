@@ -94,6 +94,7 @@ class QtServices : public ui::Services {
     int main_scroll_pos(bool vertical) override;
     bool next_event(ui::EventRecord& e) override;
     void idle(int ms) override;
+    void idle_for_input(int ms) override;
     bool input_pending() override;
     void validate_window(int win) override;
 
@@ -182,10 +183,12 @@ class QtServices : public ui::Services {
     bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
                               int& port) override;
 
-    // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press and
-    // "picture NS" for every copy to the main window (NS: the system's monotonic clock in
-    // nanoseconds), so a benchmark can tell how long a press at one computer takes to show at
-    // another. Nothing is written without it.
+    // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press,
+    // "release NS" for every release, "key NS" for every key, "picture NS" for every copy to the
+    // main window and "idle NS" whenever the game has done all it can and waits for the player (NS:
+    // the system's monotonic clock in nanoseconds): a benchmark tells how long a press at one
+    // computer takes to show at another, and the program tests know when the game has taken their
+    // input. Nothing is written without it.
     void trace(const char* what);
 
   private:
@@ -230,6 +233,7 @@ class QtServices : public ui::Services {
     // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
     // spinning; stops early once `done` says so (asked before each wait).
     void pump_events(int ms, const std::function<bool()>& done);
+    void wait_for_input(int ms, bool for_player);
     // The buttons mouse_state would report for window `win` now.
     int held_buttons(int win) const;
 
@@ -269,8 +273,9 @@ class QtServices : public ui::Services {
     QPoint latched_at_;
     int read_window_ = ui::kMainWindow;  // the window and buttons of the last mouse_state
     int read_buttons_ = 0;
-    bool input_arrived_ = false;  // a mouse button went down or up during this wait
-    bool woke_for_input_ = true;  // the last wait ended for input, not for the network
+    bool input_arrived_ = false;     // a mouse button went down or up during this wait
+    bool woke_for_input_ = true;     // the last wait ended for input, not for the network
+    bool input_unanswered_ = false;  // a press or a key since the last "idle" traced
     std::unique_ptr<EventWatcher> watcher_;
     bool own_repaint_ = false;   // set while copy_to_window repaints
     QPointer<QMessageBox> box_;  // the message box on screen, if any

@@ -43,13 +43,18 @@ class EventWatcher : public QObject {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
                 s_->input_arrived_ = true;
+                s_->input_unanswered_ = true;
                 s_->trace("press");
                 press(obj, static_cast<QMouseEvent*>(ev));
                 break;
             case QEvent::MouseButtonRelease:
                 s_->input_arrived_ = true;
+                s_->input_unanswered_ = true;
+                s_->trace("release");
                 break;
             case QEvent::KeyPress:
+                s_->input_unanswered_ = true;
+                s_->trace("key");
                 return key(obj, static_cast<QKeyEvent*>(ev));
             case QEvent::Close:
                 if (int win = frame_id(obj)) {
@@ -420,6 +425,17 @@ bool QtServices::next_event(ui::EventRecord& e) {
 // that changed since the game last read it (a release already seen, a quick click's press no
 // longer counted) ends the wait at once, so the game reads it.
 void QtServices::idle(int ms) {
+    wait_for_input(ms, ms < 0);
+}
+
+void QtServices::idle_for_input(int ms) {
+    wait_for_input(ms, true);
+}
+
+// A wait of the game's that ends for input. `for_player`: the game has nothing of its own to
+// do until the player acts; once nothing is pending, the trace file (BRONTAL_TRACE_FILE) gets
+// a line "idle": the program tests wait for it before they look or give the next input.
+void QtServices::wait_for_input(int ms, bool for_player) {
     woke_for_input_ = true;
     const int now = held_buttons(read_window_);
     if (now != read_buttons_) {
@@ -430,7 +446,16 @@ void QtServices::idle(int ms) {
     const bool held = QGuiApplication::mouseButtons() != Qt::NoButton;
     if (held) ms = ms < 0 ? 15 : std::min(ms, 15);
     input_arrived_ = false;
-    pump_events(ms, [this] { return !queue_.empty() || input_arrived_ || net_has_news(); });
+    // Keys typed into a dialog's field reach it without ending the wait: their line comes once
+    // they are handled.
+    bool told = !for_player;
+    pump_events(ms, [this, &told, for_player] {
+        if (!queue_.empty() || input_arrived_ || net_has_news()) return true;
+        if (for_player && (!told || input_unanswered_)) trace("idle");
+        told = true;
+        input_unanswered_ = false;
+        return false;
+    });
     // A held button repeats its command: the end of its short wait counts as input too.
     woke_for_input_ = held || !queue_.empty() || input_arrived_ ||
                       QGuiApplication::mouseButtons() != Qt::NoButton;
