@@ -4,38 +4,77 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace bench {
 
 namespace {
 
-// The console's report, remembering whether any run ended with an error.
-class ErrorWatcher : public benchmark::ConsoleReporter {
+// The library's own report in the format asked for, remembering whether any run ended with an
+// error.
+template <class Report>
+class ErrorWatcher : public Report {
   public:
-    // Coloured on a terminal only, counters beside each run, as the library's own report.
-    ErrorWatcher() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
+    using Report::Report;
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override {
+        for (const auto& run : runs)
             if (run.error_occurred) failed = true;
-        ConsoleReporter::ReportRuns(runs);
+        Report::ReportRuns(runs);
     }
     bool failed = false;
 };
 
+// The value of --benchmark_format (console unless given), read before the library takes the
+// flags off the command line.
+std::string format_asked(int argc, char** argv) {
+    static constexpr char kFlag[] = "--benchmark_format=";
+    std::string format = "console";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) == 0)
+            format = argv[i] + sizeof kFlag - 1;
+    return format;
+}
+
+template <class Report, class... Args>
+size_t run_with(bool& failed, Args... args) {
+    ErrorWatcher<Report> reporter(args...);
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    failed = reporter.failed;
+    return ran;
+}
+
 }  // namespace
 
 int run_benchmarks(int argc, char** argv) {
+    const std::string format = format_asked(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ErrorWatcher reporter;
-    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool failed = false;
+    size_t ran = 0;
+    // --benchmark_out is the library's own: with no file report given it writes that one.
+    if (format == "json") {
+        ran = run_with<benchmark::JSONReporter>(failed);
+    } else if (format == "csv") {
+        // The library marks its CSV report as going one day; while it is there, it is offered.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        ran = run_with<benchmark::CSVReporter>(failed);
+#pragma GCC diagnostic pop
+    } else {
+        // Coloured on a terminal only, counters beside each run, as the library's own report.
+        ran = run_with<benchmark::ConsoleReporter>(
+            failed, isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
+                                          : benchmark::ConsoleReporter::OO_None);
+    }
     benchmark::Shutdown();
     if (ran == 0) {
         std::fprintf(stderr, "no benchmark ran\n");
         return 1;
     }
-    if (reporter.failed) {
+    if (failed) {
         std::fprintf(stderr, "a benchmark stopped with an error\n");
         return 1;
     }
