@@ -205,7 +205,7 @@ TEST(NetworkMessages, AHelloOfAnotherVersionIsReadAsSuch) {
     EXPECT_EQ(m.protocol, network::kProtocol + 1);
     // The same protocol with another game version reads whole and is refused by the host.
     ASSERT_EQ(read_one(frame(1, be(network::kProtocol, 2) + be(103, 2) + be(5, 4) + be(1, 1) +
-                                    be(4, 2) + "Anna"),
+                                    be(4, 2) + "Anna" + be(0, 1)),
                        m),
               network::FrameReader::Result::Message);
     EXPECT_EQ(m.game_version, 103);
@@ -492,6 +492,8 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     peer.flush();
     EXPECT_EQ(taken(host, Kind::Clock).v[0], 1300);
     EXPECT_TRUE(host.peer_present(1));
+    const std::string secret = peer.seat_secret();
+    ASSERT_EQ(secret.size(), network::kSecretBytes);
 
     // Jörg's computer goes in his turn. For a minute the host waits for it; then the computer
     // of the game plays his seat at the host.
@@ -507,10 +509,10 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     clock.v[0] = 61400;
     host.emit(Kind::Clock, clock);
 
-    // He joins again with his name: the turn so far comes with the state where it began, and
-    // the seat is his again.
+    // He joins again with his name and his secret: the turn so far comes with the state where
+    // it began, and the seat is his again.
     network::Session again;
-    ASSERT_TRUE(again.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}));
+    ASSERT_TRUE(again.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}, secret));
     again.poll_join();
     host.pump();
     EXPECT_TRUE(host.peer_present(1));
@@ -613,6 +615,7 @@ class StandIn : public SmallGame {
         host.begin_as_host(78);
         ASSERT_EQ(joerg.poll_join(), network::Session::JoinState::Started);
         ASSERT_EQ(watcher.poll_join(), network::Session::JoinState::Started);
+        joerg_secret = joerg.seat_secret();
         watcher_platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
         watcher_platform.windows[ui::kMainWindow].client = {1000, 700};
         watcher_platform.create_offscreen(1000, 700);
@@ -633,6 +636,7 @@ class StandIn : public SmallGame {
     network::Session& host = network::session();
     network::Session joerg, watcher;
     headless::HeadlessServices joerg_platform, watcher_platform;
+    std::string joerg_secret;
 };
 
 // Jörg's computer goes in his turn. After a minute a Kanonier plays his turn at the host: it
@@ -702,7 +706,7 @@ TEST_F(StandIn, ATurnTheComputerHasBegunStaysTheHostsWhenThePlayerIsBack) {
     ASSERT_TRUE(host.standing_in());
     state::game.stand_in_turn = true;  // as the host's event of kind ui::kStandIn did
     network::Session again;
-    ASSERT_TRUE(again.join(joerg_platform, "127.0.0.1", 4716, 9, {"Jörg"}));
+    ASSERT_TRUE(again.join(joerg_platform, "127.0.0.1", 4716, 9, {"Jörg"}, joerg_secret));
     again.poll_join();
     host.pump();
     ASSERT_EQ(again.poll_join(), network::Session::JoinState::Started);
