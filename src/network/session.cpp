@@ -157,9 +157,9 @@ bool Session::poll_lobby() {
     answer_lan();
     const size_t before = seat_names().size();
     accept_new();
+    close_late(net_->clock_ms());
     for (Link& l : links_)
         if (!l.gone) read_link(l);
-    close_late(net_->clock_ms());
     std::erase_if(links_, [](const Link& l) { return l.gone && !l.joined; });
     return seat_names().size() != before;
 }
@@ -190,6 +190,7 @@ void Session::accept_new() {
     if (waiting < kMaxWaiting) crowded_ = false;
 }
 
+// Before their bytes are read: a hello that comes at the limit comes too late.
 void Session::close_late(int64_t now) {
     for (Link& l : links_)
         if (!l.gone && !l.joined && now - l.opened >= kHelloMs)
@@ -664,6 +665,7 @@ void Session::pump() {
     if (role_ == Role::Host && listener_) accept_new();
     if (role_ == Role::Host) answer_lan();
     const int64_t now = net_->clock_ms();
+    if (role_ == Role::Host) close_late(now);
     for (Link& l : links_) {
         if (l.gone) continue;
         read_link(l);
@@ -673,10 +675,8 @@ void Session::pump() {
             drop(l, "schweigt seit 4 Sekunden");
         }
     }
-    if (role_ == Role::Host) {
-        close_late(now);
+    if (role_ == Role::Host)
         std::erase_if(links_, [](const Link& l) { return l.gone && !l.joined; });
-    }
 }
 
 void Session::battlefield_open() {
