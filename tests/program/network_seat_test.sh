@@ -5,6 +5,8 @@
 # - Jörg's game is killed; a third computer joins with his name and the right code: it is
 #   refused ("Der Platz gehört einem anderen Rechner."), the host asks its player nothing, and
 #   the game, both saved games and the secret stay as they were;
+# - it asks the host instead: the host's screen asks "Jörg möchte wieder mitspielen.
+#   Zulassen?", its player says "Nein", and the third computer is refused again;
 # - Jörg's game starts again in the same folder and joins as before: the host takes him back
 #   without a question, and both computers save the same game as before he went.
 # Usage: network_seat_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
@@ -93,6 +95,35 @@ in_log "Jörg ist wieder da" && fail "the host gave Jörg's seat to the third co
 [ "$(sums "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" "$folder_b/$secret_file")" = "$before" ] ||
     fail "the refusal changed a saved game or Jörg's secret"
 echo "a third computer with Jörg's name and the code is refused; nothing changed"
+
+# --- It tries again and asks the host's player, who says no ---
+on_watch
+press_return_in "$join_dialog_now"
+await_log "abgewiesen: der Platz gehört einem anderen Rechner" "the second refusal"
+box=$(box_window) || fail "the second refusal shows no box"
+geometry_of "$box"
+# "Ja": ask the host.
+click_at $((WIDTH - 146)) $((HEIGHT - 23)) -
+gone "$box" || fail "the refusal stays after \"Ja\""
+on_host
+box=$(box_window) || fail "the host's player is not asked whether Jörg may play again"
+snap
+geometry_of "$box"
+convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/host_asks.png"
+# Its default answer: "Nein".
+press_return_in "$box"
+gone "$box" || fail "the host's question stays after Return"
+await_log "Jörg darf nicht wieder mitspielen: der Gastgeber hat abgelehnt" "the host's no"
+on_watch
+box=$(box_window) || fail "the third computer is not told the host's no"
+press_return_in "$box"
+gone "$box" || fail "the host's no stays at the third computer"
+taken "Return in the host's no"
+in_log "Jörg ist wieder da" && fail "the host gave Jörg's seat to the third computer after its no"
+[ ! -f "$folder_c/$secret_file" ] || fail "the computer refused by the host keeps a secret"
+[ "$(sums "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" "$folder_b/$secret_file")" = "$before" ] ||
+    fail "the host's no changed a saved game or Jörg's secret"
+echo "the host's player was asked and said no; nothing changed"
 kill "$watch_pid"
 wait "$watch_pid" 2>/dev/null
 watch_pid=
