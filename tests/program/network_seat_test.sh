@@ -14,13 +14,14 @@
 start_third_screen
 secret_file=netz_geheimnis.dat
 
-# Whether the games' log holds the line $1 (a fixed text).
+# Whether the games' log holds the line $1 (a fixed text), at least $2 times (once unless given).
 in_log() {
     seen="the log's last line: $(tail -n 1 "$work/game.log")"
-    grep -qF -- "$1" "$work/game.log"
+    [ "$(grep -cF -- "$1" "$work/game.log")" -ge "${2:-1}" ]
 }
-# Waits for the line $1 in the games' log; $2 says what it means.
-await_log() { await "$deadline" "$2 (\"$1\" in the log)" in_log "$1"; }
+# Waits for the line $1 in the games' log, the $3-th time (the first unless given); $2 says
+# what it means.
+await_log() { await "$deadline" "$2 (\"$1\" in the log)" in_log "$1" "${3:-1}"; }
 # Options, "Spiel speichern" at the host, waiting for each step: every folder named ($@) holds
 # the saved game written anew.
 save_at_host() {
@@ -89,7 +90,7 @@ join_dialog_now=$(window_now 'Spiel beitreten')
 [ -n "$join_dialog_now" ] || fail "the third computer's join dialog is gone after the refusal"
 on_host
 [ -z "$(window_now Brontal)" ] || fail "the host shows a box for the refused computer"
-in_log "möchte wieder mitspielen" && fail "the host asked its player about the refused computer"
+in_log "wieder mitspielen: der Gastgeber hat" && fail "the host asked its player about the refused computer"
 in_log "Jörg ist wieder da" && fail "the host gave Jörg's seat to the third computer"
 [ ! -f "$folder_c/$secret_file" ] || fail "the refused computer keeps a secret"
 [ "$(sums "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" "$folder_b/$secret_file")" = "$before" ] ||
@@ -99,7 +100,7 @@ echo "a third computer with Jörg's name and the code is refused; nothing change
 # --- It tries again and asks the host's player, who says no ---
 on_watch
 press_return_in "$join_dialog_now"
-await_log "abgewiesen: der Platz gehört einem anderen Rechner" "the second refusal"
+await_log "abgewiesen: der Platz gehört einem anderen Rechner" "the second refusal" 2
 box=$(box_window) || fail "the second refusal shows no box"
 geometry_of "$box"
 # "Ja": ask the host.
@@ -114,6 +115,7 @@ convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/host_asks
 press_return_in "$box"
 gone "$box" || fail "the host's question stays after Return"
 await_log "Jörg darf nicht wieder mitspielen: der Gastgeber hat abgelehnt" "the host's no"
+await_log "abgewiesen: der Platz gehört einem anderen Rechner" "the refusal after the host's no" 3
 on_watch
 box=$(box_window) || fail "the third computer is not told the host's no"
 press_return_in "$box"
@@ -133,7 +135,8 @@ join_network_game "$BRONTAL_JOIN_CODE" "$port"
 await_log "Jörg ist wieder da" "the host to take Jörg back"
 await_log "eingeholt" "Jörg's game to catch up"
 join_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the rejoin"
-in_log "möchte wieder mitspielen" && fail "the host asked its player about Jörg's own computer"
+{ in_log "der Gastgeber hat zugestimmt" || in_log "der Gastgeber hat abgelehnt" 2; } &&
+    fail "the host asked its player about Jörg's own computer"
 on_host
 [ -z "$(window_now Brontal)" ] || fail "the host shows a box for Jörg's rejoin"
 save_at_host "$folder_a" "$folder_b"
