@@ -156,6 +156,8 @@ class ForwardingServices : public ui::Services {
     void net_keepalive(int conn, const std::string& bytes, int every_ms) override {
         base_->net_keepalive(conn, bytes, every_ms);
     }
+    std::string net_peer_address(int conn) override { return base_->net_peer_address(conn); }
+    std::string system_random_bytes(size_t n) override { return base_->system_random_bytes(n); }
     uint32_t net_join_code() override { return base_->net_join_code(); }
     int net_open_datagrams(int port) override { return base_->net_open_datagrams(port); }
     void net_send_datagram(int sock, const std::string& address, int port,

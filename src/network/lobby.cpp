@@ -7,9 +7,11 @@
 #include "journal/recorder.h"
 #include "network/lan.h"
 #include "network/seam.h"
+#include "network/seat_secret.h"
 #include "network/session.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "state/text_file.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
 #include "ui/services.h"
@@ -25,6 +27,8 @@ constexpr int kWindow = 40;
 constexpr int kPortField = 201, kNamesField = 202, kAddressField = 205, kCodeField = 206;
 constexpr int kCodeShown = 203, kSeatsShown = 204;
 constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303, kSearchButton = 304;
+// The question after a refusal of seats that are another computer's.
+constexpr const char* kAskHost = "Den Gastgeber fragen, ob Sie wieder mitspielen dürfen?";
 // The box of both dialogs when the names of this computer's players cannot be read.
 constexpr const char* kNamesAsked =
     "Bitte geben Sie die Namen der Spieler an diesem Rechner ein,|mit Komma getrennt.";
@@ -215,6 +219,24 @@ void join_game() {
     show_dialog();
     Session& s = session();
     bool asking = false;
+    // What was asked: the host, and whether its player was asked to give the seats back.
+    std::string address;
+    long port = 0, code = 0;
+    std::vector<std::string> names;
+    bool asked_host = false, secret_kept = false;
+    const auto ask = [&](bool ask_host) {
+        asked_host = ask_host;
+        secret_kept = false;
+        if (!s.join(platform(), address, int(port), uint32_t(code), names,
+                    ask_host ? "" : kept_secret(address, int(port)), ask_host))
+            return false;
+        asking = true;
+        ui.set_control_text(
+            kWindow, kSeatsShown,
+            ask_host ? "Warte auf die Antwort des Gastgebers …" : "Verbinde mit " + address + " …");
+        ui.enable_control(kWindow, kOpenButton, false);
+        return true;
+    };
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
@@ -236,9 +258,7 @@ void join_game() {
             continue;
         }
         if (press == kOpenButton && !asking) {
-            std::vector<std::string> names;
-            long port = 0, code = 0;
-            const std::string address = trimmed(ui.control_text(kWindow, kAddressField));
+            address = trimmed(ui.control_text(kWindow, kAddressField));
             const std::string typed = ui.control_text(kWindow, kNamesField);
             // No name at all: this computer only watches.
             if (!read_names(typed, names) && !trimmed(typed).empty()) {
@@ -254,30 +274,52 @@ void join_game() {
                 ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
                 continue;
             }
-            if (address.empty() || address.size() > 255 ||
-                !s.join(platform(), address, int(port), uint32_t(code), names)) {
+            if (address.empty() || address.size() > 255 || !ask(false)) {
                 ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
                 continue;
             }
-            asking = true;
-            ui.set_control_text(kWindow, kSeatsShown, "Verbinde mit " + address + " …");
-            ui.enable_control(kWindow, kOpenButton, false);
         }
         if (!asking) continue;
-        switch (s.poll_join()) {
+        const Session::JoinState state = s.poll_join();
+        // The secret of the seats, as soon as it came: kept for the next time.
+        if ((state == Session::JoinState::Joined || state == Session::JoinState::Started) &&
+            !s.seat_secret().empty() && !secret_kept) {
+            secret_kept = true;
+            if (s.seat_secret() != kept_secret(address, int(port)) &&
+                !keep_secret(address, int(port), s.seat_secret()))
+                std::fprintf(stderr, "Netzwerk: %s ließ sich nicht schreiben\n",
+                             state::kSeatSecretFile);
+        }
+        switch (state) {
             case Session::JoinState::Asking:
                 break;
             case Session::JoinState::Joined:
                 ui.set_control_text(kWindow, kSeatsShown,
                                     "Beigetreten.\nWarte auf den Beginn des Spiels …");
                 break;
-            case Session::JoinState::Refused:
+            case Session::JoinState::Refused: {
                 asking = false;
                 ui.set_control_text(kWindow, kSeatsShown, "");
                 ui.enable_control(kWindow, kOpenButton, true);
-                ui::message_box(1, refusal_text(static_cast<int>(s.refusal())), 1, " Ok ");
+                const Refusal why = s.refusal();
+                const int wait_s = s.refusal_wait_s();
                 s.end();
+                // Seats that are another computer's: its player may ask the host's.
+                if (why == Refusal::SeatOwned && !asked_host) {
+                    if (ui::message_box(2, refusal_text(int(why)) + "|" + kAskHost, 2, "Ja|Nein") ==
+                            1 &&
+                        !ask(true))
+                        ui::message_box(1, "Keine Verbindung zum Spiel.", 1, " Ok ");
+                    break;
+                }
+                ui::message_box(
+                    1,
+                    why == Refusal::SeatOwned
+                        ? refusal_text(int(why)) + "|Der Gastgeber hat nicht zugestimmt."
+                        : refusal_text(int(why), wait_s),
+                    1, " Ok ");
                 break;
+            }
             case Session::JoinState::Lost:
                 asking = false;
                 ui.set_control_text(kWindow, kSeatsShown, "");
@@ -300,7 +342,8 @@ void join_game() {
 bool serve_game(int port, int players) {
     Session& s = session();
     const uint32_t code = new_join_code();
-    if (!s.host(platform(), port, code, {})) return false;
+    // Nobody sits at a server to let a player in without his seats' secret.
+    if (!s.host(platform(), port, code, {}, false)) return false;
     std::printf("Beitrittscode: %06u\n", code);
     std::fflush(stdout);
     while (s.seat_names().size() < size_t(std::max(players, 2))) {
@@ -343,8 +386,13 @@ bool read_names(const std::string& field, std::vector<std::string>& names) {
     return !names.empty();
 }
 
-std::string refusal_text(int refusal) {
+std::string refusal_text(int refusal, int wait_s) {
     switch (static_cast<Refusal>(refusal)) {
+        case Refusal::TooManyCodes:
+            return "Zu viele falsche Beitrittscodes. Bitte in " + std::to_string(wait_s) +
+                   (wait_s == 1 ? " Sekunde" : " Sekunden") + " wieder versuchen.";
+        case Refusal::SeatOwned:
+            return "Der Platz gehört einem anderen Rechner.";
         case Refusal::WrongCode:
             return "Der Beitrittscode stimmt nicht.|Fragen Sie den Gastgeber nach dem Code, den "
                    "sein Spiel zeigt.";

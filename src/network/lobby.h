@@ -32,8 +32,9 @@ uint32_t new_join_code();
 // False when there are none, more than 16 or one that cannot travel.
 bool read_names(const std::string& field, std::vector<std::string>& names);
 
-// The German text of a refusal, for the joining player.
-std::string refusal_text(int refusal);
+// The German text of a refusal, for the joining player; `wait_s`: the seconds a refusal after
+// wrong join codes asks to wait.
+std::string refusal_text(int refusal, int wait_s = 0);
 
 // Fills the player table from the seats (seat k in row k) in a game the host sets up.
 void fill_player_table(const std::vector<std::string>& names, const std::vector<int>& owners);

@@ -169,12 +169,17 @@ std::string encode(const Message& m) {
             put32(p, m.code);
             put8(p, uint32_t(m.names.size()));
             for (const std::string& n : m.names) put_text(p, n);
+            put8(p, static_cast<uint8_t>(m.claim));
+            if (m.claim == Claim::Secret) p += m.secret;
             break;
         case Type::Welcome:
             put8(p, uint32_t(m.peer));
+            put8(p, m.secret.empty() ? 0 : 1);
+            p += m.secret;
             break;
         case Type::Refused:
             put8(p, static_cast<uint8_t>(m.refusal));
+            if (m.refusal == Refusal::TooManyCodes) put8(p, uint32_t(m.wait_s));
             break;
         case Type::Start:
             put64(p, m.game_id);
@@ -237,15 +242,23 @@ bool parse(uint8_t type, const std::string& payload, Message& out) {
                 if (!c.text(name, kMaxNameBytes) || !valid_name(name)) return false;
                 m.names.push_back(name);
             }
+            if (!c.u8(a) || a > kLastClaim) return false;
+            m.claim = static_cast<Claim>(a);
+            if (m.claim == Claim::Secret && !c.bytes(m.secret, kSecretBytes)) return false;
             break;
         }
         case Type::Welcome:
-            if (!c.u8(a) || a < 1 || a > kMaxPeers) return false;
+            if (!c.u8(a) || a < 1 || a > kMaxPeers || !c.u8(b) || b > 1) return false;
             m.peer = int(a);
+            if (b == 1 && !c.bytes(m.secret, kSecretBytes)) return false;
             break;
         case Type::Refused:
             if (!c.u8(a) || a < 1 || a > kLastRefusal) return false;
             m.refusal = static_cast<Refusal>(a);
+            if (m.refusal == Refusal::TooManyCodes) {
+                if (!c.u8(b) || b < 1 || b > uint32_t(kMaxRetrySeconds)) return false;
+                m.wait_s = int(b);
+            }
             break;
         case Type::Start: {
             uint32_t count;

@@ -17,8 +17,8 @@
 namespace network {
 
 // The language the games speak, and the version of the game itself ("1.02"): both must be the
-// host's for a game to join.
-constexpr uint16_t kProtocol = 1;
+// host's for a game to join. Protocol 2: the hello and the welcome carry the seats' secret.
+constexpr uint16_t kProtocol = 2;
 constexpr uint16_t kGameVersion = 102;
 
 constexpr size_t kMaxFrame = 64 * 1024;  // type byte and payload
@@ -29,11 +29,17 @@ constexpr int kMaxPeers = 15;  // joined games besides the host
 constexpr uint32_t kMaxStateBytes = 4u << 20;
 constexpr uint32_t kMaxTurn = 1u << 30;
 constexpr uint32_t kMaxJoinCode = 999999;
+// The secret of a computer's seats: 128 bits from the system's random source.
+constexpr size_t kSecretBytes = 16;
+// No hello is longer: a connection that has not joined may send no more.
+constexpr size_t kMaxHelloBytes = 1024;
+// The longest wait a refusal asks for after wrong join codes, in seconds.
+constexpr int kMaxRetrySeconds = 60;
 
 enum class Type : uint8_t {
     Hello = 1,   // a game asks to join: versions, the join code, the names of its seats (none
-                 // for a spectator)
-    Welcome,     // the host takes it: its number among the peers
+                 // for a spectator), and what shows that the seats are its own
+    Welcome,     // the host takes it: its number among the peers and the secret of its seats
     Refused,     // the host does not: why, as a number
     Start,       // the game begins: its name, which peer holds each seat
     StateChunk,  // a part of the whole state (the start, a correction, a rejoin)
@@ -45,8 +51,24 @@ enum class Type : uint8_t {
 };
 constexpr uint8_t kLastType = static_cast<uint8_t>(Type::Waiting);
 
-enum class Refusal : uint8_t { WrongCode = 1, OtherVersion, Full, BadNames, Started };
-constexpr uint8_t kLastRefusal = static_cast<uint8_t>(Refusal::Started);
+// TooManyCodes: after wrong join codes the address must wait (Message::wait_s); SeatOwned: the
+// seats are another computer's.
+enum class Refusal : uint8_t {
+    WrongCode = 1,
+    OtherVersion,
+    Full,
+    BadNames,
+    Started,
+    TooManyCodes,
+    SeatOwned
+};
+constexpr uint8_t kLastRefusal = static_cast<uint8_t>(Refusal::SeatOwned);
+
+// What a hello brings to take seats back in a game under way: nothing (a first join, a
+// spectator), the secret the host gave this computer, or a request that the host's player
+// decide.
+enum class Claim : uint8_t { None = 0, Secret, Ask };
+constexpr uint8_t kLastClaim = static_cast<uint8_t>(Claim::Ask);
 
 // Why the state travels.
 enum class StatePurpose : uint8_t { Start = 1, Correction, Rejoin };
@@ -67,10 +89,14 @@ struct Message {
     uint16_t game_version = kGameVersion;
     uint32_t code = 0;
     std::vector<std::string> names;
+    Claim claim = Claim::None;
+    // Hello with Claim::Secret, Welcome of a game with seats: kSecretBytes bytes; else empty
+    std::string secret;
     // Welcome: the peer's number, 1 to kMaxPeers
     int peer = 0;
-    // Refused
+    // Refused; for TooManyCodes the seconds to wait, 1 to kMaxRetrySeconds
     Refusal refusal = Refusal::WrongCode;
+    int wait_s = 0;
     // Start: the game's name and, seat by seat, the peer that plays it (0: the host)
     uint64_t game_id = 0;
     std::vector<uint8_t> owners;

@@ -23,8 +23,15 @@ constexpr size_t kReadLimit = 256 * 1024;
 constexpr size_t kMaxQueued = 4u << 20;
 constexpr size_t kFlushBytes = 32 * 1024;
 constexpr int64_t kFlushMs = 10;
-// A connection that has not said who it is within this time is no game.
+// A connection that has not said who it is within this time of opening is no game, however
+// slowly its bytes come; no more than this many connections wait to say it at once.
 constexpr int64_t kHelloMs = 10000;
+constexpr size_t kMaxWaiting = 32;
+// Wrong join codes an address may send before it must wait between tries: 1 s, then twice as
+// long with each, up to a minute.
+constexpr int kFreeWrongCodes = 3;
+// The addresses whose tries are kept: a host never keeps more.
+constexpr size_t kMaxAddressesKept = 4096;
 // Every game's platform says it is still there once a second, also while its player thinks
 // over a message box; one that has said nothing for four seconds has gone, even with its
 // connection still open (a pulled cable, a computer that stands still): the others notice
@@ -47,6 +54,15 @@ std::string names_of(const std::vector<std::string>& names) {
     std::string s;
     for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
     return s.empty() ? "ein Mitspieler" : s;
+}
+
+// Whether two secrets are the same, in a time that does not tell where they differ.
+bool same_secret(const std::string& a, const std::string& b) {
+    if (a.size() != kSecretBytes || b.size() != kSecretBytes) return false;
+    unsigned differ = 0;
+    for (size_t k = 0; k < kSecretBytes; ++k)
+        differ |= static_cast<unsigned char>(a[k]) ^ static_cast<unsigned char>(b[k]);
+    return differ == 0;
 }
 
 }  // namespace
@@ -109,9 +125,11 @@ bool Session::peer_present(int peer) const {
 
 // --- The host before the game --------------------------------------------------------------
 
-bool Session::host(ui::Services& net, int port, uint32_t code, std::vector<std::string> names) {
+bool Session::host(ui::Services& net, int port, uint32_t code, std::vector<std::string> names,
+                   bool player_here) {
     end();
     net_ = &net;
+    player_here_ = player_here;
     listener_ = net.net_listen(port);
     if (!listener_) return false;
     listen_port_ = port;
@@ -138,20 +156,45 @@ bool Session::poll_lobby() {
     if (role_ != Role::Host) return false;
     answer_lan();
     const size_t before = seat_names().size();
-    const int64_t now = net_->clock_ms();
-    for (int conn; (conn = net_->net_accept(listener_)) != 0;) {
-        Link l;
-        l.conn = conn;
-        l.heard = now;
-        links_.push_back(std::move(l));
-    }
-    for (Link& l : links_) {
-        if (l.gone) continue;
-        read_link(l);
-        if (!l.gone && !l.joined && now - l.heard > kHelloMs) drop(l, "hat sich nicht gemeldet");
-    }
+    accept_new();
+    close_late(net_->clock_ms());
+    for (Link& l : links_)
+        if (!l.gone) read_link(l);
     std::erase_if(links_, [](const Link& l) { return l.gone && !l.joined; });
     return seat_names().size() != before;
+}
+
+void Session::accept_new() {
+    size_t waiting = 0;
+    for (const Link& l : links_) waiting += !l.joined && !l.gone;
+    for (int conn; (conn = net_->net_accept(listener_)) != 0;) {
+        Link& l = links_.emplace_back();
+        l.conn = conn;
+        l.opened = l.heard = net_->clock_ms();
+        l.address = net_->net_peer_address(conn);
+        // A game that asks to join has said so by now, as a rule: it is answered at once,
+        // however many others wait.
+        read_link(l);
+        if (l.gone || l.joined) continue;
+        if (waiting < kMaxWaiting) {
+            ++waiting;
+            continue;
+        }
+        l.gone = true;
+        net_->net_close(conn);
+        if (!crowded_)
+            note(std::to_string(kMaxWaiting) +
+                 " Verbindungen warten schon auf den Beitritt: jede weitere wird geschlossen");
+        crowded_ = true;
+    }
+    if (waiting < kMaxWaiting) crowded_ = false;
+}
+
+// Before their bytes are read: a hello that comes at the limit comes too late.
+void Session::close_late(int64_t now) {
+    for (Link& l : links_)
+        if (!l.gone && !l.joined && now - l.opened >= kHelloMs)
+            drop(l, "hat sich nicht binnen 10 Sekunden angemeldet");
 }
 
 std::vector<std::string> Session::seat_names() const {
@@ -195,7 +238,7 @@ void Session::begin_as_host(uint64_t game_id) {
 // --- A joining game before the game --------------------------------------------------------
 
 bool Session::join(ui::Services& net, const std::string& address, int port, uint32_t code,
-                   std::vector<std::string> names) {
+                   std::vector<std::string> names, const std::string& secret, bool ask) {
     end();
     net_ = &net;
     const int conn = net.net_connect(address, port);
@@ -203,6 +246,8 @@ bool Session::join(ui::Services& net, const std::string& address, int port, uint
     role_ = Role::Peer;
     code_ = code;
     own_names_ = std::move(names);
+    own_secret_ = secret.size() == kSecretBytes ? secret : "";
+    ask_ = ask && !own_names_.empty();
     join_state_ = JoinState::Asking;
     Link host;
     host.conn = conn;
@@ -223,6 +268,13 @@ Session::JoinState Session::poll_join() {
         hello.type = Type::Hello;
         hello.code = code_;
         hello.names = own_names_;
+        // A spectator takes no seat and needs no secret.
+        if (ask_) {
+            hello.claim = Claim::Ask;
+        } else if (!own_names_.empty() && !own_secret_.empty()) {
+            hello.claim = Claim::Secret;
+            hello.secret = own_secret_;
+        }
         send(h, hello);
         h.next_count = 1;
     }
@@ -238,7 +290,9 @@ Session::JoinState Session::poll_join() {
 // --- Reading the connections ---------------------------------------------------------------
 
 void Session::read_link(Link& l) {
-    const std::string bytes = net_->net_receive(l.conn, kReadLimit);
+    // A connection that has not joined says a hello and nothing more.
+    const bool joining = role_ == Role::Host && !l.joined;
+    const std::string bytes = net_->net_receive(l.conn, joining ? kMaxHelloBytes + 5 : kReadLimit);
     if (!bytes.empty()) {
         l.reader.feed(bytes);
         l.heard = net_->clock_ms();
@@ -260,6 +314,8 @@ void Session::read_link(Link& l) {
             handle_peer(m);
         if (l.gone) return;
     }
+    if (joining && !l.joined && l.reader.buffered() > kMaxHelloBytes + 4)
+        return drop(l, "Anmeldung zu lang");
     if (!net_->net_open(l.conn)) {
         if (role_ == Role::Host)
             drop(l, "Verbindung beendet");
@@ -270,47 +326,59 @@ void Session::read_link(Link& l) {
     }
 }
 
+void Session::refuse(Link& l, Refusal why, int wait_s) {
+    Message answer;
+    answer.type = Type::Refused;
+    answer.refusal = why;
+    answer.wait_s = wait_s;
+    send(l, answer);
+    const char* const text[] = {"",
+                                "falscher Beitrittscode",
+                                "andere Version",
+                                "Spiel voll",
+                                "Namen",
+                                "Spiel läuft schon",
+                                "zu viele falsche Beitrittscodes",
+                                "der Platz gehört einem anderen Rechner"};
+    drop(l, std::string("abgewiesen: ") + text[static_cast<int>(why)]);
+}
+
+int Session::count_wrong(const std::string& address) {
+    const int64_t now = net_->clock_ms();
+    if (tries_.size() >= kMaxAddressesKept && !tries_.count(address))
+        tries_.erase(std::min_element(
+            tries_.begin(), tries_.end(),
+            [](const auto& a, const auto& b) { return a.second.free_at < b.second.free_at; }));
+    Tries& t = tries_[address];
+    t.wrong += 1;
+    if (t.wrong < kFreeWrongCodes) return 0;
+    const int wait_s = std::min(kMaxRetrySeconds, 1 << std::min(t.wrong - kFreeWrongCodes, 6));
+    t.free_at = now + 1000 * int64_t(wait_s);
+    if (t.wrong == kFreeWrongCodes)
+        note("Adresse " + (address.empty() ? std::string("unbekannt") : address) +
+             " gesperrt: zu viele falsche Beitrittscodes");
+    return wait_s;
+}
+
+bool Session::host_player_allows(const Link& was) {
+    const std::string who = names_of(was.names);
+    if (!player_here_) {
+        note(who +
+             " möchte ohne das Geheimnis seiner Plätze wieder mitspielen: hier entscheidet "
+             "niemand, abgewiesen");
+        return false;
+    }
+    const bool yes =
+        net_->message_box(2, who + " möchte wieder mitspielen. Zulassen?", 2, "Ja|Nein") == 1;
+    note(who + (yes ? " darf wieder mitspielen: der Gastgeber hat zugestimmt"
+                    : " darf nicht wieder mitspielen: der Gastgeber hat abgelehnt"));
+    return yes;
+}
+
 void Session::handle_host(Link& l, Message& m) {
     if (!l.joined) {
         if (m.type != Type::Hello) return drop(l, "meldete sich nicht an");
-        Message answer;
-        answer.type = Type::Refused;
-        size_t seats = seat_names().size();
-        int joined = 0;
-        for (const Link& o : links_) joined += o.joined && !o.gone;
-        if (m.protocol != kProtocol || m.game_version != kGameVersion)
-            answer.refusal = Refusal::OtherVersion;
-        else if (m.code != code_)
-            answer.refusal = Refusal::WrongCode;
-        else if (live_ && rejoin(l, m))
-            return;
-        else if (live_ && !m.names.empty())
-            answer.refusal = Refusal::Started;
-        else if (joined >= kMaxPeers || seats + m.names.size() > size_t(kMaxSeats))
-            answer.refusal = Refusal::Full;
-        else
-            answer.type = Type::Welcome;
-        if (answer.type == Type::Refused) {
-            send(l, answer);
-            const char* const why[] = {
-                "",      "falscher Beitrittscode", "andere Version", "Spiel voll",
-                "Namen", "Spiel läuft schon"};
-            return drop(l, std::string("abgewiesen: ") + why[static_cast<int>(answer.refusal)]);
-        }
-        l.joined = true;
-        l.peer = next_peer_++;
-        l.names = m.names;
-        answer.peer = l.peer;
-        send(l, answer);
-        keep_alive(l);
-        note(l.names.empty() ? "ein Zuschauer ist beigetreten"
-                             : names_of(l.names) + " ist beigetreten");
-        // A spectator of a game under way gets it as a player who joins again does.
-        if (live_) {
-            flush();
-            catch_up(l);
-        }
-        return;
+        return answer_hello(l, m);
     }
     switch (m.type) {
         case Type::Answers: {
@@ -339,12 +407,73 @@ void Session::handle_host(Link& l, Message& m) {
     }
 }
 
-bool Session::rejoin(Link& fresh, const Message& hello) {
+void Session::answer_hello(Link& l, Message& m) {
+    const int64_t now = net_->clock_ms();
+    // An address that must wait is not heard at all: not even the right code counts.
+    if (const auto t = tries_.find(l.address); t != tries_.end() && now < t->second.free_at)
+        return refuse(l, Refusal::TooManyCodes, int((t->second.free_at - now + 999) / 1000));
+    if (m.protocol != kProtocol || m.game_version != kGameVersion)
+        return refuse(l, Refusal::OtherVersion);
+    if (m.code != code_) {
+        const int wait_s = count_wrong(l.address);
+        return wait_s ? refuse(l, Refusal::TooManyCodes, wait_s) : refuse(l, Refusal::WrongCode);
+    }
+    if (live_) {
+        // Seats of a computer that has gone go back to the computer that holds their secret,
+        // or to another one the host's player lets in; a spectator needs none.
+        if (Link* was = gone_link_with(m.names)) {
+            bool allowed =
+                m.names.empty() || (m.claim == Claim::Secret && same_secret(m.secret, was->secret));
+            const bool asked = !allowed && m.claim == Claim::Ask;
+            if (asked) {
+                allowed = host_player_allows(*was);
+                // A player who says no to one request does not want the next at once.
+                if (!allowed) count_wrong(l.address);
+            }
+            if (allowed && rejoin(l, *was, asked)) return;
+            if (!m.names.empty()) return refuse(l, allowed ? Refusal::Started : Refusal::SeatOwned);
+        } else if (!m.names.empty()) {
+            return refuse(l, Refusal::Started);
+        }
+    }
+    int joined = 0;
+    for (const Link& o : links_) joined += o.joined && !o.gone;
+    if (joined >= kMaxPeers || next_peer_ > kMaxPeers ||
+        seat_names().size() + m.names.size() > size_t(kMaxSeats))
+        return refuse(l, Refusal::Full);
+    l.joined = true;
+    l.peer = next_peer_++;
+    l.names = m.names;
+    Message welcome;
+    welcome.type = Type::Welcome;
+    welcome.peer = l.peer;
+    if (!l.names.empty()) {
+        l.secret = net_->system_random_bytes(kSecretBytes);
+        if (l.secret.size() != kSecretBytes) l.secret.clear();
+        welcome.secret = l.secret;
+    }
+    send(l, welcome);
+    keep_alive(l);
+    note(l.names.empty() ? "ein Zuschauer ist beigetreten"
+                         : names_of(l.names) + " ist beigetreten");
+    // A spectator of a game under way gets it as a player who joins again does.
+    if (live_) {
+        flush();
+        catch_up(l);
+    }
+}
+
+Session::Link* Session::gone_link_with(const std::vector<std::string>& names) {
     Link* was = nullptr;
     for (Link& l : links_)
-        if (l.joined && l.gone && l.names == hello.names) was = &l;
+        if (l.joined && l.gone && l.names == names) was = &l;
+    return was;
+}
+
+bool Session::rejoin(Link& fresh, Link& was_link, bool new_secret) {
+    Link* was = &was_link;
     const auto start = own_states_.find(turn_ - 1);
-    if (!was || start == own_states_.end()) return false;
+    if (start == own_states_.end()) return false;
     // What waits goes out first, so the turn so far below holds all that the others have seen.
     flush();
     was->conn = fresh.conn;
@@ -356,6 +485,12 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
     was->queued = 0;
     was->checks.clear();
     was->heard = net_->clock_ms();
+    was->address = fresh.address;
+    // Let in without the secret: the seats get a new one, and the old one is worth nothing.
+    if (new_secret && !was->names.empty()) {
+        was->secret = net_->system_random_bytes(kSecretBytes);
+        if (was->secret.size() != kSecretBytes) was->secret.clear();
+    }
     std::erase(stood_in_for_, was->peer);
     // The connection lives on in the old link.
     fresh.gone = true;
@@ -363,6 +498,7 @@ bool Session::rejoin(Link& fresh, const Message& hello) {
     Message welcome;
     welcome.type = Type::Welcome;
     welcome.peer = was->peer;
+    welcome.secret = was->secret;
     send(*was, welcome);
     keep_alive(*was);
     catch_up(*was);
@@ -435,6 +571,7 @@ void Session::handle_peer(Message& m) {
         case Type::Welcome:
             if (join_state_ != JoinState::Asking) break;
             me_ = m.peer;
+            given_secret_ = m.secret;
             join_state_ = JoinState::Joined;
             keep_alive(h);
             note("beigetreten als Mitspieler " + std::to_string(me_));
@@ -442,6 +579,7 @@ void Session::handle_peer(Message& m) {
         case Type::Refused:
             if (join_state_ != JoinState::Asking) break;
             refusal_ = m.refusal;
+            refusal_wait_s_ = m.wait_s;
             join_state_ = JoinState::Refused;
             drop(h, "abgewiesen");
             return;
@@ -523,23 +661,15 @@ void Session::handle_peer(Message& m) {
 
 void Session::pump() {
     if (role_ == Role::None) return;
-    if (role_ == Role::Host && listener_) {
-        // A game that asks to join now is told that the game has begun.
-        for (int conn; (conn = net_->net_accept(listener_)) != 0;) {
-            Link l;
-            l.conn = conn;
-            l.heard = net_->clock_ms();
-            links_.push_back(std::move(l));
-        }
-    }
+    // A game that asks to join now is told that the game has begun, or joins again.
+    if (role_ == Role::Host && listener_) accept_new();
     if (role_ == Role::Host) answer_lan();
     const int64_t now = net_->clock_ms();
+    if (role_ == Role::Host) close_late(now);
     for (Link& l : links_) {
         if (l.gone) continue;
         read_link(l);
-        if (l.gone) continue;
-        if (!l.joined && now - l.heard > kHelloMs) drop(l, "hat sich nicht gemeldet");
-        if (!l.joined || !live_) continue;
+        if (!l.joined || l.gone || !live_) continue;
         if (now - l.heard > kSilentMs) {
             if (role_ == Role::Peer) return host_is_lost("der Gastgeber schweigt seit 4 Sekunden");
             drop(l, "schweigt seit 4 Sekunden");
@@ -769,8 +899,10 @@ int Session::quiet_wait_ms() {
     // gone player's seat over: so a wait wakes for nothing else.
     const int64_t now = net_->clock_ms();
     int64_t due = now + kTakeOverMs;
-    for (const Link& l : links_)
+    for (const Link& l : links_) {
         if (l.joined && !l.gone) due = std::min(due, l.heard + kSilentMs + 1);
+        if (!l.joined && !l.gone) due = std::min(due, l.opened + kHelloMs);
+    }
     if (role_ == Role::Host)
         if (const Link* a = link_of(acting()); a && a->gone)
             due = std::min(due, a->gone_at + kTakeOverMs + 1);
@@ -891,6 +1023,13 @@ void Session::end() {
     caught_up_mark_ = false;
     waiting_seat_ = 0;
     own_names_.clear();
+    refusal_wait_s_ = 0;
+    own_secret_.clear();
+    ask_ = false;
+    given_secret_.clear();
+    player_here_ = true;
+    tries_.clear();
+    crowded_ = false;
 }
 
 }  // namespace network

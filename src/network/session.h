@@ -41,7 +41,10 @@ class Session {
 
     // --- The host before the game ---
     // Listens on `port` for games that join with `code`; false when the port is taken.
-    bool host(ui::Services& net, int port, uint32_t code, std::vector<std::string> names);
+    // `player_here`: someone sits at this computer whom the host may ask whether a player
+    // without his seats' secret may have them back (brontal-host has nobody: it refuses).
+    bool host(ui::Services& net, int port, uint32_t code, std::vector<std::string> names,
+              bool player_here = true);
     // Accepts and answers joining games; true when the seats changed.
     bool poll_lobby();
     // The games that asked for the list of open games get their answer (poll_lobby does it).
@@ -54,11 +57,18 @@ class Session {
     void begin_as_host(uint64_t game_id);
 
     // --- A joining game before the game ---
+    // `secret`: the one this computer was given for these seats at this host, if any; `ask`:
+    // asks the host's player instead to give the seats back.
     bool join(ui::Services& net, const std::string& address, int port, uint32_t code,
-              std::vector<std::string> names);
+              std::vector<std::string> names, const std::string& secret = "", bool ask = false);
     // Reads the host's answers; Started once the game's state arrived and is in memory.
     JoinState poll_join();
     Refusal refusal() const { return refusal_; }
+    // The seconds a refusal after wrong join codes asks to wait.
+    int refusal_wait_s() const { return refusal_wait_s_; }
+    // The secret of this computer's seats the host sent with its welcome ("" for none); it is
+    // kept beside the saved game and brought to a rejoin.
+    const std::string& seat_secret() const { return given_secret_; }
     uint64_t game_id() const { return game_id_; }
 
     // --- The game under way ---
@@ -112,6 +122,9 @@ class Session {
         FrameReader reader;
         int peer = 0;
         std::vector<std::string> names;
+        std::string address;  // host: where the connection comes from
+        std::string secret;   // host: that of the computer that holds these seats
+        int64_t opened = 0;   // host: when the connection was accepted
         bool joined = false;
         bool gone = false;
         std::deque<Message> answers;          // Answers not yet played
@@ -130,6 +143,23 @@ class Session {
     void drop(Link& l, const std::string& why);
     void note(const std::string& line);
     void handle_host(Link& l, Message& m);
+    // A hello: the link joins, joins again or is refused.
+    void answer_hello(Link& l, Message& m);
+    void refuse(Link& l, Refusal why, int wait_s = 0);
+    // Takes the connections that came, each with what it already said.
+    void accept_new();
+    // Closes the links that have not joined in time.
+    void close_late(int64_t now);
+    // The wrong join codes of each address: how many, and until when it must wait.
+    struct Tries {
+        int wrong = 0;
+        int64_t free_at = 0;
+    };
+    // One more wrong join code (or a request its player refused) from `address`; the seconds
+    // it must now wait, 0 for none.
+    int count_wrong(const std::string& address);
+    // The host's player decides whether a computer without the secret takes seats back.
+    bool host_player_allows(const Link& was);
     void handle_peer(Message& m);
     void read_link(Link& l);
     Link* link_of(int peer);
@@ -144,7 +174,8 @@ class Session {
     void answer_checks(Link& l);
     // A game that was dropped joins again with the same names: it gets its number back, the
     // state where this turn began and the answers of the turn so far.
-    bool rejoin(Link& fresh, const Message& hello);
+    bool rejoin(Link& fresh, Link& was, bool new_secret);
+    Link* gone_link_with(const std::vector<std::string>& names);
     // Sends a game that joins the game under way the state where this turn began and the
     // answers of the turn so far, then whom every screen waits for.
     void catch_up(Link& l);
@@ -162,6 +193,16 @@ class Session {
     int next_peer_ = 1;
     uint64_t game_id_ = 0;
     Refusal refusal_ = Refusal::WrongCode;
+    int refusal_wait_s_ = 0;
+    // A joining game: what its hello brings, and the secret of the welcome.
+    std::string own_secret_;
+    bool ask_ = false;
+    std::string given_secret_;
+    // Host: whom it may ask, the tries of each address, and whether the log has said that the
+    // connections waiting to join are too many.
+    bool player_here_ = true;
+    std::map<std::string, Tries> tries_;
+    bool crowded_ = false;
     JoinState join_state_ = JoinState::Asking;
     uint32_t turn_ = 1;
     // What waits to be sent: the answers of the acting computer, and whose they are.

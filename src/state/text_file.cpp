@@ -24,7 +24,8 @@ bool written_by_the_game(const std::string& name) {
                            name.compare(name.size() - 4, 4, ".brz") == 0 &&
                            name.find('/') == std::string::npos;
     return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile ||
-           name == kJournalFile || name == "mailbox.dat" || report || turn_file;
+           name == kJournalFile || name == kSeatSecretFile || name == "mailbox.dat" || report ||
+           turn_file;
 }
 
 // A folder from the environment; the desktop's rules ignore relative ones.
@@ -207,10 +208,17 @@ void TextWriter::write_number(double v) {
     write_line(number_to_text(v));
 }
 
-bool replace_file(const std::string& path, const std::string& text) {
+bool replace_file(const std::string& path, const std::string& text, bool private_file) {
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A temporary file left by an earlier write may have other rights: it goes first.
+    if (private_file) std::remove(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, private_file ? 0600 : 0644);
     if (fd < 0) return false;
+    if (private_file && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -229,9 +237,13 @@ void set_write_gate(WriteGate gate) {
 }
 
 bool write_game_file(const std::string& name, const std::string& text) {
+    return write_own_file(name, text);
+}
+
+bool write_own_file(const std::string& name, const std::string& text, bool private_file) {
     const std::string path = file_path(name);
     if (path != name && !make_folders(path.substr(0, path.rfind('/')))) return false;
-    return replace_file(path, text);
+    return replace_file(path, text, private_file);
 }
 
 bool TextWriter::commit(const std::string& name) const {

@@ -13,6 +13,8 @@ inline constexpr const char* kSettingsFile = "panzer.log";
 // The journal of the game in progress, and the prefix of a journal kept as a bug report.
 inline constexpr const char* kJournalFile = "spiel.jnl";
 inline constexpr const char* kBugReportPrefix = "fehlerbericht-";
+// The secrets that show the host of a network game that this computer holds its seats.
+inline constexpr const char* kSeatSecretFile = "netz_geheimnis.dat";
 
 // The most characters a player's name holds: the names dialog takes no more.
 inline constexpr size_t kLongestName = 32767;
@@ -72,8 +74,12 @@ class TextReader {
 // inside would shift every later line.
 std::string one_line(std::string text);
 
-// Writes `text` to a temporary file beside `path`, flushes it and renames it over `path`.
-bool replace_file(const std::string& path, const std::string& text);
+// Writes `text` to a temporary file beside `path`, flushes it and renames it over `path`. A
+// private file can be read and written by its owner alone.
+bool replace_file(const std::string& path, const std::string& text, bool private_file = false);
+// The same for a file of the game's own name (see file_path), past any write gate: a file that
+// is no part of the game and never goes into its journal.
+bool write_own_file(const std::string& name, const std::string& text, bool private_file = false);
 
 // Whether a file of the game could be written is an answer from outside the game. A gate, when
 // one is installed, decides it: the journal's records the answer of the real write, a replay's

@@ -263,6 +263,13 @@ class Services {
     // the game waits in a box or a dialog of the platform's: the other side then knows this
     // computer is still there. A second call replaces the first; 0 ms stops it.
     virtual void net_keepalive(int /*conn*/, const std::string& /*bytes*/, int /*every_ms*/) {}
+    // The address the other end of `conn` comes from ("" when unknown): the host counts the
+    // wrong join codes of each address.
+    virtual std::string net_peer_address(int /*conn*/) { return ""; }
+    // `n` bytes from the system's random source, never the game's own random numbers (those are
+    // the game's and every computer of a game draws the same); "" where there is none. The
+    // secret that shows the host which computer holds a seat comes from here.
+    virtual std::string system_random_bytes(size_t /*n*/) { return ""; }
     // The join code of a game hosted here: 0 to 999999 from the system's random source (the
     // platform may fix it for tests, as the seed).
     virtual uint32_t net_join_code() { return 0; }

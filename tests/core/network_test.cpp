@@ -1,7 +1,9 @@
 // The messages of a network game and the host's session: what a joined game may say, and what
 // drops it without touching the game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,13 +12,16 @@
 #include "network/lobby.h"
 #include "network/message.h"
 #include "network/seam.h"
+#include "network/seat_secret.h"
 #include "network/session.h"
 #include "platform/headless/headless_services.h"
+#include "scratch_folder.h"
 #include "small_game.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
+#include "state/text_file.h"
 #include "turns/computer_player.h"
 #include "ui/program_end.h"
 
@@ -77,13 +82,27 @@ TEST(NetworkMessages, EveryTypeReadsBackAsItWasWritten) {
     m.code = 482915;
     m.names = {"Anna", "Jörg"};
     all.push_back(m);
+    m.claim = network::Claim::Secret;
+    m.secret = std::string("\x00\x01\xfe\xff", 4) + std::string(12, 'S');
+    all.push_back(m);
+    m.claim = network::Claim::Ask;
+    m.secret.clear();
+    all.push_back(m);
     m = {};
     m.type = Type::Welcome;
     m.peer = 15;
     all.push_back(m);
+    m.secret = std::string(15, 'W') + std::string(1, '\0');
+    all.push_back(m);
     m = {};
     m.type = Type::Refused;
     m.refusal = network::Refusal::Started;
+    all.push_back(m);
+    m.refusal = network::Refusal::TooManyCodes;
+    m.wait_s = 60;
+    all.push_back(m);
+    m.refusal = network::Refusal::SeatOwned;
+    m.wait_s = 0;
     all.push_back(m);
     m = {};
     m.type = Type::Start;
@@ -161,10 +180,27 @@ TEST(NetworkMessages, MalformedFramesAreRefused) {
          frame(1, hello_head + be(1, 4) + be(1, 1) + be(2, 2) + "A\xc3")},
         {"a name longer than its message",
          frame(1, hello_head + be(1, 4) + be(1, 1) + be(9, 2) + "Anna")},
-        {"peer 0", frame(2, be(0, 1))},
-        {"peer 16", frame(2, be(16, 1))},
+        {"a hello without its claim",
+         frame(1, hello_head + be(1, 4) + be(1, 1) + be(4, 2) + "Anna")},
+        {"claim 3", frame(1, hello_head + be(1, 4) + be(1, 1) + be(4, 2) + "Anna" + be(3, 1))},
+        {"a secret of 15 bytes", frame(1, hello_head + be(1, 4) + be(1, 1) + be(4, 2) + "Anna" +
+                                              be(1, 1) + std::string(15, 's'))},
+        {"a secret of 17 bytes", frame(1, hello_head + be(1, 4) + be(1, 1) + be(4, 2) + "Anna" +
+                                              be(1, 1) + std::string(17, 's'))},
+        {"a request with a secret", frame(1, hello_head + be(1, 4) + be(1, 1) + be(4, 2) + "Anna" +
+                                                 be(2, 1) + std::string(16, 's'))},
+        {"peer 0", frame(2, be(0, 1) + be(0, 1))},
+        {"peer 16", frame(2, be(16, 1) + be(0, 1))},
+        {"a welcome without its secret's mark", frame(2, be(1, 1))},
+        {"a welcome secret's mark of 2", frame(2, be(1, 1) + be(2, 1) + std::string(16, 's'))},
+        {"a welcome secret cut short", frame(2, be(1, 1) + be(1, 1) + std::string(15, 's'))},
+        {"a welcome of no secret with bytes after", frame(2, be(1, 1) + be(0, 1) + "s")},
         {"refusal 0", frame(3, be(0, 1))},
-        {"refusal 6", frame(3, be(6, 1))},
+        {"too many codes without the seconds", frame(3, be(6, 1))},
+        {"too many codes, 0 seconds", frame(3, be(6, 1) + be(0, 1))},
+        {"too many codes, 61 seconds", frame(3, be(6, 1) + be(61, 1))},
+        {"seconds after another refusal", frame(3, be(1, 1) + be(5, 1))},
+        {"refusal 8", frame(3, be(8, 1))},
         {"a start of one seat", frame(4, be(1, 8) + be(1, 1) + be(0, 1))},
         {"a start with seat owner 16", frame(4, be(1, 8) + be(2, 1) + be(0, 1) + be(16, 1))},
         {"a state chunk of turn 0",
@@ -205,7 +241,7 @@ TEST(NetworkMessages, AHelloOfAnotherVersionIsReadAsSuch) {
     EXPECT_EQ(m.protocol, network::kProtocol + 1);
     // The same protocol with another game version reads whole and is refused by the host.
     ASSERT_EQ(read_one(frame(1, be(network::kProtocol, 2) + be(103, 2) + be(5, 4) + be(1, 1) +
-                                    be(4, 2) + "Anna"),
+                                    be(4, 2) + "Anna" + be(0, 1)),
                        m),
               network::FrameReader::Result::Message);
     EXPECT_EQ(m.game_version, 103);
@@ -492,6 +528,8 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     peer.flush();
     EXPECT_EQ(taken(host, Kind::Clock).v[0], 1300);
     EXPECT_TRUE(host.peer_present(1));
+    const std::string secret = peer.seat_secret();
+    ASSERT_EQ(secret.size(), network::kSecretBytes);
 
     // Jörg's computer goes in his turn. For a minute the host waits for it; then the computer
     // of the game plays his seat at the host.
@@ -507,10 +545,10 @@ TEST(NetworkSession, AnswersTravelBothWaysInTheirOrder) {
     clock.v[0] = 61400;
     host.emit(Kind::Clock, clock);
 
-    // He joins again with his name: the turn so far comes with the state where it began, and
-    // the seat is his again.
+    // He joins again with his name and his secret: the turn so far comes with the state where
+    // it began, and the seat is his again.
     network::Session again;
-    ASSERT_TRUE(again.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}));
+    ASSERT_TRUE(again.join(peer_platform, "127.0.0.1", 4715, 1, {"Jörg"}, secret));
     again.poll_join();
     host.pump();
     EXPECT_TRUE(host.peer_present(1));
@@ -613,6 +651,7 @@ class StandIn : public SmallGame {
         host.begin_as_host(78);
         ASSERT_EQ(joerg.poll_join(), network::Session::JoinState::Started);
         ASSERT_EQ(watcher.poll_join(), network::Session::JoinState::Started);
+        joerg_secret = joerg.seat_secret();
         watcher_platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
         watcher_platform.windows[ui::kMainWindow].client = {1000, 700};
         watcher_platform.create_offscreen(1000, 700);
@@ -633,6 +672,7 @@ class StandIn : public SmallGame {
     network::Session& host = network::session();
     network::Session joerg, watcher;
     headless::HeadlessServices joerg_platform, watcher_platform;
+    std::string joerg_secret;
 };
 
 // Jörg's computer goes in his turn. After a minute a Kanonier plays his turn at the host: it
@@ -702,7 +742,7 @@ TEST_F(StandIn, ATurnTheComputerHasBegunStaysTheHostsWhenThePlayerIsBack) {
     ASSERT_TRUE(host.standing_in());
     state::game.stand_in_turn = true;  // as the host's event of kind ui::kStandIn did
     network::Session again;
-    ASSERT_TRUE(again.join(joerg_platform, "127.0.0.1", 4716, 9, {"Jörg"}));
+    ASSERT_TRUE(again.join(joerg_platform, "127.0.0.1", 4716, 9, {"Jörg"}, joerg_secret));
     again.poll_join();
     host.pump();
     ASSERT_EQ(again.poll_join(), network::Session::JoinState::Started);
@@ -719,6 +759,351 @@ TEST_F(StandIn, ATurnTheComputerHasBegunStaysTheHostsWhenThePlayerIsBack) {
     EXPECT_FALSE(host.standing_in());
     EXPECT_TRUE(again.local_acting());
     again.end();
+}
+
+// --- Who gets in -----------------------------------------------------------------------------
+
+// A host (Anna, code 482915) and the computers around it, each at an address of its own.
+class Gate : public HostSession {
+  protected:
+    void SetUp() override {
+        HostSession::SetUp();
+        guesser.address = "127.0.0.2";
+        other.address = "127.0.0.3";
+    }
+    // Connects from `from`, says `bytes`, lets the host look, and returns the host's first
+    // word on that connection (a Ping's type when it said nothing).
+    Message answer(headless::HeadlessServices& from, const std::string& bytes) {
+        const int c = from.net_connect("127.0.0.1", 4714);
+        from.net_send(c, bytes);
+        host.poll_lobby();
+        network::FrameReader r;
+        r.feed(from.net_receive(c, 1 << 20));
+        Message m;
+        while (r.next(m) == network::FrameReader::Result::Message)
+            if (m.type != Type::Ping) return m;
+        return Message{};
+    }
+    Message hello_from(uint32_t code, std::vector<std::string> names = {"Jörg"}) {
+        Message m = hello(code);
+        m.names = std::move(names);
+        return m;
+    }
+    size_t logged(const std::string& part) const {
+        size_t n = 0;
+        for (const std::string& line : host.log()) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    headless::HeadlessServices guesser, other;
+};
+
+// No wait for the first three wrong codes of an address, then 1 s, twice as long with each, up
+// to a minute. A try before the wait is over is refused whatever code it brings and does not
+// count; another address is not slowed at all.
+TEST_F(Gate, WrongCodesFromOneAddressWaitEverLongerAndOtherAddressesNot) {
+    using network::Refusal;
+    const struct {
+        int wrong;  // the how-manieth wrong code from 127.0.0.2
+        Refusal refusal;
+        int wait_s;
+    } cases[] = {{1, Refusal::WrongCode, 0},     {2, Refusal::WrongCode, 0},
+                 {3, Refusal::TooManyCodes, 1},  {4, Refusal::TooManyCodes, 2},
+                 {5, Refusal::TooManyCodes, 4},  {6, Refusal::TooManyCodes, 8},
+                 {7, Refusal::TooManyCodes, 16}, {8, Refusal::TooManyCodes, 32},
+                 {9, Refusal::TooManyCodes, 60}, {10, Refusal::TooManyCodes, 60}};
+    int64_t free_at = host_platform.now;
+    for (const auto& c : cases) {
+        if (free_at > host_platform.now) {
+            // A millisecond early, even the right code: still a second to wait.
+            host_platform.now = free_at - 1;
+            const Message early = answer(guesser, network::encode(hello_from(482915)));
+            EXPECT_EQ(early.type, Type::Refused) << "before wrong code " << c.wrong;
+            EXPECT_EQ(early.refusal, Refusal::TooManyCodes) << "before wrong code " << c.wrong;
+            EXPECT_EQ(early.wait_s, 1) << "before wrong code " << c.wrong;
+        }
+        host_platform.now = free_at;
+        const Message got = answer(guesser, network::encode(hello_from(111111 + c.wrong)));
+        ASSERT_EQ(got.type, Type::Refused) << "wrong code " << c.wrong;
+        EXPECT_EQ(got.refusal, c.refusal) << "wrong code " << c.wrong;
+        EXPECT_EQ(got.wait_s, c.wait_s) << "wrong code " << c.wrong;
+        EXPECT_EQ(network::refusal_text(int(got.refusal), got.wait_s),
+                  c.wait_s == 0   ? network::refusal_text(int(Refusal::WrongCode))
+                  : c.wait_s == 1 ? "Zu viele falsche Beitrittscodes. Bitte in 1 Sekunde wieder "
+                                    "versuchen."
+                                  : "Zu viele falsche Beitrittscodes. Bitte in " +
+                                        std::to_string(c.wait_s) + " Sekunden wieder versuchen.")
+            << "wrong code " << c.wrong;
+        // Meanwhile at another address: its first wrong code is answered as such, at once.
+        other.address = "10.0.0." + std::to_string(c.wrong);
+        const Message beside = answer(other, network::encode(hello_from(999999)));
+        EXPECT_EQ(beside.refusal, Refusal::WrongCode) << "beside wrong code " << c.wrong;
+        free_at = host_platform.now + 1000 * c.wait_s;
+    }
+    EXPECT_EQ(host.seat_names(), std::vector<std::string>{"Anna"});
+    // The locked address is noted once, and no other.
+    EXPECT_EQ(logged("Adresse 127.0.0.2 gesperrt: zu viele falsche Beitrittscodes"), 1u);
+    EXPECT_EQ(logged("gesperrt"), 1u);
+    // While 127.0.0.2 waits its minute, a computer elsewhere joins with the right code.
+    headless::HeadlessServices joerg;
+    joerg.address = "127.0.0.4";
+    EXPECT_EQ(answer(joerg, network::encode(hello_from(482915))).type, Type::Welcome);
+    EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Anna", "Jörg"}));
+    // A new game forgets it all.
+    host.end();
+    ASSERT_TRUE(host.host(host_platform, 4714, 482915, {"Anna"}));
+    EXPECT_EQ(answer(guesser, network::encode(hello_from(111111))).refusal, Refusal::WrongCode);
+    EXPECT_EQ(answer(guesser, network::encode(hello_from(482915, {"Kai"}))).type, Type::Welcome);
+}
+
+// A hello must be whole within 10 s of the connection's opening, however its bytes come.
+TEST_F(Gate, AHelloMustBeWholeWithinTenSecondsOfOpening) {
+    const std::string whole = network::encode(hello(482915));
+    ASSERT_GT(whole.size(), 11u);
+    const struct {
+        const char* what;
+        int64_t looked_at;  // ms after the opening
+        bool rest_then;     // the rest of the hello comes at that moment
+        bool open;
+        bool joined;
+    } cases[] = {
+        {"a byte a second, looked at 9.9 s", 9900, false, true, false},
+        {"a byte a second, looked at 10 s", 10000, false, false, false},
+        {"a byte a second, looked at 10.1 s", 10100, false, false, false},
+        {"a byte a second, the rest at 9.9 s", 9900, true, true, true},
+        {"a byte a second, the rest at 10 s", 10000, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const int64_t opened = host_platform.now;
+        const size_t closed_before =
+            logged("Eine Verbindung getrennt: hat sich nicht binnen 10 Sekunden angemeldet");
+        const int conn = client_platform.net_connect("127.0.0.1", 4714);
+        host.poll_lobby();  // accepted: the 10 s begin
+        size_t sent = 0;
+        for (int64_t t = 0; t < std::min<int64_t>(c.looked_at, 10000); t += 1000) {
+            host_platform.now = opened + t;
+            client_platform.net_send(conn, whole.substr(sent++, 1));
+            host.poll_lobby();
+            ASSERT_TRUE(client_platform.net_open(conn)) << c.what << " at " << t << " ms";
+        }
+        host_platform.now = opened + c.looked_at;
+        if (c.rest_then) client_platform.net_send(conn, whole.substr(sent));
+        host.poll_lobby();
+        const std::vector<Message> got = said(conn);
+        EXPECT_EQ(client_platform.net_open(conn), c.open) << c.what;
+        EXPECT_EQ(!got.empty() && got[0].type == Type::Welcome, c.joined) << c.what;
+        EXPECT_EQ(host.seat_names().size(), c.joined ? 2u : 1u) << c.what;
+        EXPECT_EQ(logged("Eine Verbindung getrennt: hat sich nicht binnen 10 Sekunden angemeldet"),
+                  closed_before + (c.open ? 0 : 1))
+            << c.what;
+        TearDown();
+        reader = {};
+    }
+}
+
+// 32 connections that wait to join are the most: the 33rd is closed at once, a 34th that
+// brings the right code joins, and once the 32 are gone a new one may wait again.
+TEST_F(Gate, ThirtyTwoConnectionsWaitAtMostAndAWholeHelloStillJoins) {
+    const std::string whole = network::encode(hello(482915));
+    const struct {
+        int n;
+        std::string says;
+        bool open;
+        bool joined;
+    } cases[] = {{1, "", true, false},
+                 {32, whole.substr(0, 7), true, false},
+                 {33, whole.substr(0, 7), false, false},
+                 {34, whole, true, true},
+                 {35, "", false, false}};
+    std::vector<int> waiting;
+    for (int k = 1; k < 32; ++k) waiting.push_back(client("" + whole.substr(0, size_t(k % 9))));
+    host.poll_lobby();
+    for (const auto& c : cases) {
+        if (c.n == 1) continue;  // the 31 above
+        reader = {};
+        const int conn = client(c.says);
+        host.poll_lobby();
+        const std::vector<Message> got = said(conn);
+        EXPECT_EQ(client_platform.net_open(conn), c.open) << "connection " << c.n;
+        EXPECT_EQ(!got.empty() && got[0].type == Type::Welcome, c.joined) << "connection " << c.n;
+        if (c.n == 32) waiting.push_back(conn);
+    }
+    for (int conn : waiting) EXPECT_TRUE(client_platform.net_open(conn));
+    EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Anna", "Jörg"}));
+    EXPECT_EQ(logged("32 Verbindungen warten schon auf den Beitritt"), 1u);
+    // Ten seconds on, the 32 are closed; a new connection waits again.
+    host_platform.now += 10000;
+    host.poll_lobby();
+    for (int conn : waiting) EXPECT_FALSE(client_platform.net_open(conn));
+    const int late = client("");
+    host.poll_lobby();
+    EXPECT_TRUE(client_platform.net_open(late));
+    EXPECT_TRUE(host.peer_present(1));
+}
+
+// Jörg's computer has gone in the game; a computer joins with his name and the code and
+// brings his secret, a wrong one, none, or asks the host's player, who says yes or no.
+TEST_F(Gate, ASeatGoesBackToTheComputerWithItsSecretOrWithTheHostsConsent) {
+    using network::Session;
+    enum Brings { Right, Wrong, None, Ask };
+    const struct {
+        const char* what;
+        Brings brings;
+        int host_says;  // 0: not asked
+        bool back;
+    } cases[] = {
+        {"the right secret", Right, 0, true},
+        {"a wrong secret", Wrong, 0, false},
+        {"no secret", None, 0, false},
+        {"a request, the host says Ja", Ask, 1, true},
+        {"a request, the host says Nein", Ask, 2, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        host_platform.boxes.clear();
+        headless::HeadlessServices joerg_platform, new_platform;
+        new_platform.address = "127.0.0.5";
+        Session joerg, again;
+        ASSERT_TRUE(joerg.join(joerg_platform, "127.0.0.1", 4714, 482915, {"Jörg"}));
+        joerg.poll_join();
+        host.poll_lobby();
+        ASSERT_EQ(joerg.poll_join(), Session::JoinState::Joined) << c.what;
+        const std::string secret = joerg.seat_secret();
+        ASSERT_EQ(secret.size(), network::kSecretBytes) << c.what;
+        network::fill_player_table(host.seat_names(), host.seat_owners());
+        host.begin_as_host(77);
+        ASSERT_EQ(joerg.poll_join(), Session::JoinState::Started) << c.what;
+        joerg.end();
+        host.pump();
+        ASSERT_FALSE(host.peer_present(1)) << c.what;
+        const uint64_t before = state::game_check_value();
+
+        std::string brought = c.brings == Right ? secret : "";
+        if (c.brings == Wrong) {
+            brought = secret;
+            brought[7] = char(brought[7] ^ 1);
+        }
+        if (c.host_says) host_platform.box_answers.push_back(c.host_says);
+        ASSERT_TRUE(
+            again.join(new_platform, "127.0.0.1", 4714, 482915, {"Jörg"}, brought, c.brings == Ask))
+            << c.what;
+        again.poll_join();
+        host.pump();
+        const Session::JoinState state = again.poll_join();
+        EXPECT_EQ(host.peer_present(1), c.back) << c.what;
+        EXPECT_EQ(state, c.back ? Session::JoinState::Started : Session::JoinState::Refused)
+            << c.what;
+        if (!c.back) {
+            EXPECT_EQ(again.refusal(), network::Refusal::SeatOwned) << c.what;
+            EXPECT_EQ(network::refusal_text(int(again.refusal())),
+                      "Der Platz gehört einem anderen Rechner.");
+        }
+        EXPECT_EQ(state::game_check_value(), before) << c.what;
+        ASSERT_EQ(host_platform.boxes.size(), c.host_says ? 1u : 0u) << c.what;
+        if (c.host_says) {
+            EXPECT_EQ(host_platform.boxes[0].text, "Jörg möchte wieder mitspielen. Zulassen?");
+            EXPECT_EQ(host_platform.boxes[0].buttons, "Ja|Nein");
+            EXPECT_EQ(host_platform.boxes[0].default_button, 2) << "Nein unless he says Ja";
+        }
+        // Back with his secret he keeps it; let in without it he gets a new one, and the old
+        // secret is worth nothing from now on.
+        const std::string given = again.seat_secret();
+        if (c.back) {
+            EXPECT_EQ(given == secret, c.brings == Right) << c.what;
+            EXPECT_EQ(given.size(), network::kSecretBytes) << c.what;
+        }
+        if (c.brings == Ask && c.back) {
+            again.end();
+            host.pump();
+            Session old;
+            ASSERT_TRUE(old.join(joerg_platform, "127.0.0.1", 4714, 482915, {"Jörg"}, secret));
+            old.poll_join();
+            host.pump();
+            EXPECT_EQ(old.poll_join(), Session::JoinState::Refused);
+            EXPECT_EQ(old.refusal(), network::Refusal::SeatOwned);
+        }
+        // No line of the log holds a secret.
+        for (const std::string& line : host.log()) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+            if (c.back) {
+                EXPECT_EQ(line.find(given), std::string::npos) << line;
+            }
+        }
+        again.end();
+        TearDown();
+    }
+}
+
+// brontal-host has nobody to ask: a request is refused without a box. A spectator needs no
+// secret to come back.
+TEST_F(Gate, AServerRefusesARequestAndASpectatorNeedsNoSecret) {
+    using network::Session;
+    host.end();
+    ASSERT_TRUE(host.host(host_platform, 4714, 482915, {"Anna"}, false));
+    headless::HeadlessServices joerg_platform, watch_platform;
+    Session joerg, watcher, again;
+    ASSERT_TRUE(joerg.join(joerg_platform, "127.0.0.1", 4714, 482915, {"Jörg"}));
+    ASSERT_TRUE(watcher.join(watch_platform, "127.0.0.1", 4714, 482915, {}));
+    joerg.poll_join();
+    watcher.poll_join();
+    host.poll_lobby();
+    ASSERT_EQ(watcher.poll_join(), Session::JoinState::Joined);
+    EXPECT_TRUE(watcher.seat_secret().empty());
+    network::fill_player_table(host.seat_names(), host.seat_owners());
+    host.begin_as_host(77);
+    joerg.end();
+    watcher.end();
+    host.pump();
+    ASSERT_TRUE(again.join(joerg_platform, "127.0.0.1", 4714, 482915, {"Jörg"}, "", true));
+    again.poll_join();
+    host.pump();
+    EXPECT_EQ(again.poll_join(), Session::JoinState::Refused);
+    EXPECT_EQ(again.refusal(), network::Refusal::SeatOwned);
+    EXPECT_TRUE(host_platform.boxes.empty());
+    EXPECT_EQ(logged("hier entscheidet niemand"), 1u);
+    Session back;
+    ASSERT_TRUE(back.join(watch_platform, "127.0.0.1", 4714, 482915, {}));
+    back.poll_join();
+    host.pump();
+    EXPECT_EQ(back.poll_join(), Session::JoinState::Started);
+    EXPECT_TRUE(host.peer_present(2));
+    back.end();
+}
+
+// The secrets this computer keeps: one for each host, beside the saved game, readable by its
+// user alone; a file the game did not write gives none.
+TEST(SeatSecrets, AreKeptForEachHostAndADamagedFileGivesNone) {
+    ScratchFolder folder;
+    const std::string a(16, 'a'), b = std::string(15, '\0') + "\xff";
+    EXPECT_EQ(network::kept_secret("127.0.0.1", 4714), "");
+    ASSERT_TRUE(network::keep_secret("127.0.0.1", 4714, a));
+    ASSERT_TRUE(network::keep_secret("192.168.1.20", 4714, b));
+    EXPECT_EQ(network::kept_secret("127.0.0.1", 4714), a);
+    EXPECT_EQ(network::kept_secret("192.168.1.20", 4714), b);
+    EXPECT_EQ(network::kept_secret("127.0.0.1", 4715), "");
+    ASSERT_TRUE(network::keep_secret("127.0.0.1", 4714, b));
+    EXPECT_EQ(network::kept_secret("127.0.0.1", 4714), b);
+    struct stat st {};
+    ASSERT_EQ(::stat(state::kSeatSecretFile, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(std::string(state::kSeatSecretFile) + ".tmp"));
+    const std::string written = ScratchFolder::read_file(state::kSeatSecretFile);
+    EXPECT_EQ(written,
+              "127.0.0.1 4714 000000000000000000000000000000ff\r\n"
+              "192.168.1.20 4714 000000000000000000000000000000ff\r\n");
+    EXPECT_FALSE(network::keep_secret("127.0.0.1", 4714, "short"));
+    EXPECT_FALSE(network::keep_secret("a b", 4714, a));
+    for (const char* damaged :
+         {"127.0.0.1 4714 00000000000000000000000000000ff\r\n",
+          "127.0.0.1 4714 000000000000000000000000000000fg\r\n",
+          "127.0.0.1 4714 000000000000000000000000000000FF\r\n",
+          "127.0.0.1 70000 000000000000000000000000000000ff\r\n",
+          "127.0.0.1  4714 000000000000000000000000000000ff\r\n",
+          "127.0.0.1 4714 000000000000000000000000000000ff x\r\n", "127.0.0.1 4714\r\n",
+          "127.0.0.1 4714 000000000000000000000000000000ff\r\nnonsense\r\n"}) {
+        ScratchFolder::write_file(state::kSeatSecretFile, damaged);
+        EXPECT_EQ(network::kept_secret("127.0.0.1", 4714), "") << damaged;
+    }
 }
 
 }  // namespace

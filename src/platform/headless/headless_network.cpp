@@ -1,6 +1,7 @@
 // The network of the null platform: every HeadlessServices of the process shares one loopback
 // in memory, so a test joins several peers within one process. A connection delivers at once
 // and in order; a closed end reads as closed at the other once its bytes are taken.
+#include <cstdint>
 #include <memory>
 
 #include "platform/headless/headless_services.h"
@@ -16,6 +17,7 @@ struct Pipe {
     // every read, unless that platform stands still.
     std::string keepalive_to[2];
     const HeadlessServices* keepalive_by[2] = {nullptr, nullptr};
+    std::string address[2];  // where each side comes from
 };
 
 struct Listener {
@@ -98,6 +100,8 @@ int HeadlessServices::net_connect(const std::string& host, int port) {
     if (host.empty() || port < 1 || port > 65535) return 0;
     HeadlessNet& n = net();
     auto pipe = std::make_shared<Pipe>();
+    pipe->address[0] = address;
+    pipe->address[1] = "127.0.0.1";
     const auto l = hub().ports.find(port);
     if (l == hub().ports.end() || (host != "127.0.0.1" && host != "localhost"))
         pipe->closed = true;
@@ -161,6 +165,26 @@ void HeadlessServices::net_close(int conn) {
         std::erase_if(hub().udp[u->second.port], [this](const auto& s) { return s.first == this; });
         n.udp.erase(u);
     }
+}
+
+std::string HeadlessServices::net_peer_address(int conn) {
+    const auto it = net().conns.find(conn);
+    return it == net().conns.end() ? "" : it->second.pipe->address[1 - it->second.side];
+}
+
+std::string HeadlessServices::system_random_bytes(size_t n) {
+    // splitmix64 over a count of the words drawn by every platform of the process.
+    static uint64_t drawn = 0;
+    std::string bytes;
+    while (bytes.size() < n) {
+        ++random_drawn;
+        uint64_t z = ++drawn * 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        for (int k = 0; k < 8 && bytes.size() < n; ++k) bytes += char((z >> (8 * k)) & 0xff);
+    }
+    return bytes;
 }
 
 int HeadlessServices::net_open_datagrams(int port) {

@@ -229,6 +229,13 @@ class HeadlessServices : public ui::Services {
     // A computer that stands still (a pulled cable, a stopped process): its connections stay
     // open, but its keep-alive sends nothing.
     bool frozen = false;
+    // The address this platform's connections come from, as the other end sees it: several
+    // computers of one test each take one of their own.
+    std::string address = "127.0.0.1";
+    std::string net_peer_address(int conn) override;
+    // Bytes that differ at every call and in every platform; random_drawn counts the words.
+    std::string system_random_bytes(size_t n) override;
+    uint64_t random_drawn = 0;
     uint32_t net_join_code() override { return join_code; }
     uint32_t join_code = 482915;
     int net_open_datagrams(int port) override;

@@ -3,6 +3,7 @@
 // has something new, so a waiting game costs no processor time.
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -167,6 +168,22 @@ void QtServices::net_keepalive(int conn, const std::string& bytes, int every_ms)
     QObject::connect(s, &QAbstractSocket::disconnected, t, &QTimer::stop);
     t->start(every_ms);
     n.keepalives[conn] = std::move(timer);
+}
+
+std::string QtServices::net_peer_address(int conn) {
+    const auto it = net().sockets.find(conn);
+    if (it == net().sockets.end()) return "";
+    const QHostAddress from = it->second->peerAddress();
+    bool v4 = false;
+    const quint32 ip4 = from.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString().toStdString() : from.toString().toStdString();
+}
+
+std::string QtServices::system_random_bytes(size_t n) {
+    std::string bytes(n, '\0');
+    QRandomGenerator* system = QRandomGenerator::system();
+    for (char& b : bytes) b = static_cast<char>(system->generate() & 0xff);
+    return bytes;
 }
 
 uint32_t QtServices::net_join_code() {

@@ -176,6 +176,8 @@ class QtServices : public ui::Services {
     // a nested loop (a message box, the file dialog); its ticks never end a wait of idle().
     void net_keepalive(int conn, const std::string& bytes, int every_ms) override;
     // BRONTAL_JOIN_CODE fixes it for the program tests.
+    std::string net_peer_address(int conn) override;
+    std::string system_random_bytes(size_t n) override;
     uint32_t net_join_code() override;
     int net_open_datagrams(int port) override;
     void net_send_datagram(int sock, const std::string& address, int port,
