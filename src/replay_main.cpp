@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/mailbox.h"
 #include "app/replay.h"
@@ -118,14 +119,13 @@ int main(int argc, char** argv) {
         std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
         return why.empty() ? 0 : 1;
     }
+    // The journal keeps the file's bytes and reads its turns from them one at a time.
     journal::Journal j;
     std::string reason;
-    if (!journal::read_journal(data, j, reason)) {
+    if (!journal::read_journal(std::move(data), j, reason)) {
         std::fprintf(stderr, "%s: %s\n", journal_path.c_str(), reason.c_str());
         return 2;
     }
-    data.clear();
-    data.shrink_to_fit();
     enter_data_folder();
 
     app::ReplayResult result;
