@@ -34,25 +34,19 @@ using state::game;
 
 constexpr int kPlayers = 16;
 
-// The clicking player, who also drops what a test would look at.
+// The clicking player, who keeps nothing of what a test would look at, so the memory measured
+// is the game's.
 class AutoClickServices : public bench::NoticeClicker {
   public:
-    // What a test would look at is dropped, so memory measures the game alone.
-    void forget() {
-        boxes.clear();
-        copies.clear();
-        media.clear();
-        journal.clear();
-        titles_set.clear();
-        shown_boxes.clear();
-    }
+    AutoClickServices() { keep_logs = false; }
 };
 
 // A folder of its own for the journal, gone with everything in it at the end.
 class JournalFolder {
   public:
     JournalFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "brontal_bench_XXXXXX").string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / "brontal_bench_XXXXXX").string();
         if (mkdtemp(name.data())) path = name;
     }
     ~JournalFolder() {
@@ -85,12 +79,11 @@ void set_up_game(ui::Services& services, uint64_t seed) {
 // Plays computer turns until `last` have ended, then starts no other, which stops the game's own
 // loop of computer turns. The game stops earlier when a turn goes to a player who is not a
 // computer or ends without button 8, and when the program ends. Gives the turns played.
-long play(AutoClickServices& platform, long last) {
+long play(long last) {
     long turns = 1;
     auto& hand_over = turns::hand_over();
     const auto real_turn = hand_over.computer_turn;
     hand_over.computer_turn = [&] {
-        platform.forget();
         if (turns == last) return;
         turns += 1;
         real_turn();
@@ -136,7 +129,7 @@ void BM_AllComputerGame(benchmark::State& st) {
         }
         set_up_game(recorder ? static_cast<ui::Services&>(*recorder) : platform, game_seed);
         st.ResumeTiming();
-        const long played = play(platform, wanted);
+        const long played = play(wanted);
         st.PauseTiming();
         bool journal_whole = true;
         if (recorder) {

@@ -38,13 +38,9 @@ using state::game;
 // `human` set, player 1 is a person who lays a mine with a right click and ends each turn.
 class Player : public bench::MinePlayer {
   public:
+    Player() { keep_logs = false; }
     const journal::Recorder* recorder = nullptr;
     long turns = 0;
-    void forget() {
-        boxes.clear();
-        copies.clear();
-        media.clear();
-    }
 
   protected:
     bool done() const override { return recorder && recorder->turns() >= turns; }
@@ -153,6 +149,7 @@ void BM_ReplayComputerGame(benchmark::State& st) {
         bench::reset_peak_memory();
         headless::HeadlessServices base;
         base.record_ops = false;
+        base.keep_logs = false;
         const app::ReplayResult r = app::replay_journal(j, base);
         replay_megabytes = std::max(replay_megabytes, bench::peak_megabytes() - before);
         if (r.outcome != app::ReplayResult::Complete) {

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         } else {
             headless::HeadlessServices platform;
             platform.record_ops = false;
+            platform.keep_logs = false;
             why = app::replay_turn_file(data, platform, false);
         }
         std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     } else {
         headless::HeadlessServices platform;
         platform.record_ops = false;
+        platform.keep_logs = false;
         result = app::replay_journal(j, platform);
     }
     std::printf("%s\n", result.message.c_str());

@@ -91,7 +91,7 @@ constexpr size_t kMaxSittings = 40;
 
 struct Sitting {
     journal::Journal journal;  // its text is the sitting's bytes
-    int player = 0;  // whose turn it was when it began: the player of that computer
+    int player = 0;            // whose turn it was when it began: the player of that computer
 };
 
 bool read_sittings(const std::string& bytes, std::vector<Sitting>& out) {
@@ -359,7 +359,8 @@ std::string check_turn_file(const std::string& bytes) {
     int64_t turn = first.first_turn;
     for (const Sitting& s : sittings) {
         const journal::Journal& j = s.journal;
-        const bool ends_after_a_turn = j.ended_turns >= 1 && !j.cut && !j.closed && j.open_turn_empty;
+        const bool ends_after_a_turn =
+            j.ended_turns >= 1 && !j.cut && !j.closed && j.open_turn_empty;
         if (!ends_after_a_turn) return "Die Zugdatei ist unvollständig und wurde nicht geladen.";
         if (j.header.game_id != first.game_id || j.header.first_turn != turn)
             return "Die Zugdatei ist beschädigt und wurde nicht geladen.";

@@ -188,8 +188,7 @@ enum class Record { Answer, TurnEnd, Close, BadAnswer, BadTurnEnd };
 
 // A line of the records: an answer (its kind's index and the answer), a turn end (its number and
 // check value) or the end of the game.
-Record read_record(const std::string& line, int& index, Answer& a, int64_t& turn,
-                   uint64_t& check) {
+Record read_record(const std::string& line, int& index, Answer& a, int64_t& turn, uint64_t& check) {
     if (line == "X") return Record::Close;
     if (line.size() > 2 && line[0] == 'T' && line[1] == ' ') {
         const std::vector<std::string> w = words(line.substr(2));

@@ -94,7 +94,8 @@ struct Turn {
         check = 0;
     }
 };
-static_assert(std::is_nothrow_move_constructible_v<Turn> && std::is_nothrow_move_assignable_v<Turn>);
+static_assert(std::is_nothrow_move_constructible_v<Turn> &&
+              std::is_nothrow_move_assignable_v<Turn>);
 
 // The whole state where the journal begins, as the journal keeps it.
 struct StartState {
@@ -116,9 +117,9 @@ struct Header {
 // of the game in progress when it stopped.
 struct Journal {
     Header header;
-    std::string text;         // the bytes read
-    size_t records = 0;       // where the records begin in `text`
-    long ended_turns = 0;     // turns a "T" line closed
+    std::string text;             // the bytes read
+    size_t records = 0;           // where the records begin in `text`
+    long ended_turns = 0;         // turns a "T" line closed
     bool open_turn_empty = true;  // no answer follows the last "T"
     bool closed = false;          // "X": the game ended as it should
     // Where the readable part ends: a journal cut in the middle of a line stops before it.

@@ -88,9 +88,9 @@ class Recorder : public ForwardingServices, public Keeper {
     int64_t last_clock_ = 0;
     std::array<Answer, kKindCount> run_{};
     std::array<bool, kKindCount> in_run_{};
-    std::string pending_;  // lines not yet written out
-    std::string text_;     // everything written, when there is no file
-    std::string path_;     // the file, once it was created
+    std::string pending_;   // lines not yet written out
+    std::string text_;      // everything written, when there is no file
+    std::string path_;      // the file, once it was created
     bool to_file_ = false;  // everything written is in the file at path_
     int fd_ = -1;
     bool closed_ = false;
