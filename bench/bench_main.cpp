@@ -1,10 +1,13 @@
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +49,46 @@ size_t run_with(bool& failed, Args... args) {
     return ran;
 }
 
+// A line "Name:   N kB" of /proc/self/status, in megabytes; -1 when it is not there.
+double status_megabytes(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(name);
+    while (std::getline(status, line))
+        if (line.compare(0, length, name) == 0 && line.size() > length && line[length] == ':')
+            return std::atof(line.c_str() + length + 1) / 1024.0;
+    return -1;
+}
+
 }  // namespace
+
+std::string take_option(int& argc, char** argv, const char* name, const std::string& fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) {
+            const std::string value = argv[i + 1];
+            for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
+            argc -= 2;
+            return value;
+        }
+    return fallback;
+}
+
+void reset_peak_memory() {
+    // "5" sets the peak back to the memory in use now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peak_megabytes() {
+    const double peak = status_megabytes("VmHWM");
+    if (peak >= 0) return peak;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double current_megabytes() {
+    return status_megabytes("VmRSS");
+}
 
 int run_benchmarks(int argc, char** argv) {
     const std::string format = format_asked(argc, argv);

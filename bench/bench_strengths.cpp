@@ -20,12 +20,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
 #include "artillery/flight.h"
+#include "bench_main.h"
 #include "dialogs/dialog_events.h"
 #include "notice_clicker.h"
 #include "platform/headless/headless_services.h"
@@ -355,14 +355,8 @@ void BM_ChooseShot(benchmark::State& st) {
 BENCHMARK(BM_ChooseShot)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 int option(int& argc, char** argv, const char* name, int fallback) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0) {
-            const int v = std::atoi(argv[i + 1]);
-            for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
-            argc -= 2;
-            return v;
-        }
-    return fallback;
+    const std::string v = bench::take_option(argc, argv, name, "");
+    return v.empty() ? fallback : std::atoi(v.c_str());
 }
 
 }  // namespace

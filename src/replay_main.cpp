@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/mailbox.h"
 #include "app/replay.h"
@@ -113,19 +114,19 @@ int main(int argc, char** argv) {
         } else {
             headless::HeadlessServices platform;
             platform.record_ops = false;
+            platform.keep_logs = false;
             why = app::replay_turn_file(data, platform, false);
         }
         std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
         return why.empty() ? 0 : 1;
     }
+    // The journal keeps the file's bytes and reads its turns from them one at a time.
     journal::Journal j;
     std::string reason;
-    if (!journal::read_journal(data, j, reason)) {
+    if (!journal::read_journal(std::move(data), j, reason)) {
         std::fprintf(stderr, "%s: %s\n", journal_path.c_str(), reason.c_str());
         return 2;
     }
-    data.clear();
-    data.shrink_to_fit();
     enter_data_folder();
 
     app::ReplayResult result;
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     } else {
         headless::HeadlessServices platform;
         platform.record_ops = false;
+        platform.keep_logs = false;
         result = app::replay_journal(j, platform);
     }
     std::printf("%s\n", result.message.c_str());

@@ -90,9 +90,8 @@ constexpr const char* kTurnFileMagic = "BRONTAL-ZUGDATEI 1";
 constexpr size_t kMaxSittings = 40;
 
 struct Sitting {
-    std::string text;  // the journal
-    journal::Journal journal;
-    int player = 0;  // whose turn it was when it began: the player of that computer
+    journal::Journal journal;  // its text is the sitting's bytes
+    int player = 0;            // whose turn it was when it began: the player of that computer
 };
 
 bool read_sittings(const std::string& bytes, std::vector<Sitting>& out) {
@@ -116,10 +115,9 @@ bool read_sittings(const std::string& bytes, std::vector<Sitting>& out) {
         const size_t n = std::stoul(digits);
         if (n > bytes.size() - pos) return false;
         Sitting s;
-        s.text = bytes.substr(pos, n);
-        pos += n;
         std::string reason;
-        if (!journal::read_journal(s.text, s.journal, reason)) return false;
+        if (!journal::read_journal(bytes.substr(pos, n), s.journal, reason)) return false;
+        pos += n;
         out.push_back(std::move(s));
     }
     return !out.empty();
@@ -152,9 +150,12 @@ class MailboxKeeper : public journal::Keeper {
         for (size_t k = 0; k < received.size(); ++k)
             if (received[k].player == next) from = k + 1;
         std::string text = std::string(kTurnFileMagic) + "\n";
-        for (size_t k = from; k < received.size(); ++k)
-            text += "sitzung " + std::to_string(received[k].text.size()) + "\n" + received[k].text;
-        text += "sitzung " + std::to_string(recorder_.text().size()) + "\n" + recorder_.text();
+        for (size_t k = from; k < received.size(); ++k) {
+            const std::string& sitting = received[k].journal.text;
+            text += "sitzung " + std::to_string(sitting.size()) + "\n" + sitting;
+        }
+        const std::string own = recorder_.text();
+        text += "sitzung " + std::to_string(own.size()) + "\n" + own;
         const int64_t last_turn = recorder_.first_turn() + recorder_.turns() - 1;
         const std::string name = "zug-" + journal::hex64(recorder_.game_id()).substr(8) + "-" +
                                  std::to_string(last_turn + 1) + ".brz";
@@ -339,8 +340,7 @@ std::string replay_sittings(std::vector<Sitting>& sittings, ui::Services& platfo
         const ReplayResult result = replay_journal(j, platform, show, 2);
         ui::set_services(live);
         journal::install_keeper(live_keeper);
-        const long ended = static_cast<long>(j.turns.size()) - 1;
-        if (result.outcome != ReplayResult::JournalEnds || result.turns_checked != ended)
+        if (result.outcome != ReplayResult::JournalEnds || result.turns_checked != j.ended_turns)
             return "Die Zugdatei stimmt nicht: Zug " +
                    std::to_string(j.header.first_turn + result.turn - 1) +
                    " weicht vom Spiel ab. Sie wurde nicht geladen.";
@@ -360,13 +360,11 @@ std::string check_turn_file(const std::string& bytes) {
     for (const Sitting& s : sittings) {
         const journal::Journal& j = s.journal;
         const bool ends_after_a_turn =
-            j.turns.size() >= 2 && !j.cut && !j.closed &&
-            std::all_of(j.turns.back().answers.begin(), j.turns.back().answers.end(),
-                        [](const auto& q) { return q.empty(); });
+            j.ended_turns >= 1 && !j.cut && !j.closed && j.open_turn_empty;
         if (!ends_after_a_turn) return "Die Zugdatei ist unvollständig und wurde nicht geladen.";
         if (j.header.game_id != first.game_id || j.header.first_turn != turn)
             return "Die Zugdatei ist beschädigt und wurde nicht geladen.";
-        turn += static_cast<int64_t>(j.turns.size()) - 1;
+        turn += j.ended_turns;
         if (j.header.terrain != journal::terrain_check())
             return "Die Zugdatei gehört zu einem Spiel auf einer anderen Karte.";
     }
@@ -423,8 +421,7 @@ bool open_turn_file() {
     platform.delete_offscreen();
     // The game goes on here from where the last sitting ended.
     const journal::Journal& last = sittings.back().journal;
-    r->continue_game(last.header.game_id,
-                     last.header.first_turn + static_cast<int64_t>(last.turns.size()) - 1);
+    r->continue_game(last.header.game_id, last.header.first_turn + last.ended_turns);
     received = std::move(sittings);
     keeper = std::make_unique<MailboxKeeper>(*r);
     journal::install_keeper(keeper.get());

@@ -60,7 +60,7 @@ ReplayResult replay_journal(const journal::Journal& j, ui::Services& base, bool 
         // The game ended: as it did when it was played, if nothing of the journal is left.
         result.turns_checked = replayer.turns_checked();
         result.turn = replayer.turn();
-        const bool last = static_cast<size_t>(replayer.turns_checked()) + 1 == j.turns.size();
+        const bool last = replayer.turns_checked() == j.ended_turns;
         result.outcome = last && replayer.turn_used_up()
                              ? (j.closed ? ReplayResult::Complete : ReplayResult::JournalEnds)
                              : ReplayResult::Differs;

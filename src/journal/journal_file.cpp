@@ -18,8 +18,6 @@ constexpr Kind kKinds[kKindCount] = {
 constexpr size_t kMaxSavedLines = 50 * 20 + 4416;
 constexpr size_t kMaxExtraLines = 1000;
 constexpr int64_t kMaxCount = int64_t(1) << 40;
-// Answers held in memory at most: a foreign file of tiny lines cannot fill the memory.
-constexpr size_t kMaxAnswers = 4000000;
 
 const char kHex[] = "0123456789abcdef";
 
@@ -85,15 +83,17 @@ std::vector<std::string> words(const std::string& line) {
     return w;
 }
 
-// The lines of a journal, each with where it ends; a last piece without its LF is left out.
+// The lines of a journal from `from` up to `end`, each with where it ends; a last piece without
+// its LF is left out.
 class Lines {
   public:
-    explicit Lines(const std::string& bytes) : b_(bytes) {}
+    explicit Lines(const std::string& bytes, size_t from = 0, size_t end = std::string::npos)
+        : b_(bytes), end_(end < bytes.size() ? end : bytes.size()), pos_(from) {}
     // False at the end of the whole lines, or for a line too long to be a journal's.
     bool next(std::string& line) {
-        if (pos_ >= b_.size()) return false;
+        if (pos_ >= end_) return false;
         const size_t end = b_.find('\n', pos_);
-        if (end == std::string::npos) {
+        if (end == std::string::npos || end >= end_) {
             cut_ = true;
             return false;
         }
@@ -113,7 +113,7 @@ class Lines {
 
   private:
     const std::string& b_;
-    size_t pos_ = 0, number_ = 0;
+    size_t end_, pos_, number_ = 0;
     bool cut_ = false, too_long_ = false;
 };
 
@@ -181,6 +181,22 @@ bool parse_answer(const std::string& line, int& index, Answer& a) {
         if (k == Kind::Event && n == 0 && a.v[n] < 0) return false;
     }
     return true;
+}
+
+// What a line of the records is.
+enum class Record { Answer, TurnEnd, Close, BadAnswer, BadTurnEnd };
+
+// A line of the records: an answer (its kind's index and the answer), a turn end (its number and
+// check value) or the end of the game.
+Record read_record(const std::string& line, int& index, Answer& a, int64_t& turn, uint64_t& check) {
+    if (line == "X") return Record::Close;
+    if (line.size() > 2 && line[0] == 'T' && line[1] == ' ') {
+        const std::vector<std::string> w = words(line.substr(2));
+        return w.size() == 2 && parse_int(w[0], turn) && parse_hex64(w[1], check)
+                   ? Record::TurnEnd
+                   : Record::BadTurnEnd;
+    }
+    return parse_answer(line, index, a) ? Record::Answer : Record::BadAnswer;
 }
 
 void append_hex(std::string& s, uint64_t v) {
@@ -317,7 +333,7 @@ std::string turn_line(long turn, uint64_t check) {
     return s;
 }
 
-bool read_journal(const std::string& bytes, Journal& out, std::string& reason) {
+bool read_journal(std::string bytes, Journal& out, std::string& reason) {
     out = {};
     if (bytes.size() > kMaxJournalBytes) return refuse(reason, "Die Datei ist zu groß", 0);
     Lines in(bytes);
@@ -385,33 +401,36 @@ bool read_journal(const std::string& bytes, Journal& out, std::string& reason) {
                                     : "Der Kopf des Protokolls ist unvollständig",
                       in.number());
 
-    out.turns.emplace_back();
-    size_t answers = 0;
+    out.records = in.pos();
     out.whole_bytes = in.pos();
     out.whole_lines = in.number();
+    size_t answers = 0;  // in the turn being read
+    int index = 0;
+    Answer a;
+    int64_t turn = 0;
+    uint64_t check = 0;
     while (in.next(line)) {
         if (out.closed)
             return refuse(reason, "Nach dem Ende des Spiels folgt noch etwas", in.number());
-        if (line == "X") {
-            out.closed = true;
-        } else if (line.size() > 2 && line[0] == 'T' && line[1] == ' ') {
-            w = words(line.substr(2));
-            int64_t turn = 0;
-            uint64_t check = 0;
-            if (w.size() != 2 || !parse_int(w[0], turn) || !parse_hex64(w[1], check) ||
-                turn != static_cast<int64_t>(out.turns.size()))
+        switch (read_record(line, index, a, turn, check)) {
+            case Record::Close:
+                out.closed = true;
+                break;
+            case Record::TurnEnd:
+                if (turn != out.ended_turns + 1)
+                    return refuse(reason, "Ein Zugende im Protokoll ist beschädigt", in.number());
+                out.ended_turns += 1;
+                answers = 0;
+                break;
+            case Record::BadTurnEnd:
                 return refuse(reason, "Ein Zugende im Protokoll ist beschädigt", in.number());
-            out.turns.back().ended = true;
-            out.turns.back().check = check;
-            out.turns.emplace_back();
-        } else {
-            int index = 0;
-            Answer a;
-            if (!parse_answer(line, index, a))
+            case Record::BadAnswer:
                 return refuse(reason, "Ein Eintrag im Protokoll ist beschädigt", in.number());
-            if (++answers > kMaxAnswers)
-                return refuse(reason, "Das Protokoll hat zu viele Einträge", in.number());
-            out.turns.back().answers[index].push_back(std::move(a));
+            case Record::Answer:
+                if (++answers > kMaxTurnAnswers)
+                    return refuse(reason, "Ein Zug im Protokoll hat zu viele Einträge",
+                                  in.number());
+                break;
         }
         out.whole_bytes = in.pos();
         out.whole_lines = in.number();
@@ -419,6 +438,35 @@ bool read_journal(const std::string& bytes, Journal& out, std::string& reason) {
     if (in.too_long())
         return refuse(reason, "Ein Eintrag im Protokoll ist zu lang", in.number() + 1);
     out.cut = in.cut();
+    out.open_turn_empty = answers == 0;
+    out.text = std::move(bytes);
+    return true;
+}
+
+bool TurnReader::next(Turn& t) {
+    if (read_ > j_->ended_turns) return false;
+    read_ += 1;
+    t.clear();
+    Lines in(j_->text, pos_, j_->whole_bytes);
+    std::string line;
+    int index = 0;
+    Answer a;
+    int64_t turn = 0;
+    uint64_t check = 0;
+    while (in.next(line)) {
+        pos_ = in.pos();
+        switch (read_record(line, index, a, turn, check)) {
+            case Record::Answer:
+                t.answers[index].push_back(std::move(a));
+                break;
+            case Record::TurnEnd:
+                t.ended = true;
+                t.check = check;
+                return true;
+            default:  // "X" ends the records; read_journal let nothing damaged through
+                break;
+        }
+    }
     return true;
 }
 

@@ -11,9 +11,9 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace journal {
@@ -21,6 +21,8 @@ namespace journal {
 // How big a journal or a turn file may be before it is refused unread.
 constexpr size_t kMaxJournalBytes = size_t(256) << 20;
 constexpr size_t kMaxLineBytes = 4096;
+// Answers one turn may hold: a foreign file of tiny lines cannot fill the memory with one turn.
+constexpr size_t kMaxTurnAnswers = 4000000;
 
 // The kinds of answer, one letter each.
 enum class Kind : char {
@@ -80,12 +82,20 @@ inline std::string cut_text(std::string t) {
     return t;
 }
 
-// The answers of one turn, kind by kind, in the order they came.
+// The answers of one turn, kind by kind, in the order they came. A replay holds one turn at a
+// time and reads the next into the same one, which keeps the room its answers took.
 struct Turn {
-    std::array<std::deque<Answer>, kKindCount> answers;
+    std::array<std::vector<Answer>, kKindCount> answers;
     bool ended = false;  // a "T" line closed it
     uint64_t check = 0;  // the check value at its end
+    void clear() {
+        for (auto& kind : answers) kind.clear();
+        ended = false;
+        check = 0;
+    }
 };
+static_assert(std::is_nothrow_move_constructible_v<Turn> &&
+              std::is_nothrow_move_assignable_v<Turn>);
 
 // The whole state where the journal begins, as the journal keeps it.
 struct StartState {
@@ -102,19 +112,39 @@ struct Header {
     StartState start;
 };
 
+// A journal as read: its head, and its text, from which the turns are read one at a time
+// (TurnReader). Its turns are the ended ones and after them one open turn, empty or the answers
+// of the game in progress when it stopped.
 struct Journal {
     Header header;
-    std::vector<Turn> turns;  // the last one may be open (the game in progress when it stopped)
-    bool closed = false;      // "X": the game ended as it should
+    std::string text;             // the bytes read
+    size_t records = 0;           // where the records begin in `text`
+    long ended_turns = 0;         // turns a "T" line closed
+    bool open_turn_empty = true;  // no answer follows the last "T"
+    bool closed = false;          // "X": the game ended as it should
     // Where the readable part ends: a journal cut in the middle of a line stops before it.
     size_t whole_bytes = 0;
     size_t whole_lines = 0;
     bool cut = false;  // bytes after the last whole line were left unread
 };
 
-// Reads a journal. False, with a German reason, for a damaged or foreign one; a journal cut
-// at any byte after its header reads up to its last whole line.
-bool read_journal(const std::string& bytes, Journal& out, std::string& reason);
+// Reads a journal and keeps its bytes. False, with a German reason, for a damaged or foreign
+// one; a journal cut at any byte after its header reads up to its last whole line.
+bool read_journal(std::string bytes, Journal& out, std::string& reason);
+
+// The turns of a journal that read_journal took, one after the other: its ended turns, then the
+// open one. The journal must outlive the reader.
+class TurnReader {
+  public:
+    explicit TurnReader(const Journal& j) : j_(&j), pos_(j.records) {}
+    // The next turn into `t` (its answers replaced); false once every turn was read.
+    bool next(Turn& t);
+
+  private:
+    const Journal* j_;
+    size_t pos_;
+    long read_ = 0;
+};
 
 // --- Writing ---------------------------------------------------------------------------------
 // The text of a value inside a line: "%", control characters and DEL as %XX.

@@ -73,10 +73,15 @@ void Recorder::game_begins() {
     h.first_turn = first_turn_;
     h.start = take_start_state();
     const std::string head = header_text(h);
-    text_ = head;
-    if (!file_.empty() && state::write_game_file(file_, head)) {
-        fd_ = ::open(state::file_path(file_).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    text_.clear();
+    pending_.clear();
+    path_ = state::file_path(file_);
+    if (!file_.empty() && state::write_game_file(file_, head))
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    to_file_ = fd_ >= 0;
+    if (!to_file_) text_ = head;
     recording_ = true;
     closed_ = false;
     turn_ = 0;
@@ -108,16 +113,31 @@ void Recorder::end_runs() {
 }
 
 void Recorder::write_out() {
-    text_ += pending_;
-    if (fd_ >= 0) {
+    if (fd_ < 0) {
+        text_ += pending_;
+    } else {
         size_t done = 0;
         while (done < pending_.size()) {
             const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
             if (n <= 0) break;
             done += static_cast<size_t>(n);
         }
+        if (done < pending_.size()) {
+            // The file takes no more (a full disk): it stays a journal cut where the writing
+            // stopped, and the journal goes on in memory from what the file holds.
+            ::close(fd_);
+            fd_ = -1;
+            to_file_ = false;
+            text_ = read_whole(path_) + pending_.substr(done);
+        }
     }
     pending_.clear();
+    // A turn of many answers leaves no large buffer behind.
+    if (pending_.capacity() > (size_t(64) << 10)) pending_.shrink_to_fit();
+}
+
+std::string Recorder::text() const {
+    return to_file_ ? read_whole(path_) : text_;
 }
 
 void Recorder::turn_ends() {

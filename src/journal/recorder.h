@@ -5,7 +5,8 @@
 // screen sizes, media replies, whether a file could be written. From the moment the game begins
 // (set up or loaded) they are written to the journal beside the saved game, with the whole state
 // at that moment in its head; each turn end adds the game's check value and writes the turn out,
-// so a crash loses at most the turn in progress.
+// so a crash loses at most the turn in progress. Once written, a turn is in the file alone: the
+// memory holds the turn in progress, however long the game runs.
 #pragma once
 
 #include <array>
@@ -39,10 +40,15 @@ class Recorder : public ForwardingServices, public Keeper {
 
     bool recording() const { return recording_; }
     long turns() const { return turn_; }
-    // Everything written so far (kept for a journal held in memory, and for turn files).
-    const std::string& text() const { return text_; }
-    // Whether the journal is written to its file (false when it could not be created).
+    // Everything written so far (for turn files): read back from the file, or the journal held
+    // in memory when there is no file.
+    std::string text() const;
+    // Whether the journal is written to its file (false when it could not be created, or took
+    // no more: the journal goes on in memory then).
     bool writing() const { return fd_ >= 0; }
+    // The bytes of journal text held in memory: the lines of the turn in progress, and the
+    // whole journal when it has no file.
+    size_t held_bytes() const { return text_.size() + pending_.size(); }
 
     // --- The answers from outside ---
     bool next_event(ui::EventRecord& e) override;
@@ -82,8 +88,10 @@ class Recorder : public ForwardingServices, public Keeper {
     int64_t last_clock_ = 0;
     std::array<Answer, kKindCount> run_{};
     std::array<bool, kKindCount> in_run_{};
-    std::string pending_;  // lines not yet written out
-    std::string text_;     // everything written, when kept
+    std::string pending_;   // lines not yet written out
+    std::string text_;      // everything written, when there is no file
+    std::string path_;      // the file, once it was created
+    bool to_file_ = false;  // everything written is in the file at path_
     int fd_ = -1;
     bool closed_ = false;
 };

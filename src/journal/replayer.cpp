@@ -16,10 +16,12 @@ bool gate(const std::string&, const std::string&) {
 
 }  // namespace
 
-Replayer::Replayer(ui::Services& base, Journal journal, bool show, double speed)
-    : ForwardingServices(base), j_(std::move(journal)), show_(show), speed_(speed > 0 ? speed : 1) {
-    if (j_.turns.empty()) j_.turns.emplace_back();
-}
+Replayer::Replayer(ui::Services& base, const Journal& journal, bool show, double speed)
+    : ForwardingServices(base),
+      j_(journal),
+      reader_(journal),
+      show_(show),
+      speed_(speed > 0 ? speed : 1) {}
 
 Replayer::~Replayer() {
     if (active_replayer == this) {
@@ -32,44 +34,54 @@ Replayer* Replayer::active() {
     return active_replayer;
 }
 
+void Replayer::next_turn() {
+    // Past the open turn there is nothing more: an empty turn that never ends.
+    if (!reader_.next(turn_answers_)) turn_answers_.clear();
+    taken_.fill(0);
+}
+
 void Replayer::game_begins() {
     replaying_ = true;
     turn_ = 0;
     clock_ = 0;
+    reader_ = TurnReader(j_);
+    next_turn();
     active_replayer = this;
     state::set_write_gate(gate);
 }
 
 bool Replayer::turn_used_up() const {
-    if (static_cast<size_t>(turn_) >= j_.turns.size()) return true;
-    for (const auto& q : j_.turns[turn_].answers)
-        if (!q.empty()) return false;
+    for (int i = 0; i < kKindCount; ++i)
+        if (taken_[i] < turn_answers_.answers[i].size()) return false;
     return true;
 }
 
 void Replayer::turn_ends() {
     if (!replaying_) return;
-    const Turn& t = j_.turns[turn_];
+    const Turn& t = turn_answers_;
     if (!t.ended) throw ReplayStop{ReplayStop::JournalEnds, turn_ + 1};
     if (!turn_used_up() || state::game_check_value() != t.check)
         throw ReplayStop{ReplayStop::Differs, turn_ + 1};
     turn_ += 1;
+    next_turn();
 }
 
 Answer Replayer::take(Kind k) {
-    Turn& t = j_.turns[turn_];
-    auto& q = t.answers[kind_index(static_cast<char>(k))];
-    if (q.empty()) {
+    Turn& t = turn_answers_;
+    const int i = kind_index(static_cast<char>(k));
+    auto& q = t.answers[i];
+    if (taken_[i] == q.size()) {
         // The turn was written whole and the game asks for more than it had: it went another
         // way. Otherwise the journal simply ends here.
-        const bool last = static_cast<size_t>(turn_) + 1 == j_.turns.size();
+        const bool last = turn_ >= j_.ended_turns;
         throw ReplayStop{
             last && !t.ended && !j_.closed ? ReplayStop::JournalEnds : ReplayStop::Differs,
             turn_ + 1};
     }
-    Answer a = q.front();
-    if (--q.front().count == 0) q.pop_front();
-    return a;
+    Answer& next = q[taken_[i]];
+    if (--next.count > 0) return next;
+    taken_[i] += 1;
+    return std::move(next);
 }
 
 void Replayer::keep_pace(int64_t game_ms) {

@@ -4,6 +4,7 @@
 // journal's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,8 +23,9 @@ struct ReplayStop {
 class Replayer : public ForwardingServices, public Keeper {
   public:
     // `show`: the platform underneath is a window to watch, paced by the journal's clock at
-    // `speed` times the speed it was played at.
-    Replayer(ui::Services& base, Journal journal, bool show = false, double speed = 1);
+    // `speed` times the speed it was played at. The journal must outlive the replayer, which
+    // reads its turns one at a time.
+    Replayer(ui::Services& base, const Journal& journal, bool show = false, double speed = 1);
     ~Replayer() override;
 
     void game_begins() override;
@@ -66,8 +68,13 @@ class Replayer : public ForwardingServices, public Keeper {
     // The next answer of kind k; stops the replay when the journal has none.
     Answer take(Kind k);
     void keep_pace(int64_t game_ms);
+    // The next turn of the journal becomes the turn in progress.
+    void next_turn();
 
-    Journal j_;
+    const Journal& j_;
+    TurnReader reader_;
+    Turn turn_answers_;                       // the answers of the turn in progress
+    std::array<size_t, kKindCount> taken_{};  // of each kind, the answers used up
     bool show_;
     double speed_;
     bool replaying_ = false;

@@ -26,6 +26,7 @@ RandomState seeded(uint64_t seed) {
 // Seed 0 until start-up seeds it: nothing of the game reads the clock for its draws.
 RandomState engine = seeded(0);
 std::deque<int> script;
+bool keeping_draws = false;
 std::vector<int> draws;
 
 }  // namespace
@@ -43,7 +44,7 @@ uint64_t next_random_word(RandomState& s) {
 }
 
 int Random(int n) {
-    if (draws.size() < kMaxDrawRecord) draws.push_back(n);
+    if (keeping_draws && draws.size() < kMaxDrawRecord) draws.push_back(n);
     if (n <= 0) return 0;
     if (!script.empty()) {
         int v = script.front();
@@ -74,6 +75,12 @@ const std::vector<int>& random_draws() {
 
 void clear_random_draws() {
     draws.clear();
+}
+
+void keep_random_draws(bool on) {
+    keeping_draws = on;
+    // Off, the record gives its room back.
+    std::vector<int>().swap(draws);
 }
 
 RandomState random_state() {

@@ -20,9 +20,12 @@ void seed_random(uint64_t seed);
 void script_random(const std::vector<int>& values);
 void clear_random_script();
 
-// The n of every draw served since the last clear, in order (scripted ones too). The record
-// stops growing at kMaxDrawRecord entries until it is cleared.
+// The n of every draw served since the last clear, in order (scripted ones too), for the tests:
+// the record is kept only once a test turns it on (the game and the benchmarks keep none).
+// It stops growing at kMaxDrawRecord entries until it is cleared.
 constexpr size_t kMaxDrawRecord = size_t(1) << 20;
+// Turns the record on or off; either way it starts empty.
+void keep_random_draws(bool on);
 const std::vector<int>& random_draws();
 void clear_random_draws();
 

@@ -13,6 +13,7 @@
 #include "dialogs/dialog_events.h"
 #include "display/sound.h"
 #include "display/view.h"
+#include "draw_record.h"
 #include "notices.h"
 #include "state/random.h"
 
@@ -53,6 +54,7 @@ TEST(Wind, StrengthStaysWithinItsLimitsWhereTheTrendTurns) {
         {40, -1, 5, 40, -1},  // 40 + 1 - 1 still 40
         {1, 1, 2, 0, 1},      // exactly 0 gives +1
     };
+    const DrawRecord draw_record;
     for (const auto& c : cases) {
         game = state::Game{};
         game.wind = {c.strength, 100, "SO", c.trend};
@@ -73,6 +75,7 @@ TEST(Wind, VeersClockwiseOnlyAndWrapsPastNorth) {
         double veered;
         const char* label;
     } cases[] = {{0, 79, 79, "NO"}, {300, 59, 359, "NW"}, {300, 60, 0, "N"}, {358, 79, 77, "NO"}};
+    const DrawRecord draw_record;
     for (const auto& c : cases) {
         game = state::Game{};
         game.wind = {10, c.direction, "", 1};
@@ -87,6 +90,7 @@ TEST(Wind, VeersClockwiseOnlyAndWrapsPastNorth) {
 }
 
 TEST(Wind, TheFirstWindIsDrawnThenChanged) {
+    const DrawRecord draw_record;
     game = state::Game{};
     game.wind.trend = -1;
     state::script_random({31, 217, 6, 9});

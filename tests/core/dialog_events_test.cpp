@@ -8,6 +8,7 @@
 #include "dialogs/command_dialogs.h"
 #include "dialogs/dialog_table.h"
 #include "dialogs/market.h"
+#include "draw_record.h"
 #include "small_game.h"
 #include "state/random.h"
 #include "ui/events.h"
@@ -238,6 +239,7 @@ TEST(Market, DrawsPricesFeeAndLargestQuantitiesInOrder) {
          {0, 19, 79, 99, 349, 899, 6},
          {0, 100, 1, 1, 1, 1, 40}},
     };
+    const DrawRecord draw_record;
     for (const auto& c : cases) {
         state::game = state::Game{};
         state::clear_random_script();

@@ -1,7 +1,9 @@
 // The journal of a game: recorded at the services seam, replayed to the same state, turn by turn.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,116 @@ TEST_F(JournalTest, FileHoldsEveryEndedTurn) {
     }
     EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), live.journal);
     EXPECT_TRUE(journal::journal_closed(live.journal));
+}
+
+// Written to its file, the journal is not held in memory: at every turn start the recorder holds
+// less than the journal's head. Without a file, or with one that cannot be made, it holds the
+// whole journal. Either way its text is the whole journal, which replays the game.
+TEST_F(JournalTest, RecorderHoldsOnlyTheTurnInProgressBesideItsFile) {
+    const struct {
+        const char* file;
+        bool written;
+    } cases[] = {{state::kJournalFile, true}, {"", false}, {"kein-ordner/spiel.jnl", false}};
+    const auto real_start = turns::hand_over().start_of_turn;
+    for (const auto& c : cases) {
+        std::vector<size_t> held;
+        turns::hand_over().start_of_turn = [&] {
+            real_start();
+            held.push_back(journal::Recorder::active()->held_bytes());
+        };
+        const PlayedGame live = play_recorded_game(9, 2, false, c.file);
+        turns::hand_over().start_of_turn = real_start;
+        const size_t head = live.journal.find("records\n") + 8;
+        ASSERT_GE(held.size(), 3u) << c.file;
+        for (size_t t = 0; t < held.size(); ++t) {
+            if (c.written)
+                EXPECT_LT(held[t], head) << c.file << ", turn " << t + 1;
+            else
+                EXPECT_GE(held[t], head) << c.file << ", turn " << t + 1;
+        }
+        EXPECT_TRUE(journal::journal_closed(live.journal)) << c.file;
+        EXPECT_EQ(replay_text(live.journal).outcome, app::ReplayResult::Complete) << c.file;
+        if (c.written) {
+            EXPECT_EQ(ScratchFolder::read_file(c.file), live.journal);
+        }
+    }
+}
+
+// A file that takes no more (a full disk, here a limit on the file's size from the second turn
+// on) stays a journal cut where the writing stopped; the journal goes on in memory, whole.
+TEST_F(JournalTest, JournalGoesOnInMemoryWhenItsFileTakesNoMore) {
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    // Beyond the limit a write fails instead of ending the process.
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto real_start = turns::hand_over().start_of_turn;
+    int turn = 0;
+    turns::hand_over().start_of_turn = [&] {
+        real_start();
+        if (++turn != 2) return;
+        rlimit limit = unlimited;
+        limit.rlim_cur = ScratchFolder::read_file(state::kJournalFile).size() + 20;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const PlayedGame live = play_recorded_game(9, 2, false, state::kJournalFile);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, old_handler);
+    ASSERT_GE(turn, 3);
+    const std::string file = ScratchFolder::read_file(state::kJournalFile);
+    EXPECT_LT(file.size(), live.journal.size());
+    EXPECT_EQ(live.journal.compare(0, file.size(), file), 0) << "the file is the journal, cut";
+    EXPECT_NE(file.back(), '\n') << "the writing stopped inside a line";
+    EXPECT_EQ(replay_text(live.journal).outcome, app::ReplayResult::Complete);
+    const app::ReplayResult cut = replay_text(file);
+    EXPECT_EQ(cut.outcome, app::ReplayResult::JournalEnds) << cut.message;
+    EXPECT_EQ(cut.turns_checked, 1);
+}
+
+// The turns of a journal come one at a time, each with its answers kind by kind in their order,
+// its count of repeats and its check value; the open turn after the last "T" comes last.
+TEST(TurnReader, GivesEachTurnWithItsAnswersThenTheOpenOne) {
+    const std::string records =
+        "c 5\nm 1 2 0\nc 6\nT 1 0000000000000001\nc*3 7\nT 2 00000000000000ff\nm 3 4 1\n";
+    journal::Journal j;
+    std::string reason;
+    ASSERT_TRUE(journal::read_journal(journal::header_text({}) + records, j, reason)) << reason;
+    EXPECT_EQ(j.ended_turns, 2);
+    EXPECT_FALSE(j.open_turn_empty);
+    const int clock = journal::kind_index('c'), mouse = journal::kind_index('m');
+    journal::TurnReader reader(j);
+    journal::Turn t;
+    ASSERT_TRUE(reader.next(t));
+    EXPECT_TRUE(t.ended);
+    EXPECT_EQ(t.check, 1u);
+    ASSERT_EQ(t.answers[clock].size(), 2u);
+    EXPECT_EQ(t.answers[clock][0].v[0], 5);
+    EXPECT_EQ(t.answers[clock][1].v[0], 6);
+    ASSERT_EQ(t.answers[mouse].size(), 1u);
+    EXPECT_EQ(t.answers[mouse][0], journal::answer_of({1, 2, 0}));
+    ASSERT_TRUE(reader.next(t));
+    EXPECT_TRUE(t.ended);
+    EXPECT_EQ(t.check, 0xffu);
+    ASSERT_EQ(t.answers[clock].size(), 1u) << "the turn before is gone";
+    EXPECT_EQ(t.answers[clock][0].v[0], 7);
+    EXPECT_EQ(t.answers[clock][0].count, 3);
+    EXPECT_TRUE(t.answers[mouse].empty());
+    ASSERT_TRUE(reader.next(t));
+    EXPECT_FALSE(t.ended);
+    EXPECT_TRUE(t.answers[clock].empty());
+    ASSERT_EQ(t.answers[mouse].size(), 1u);
+    EXPECT_EQ(t.answers[mouse][0], journal::answer_of({3, 4, 1}));
+    EXPECT_FALSE(reader.next(t));
+    // A journal that ends with a turn end has an empty open turn, and one that closed, too.
+    for (const char* end : {"T 1 0000000000000001\n", "T 1 0000000000000001\nX\n"}) {
+        ASSERT_TRUE(journal::read_journal(journal::header_text({}) + "c 5\n" + end, j, reason));
+        EXPECT_TRUE(j.open_turn_empty) << end;
+        journal::TurnReader again(j);
+        ASSERT_TRUE(again.next(t) && t.ended) << end;
+        ASSERT_TRUE(again.next(t)) << end;
+        EXPECT_FALSE(t.ended) << end;
+        for (const auto& kind : t.answers) EXPECT_TRUE(kind.empty()) << end;
+        EXPECT_FALSE(again.next(t)) << end;
+    }
 }
 
 // A journal left open by a game that crashed becomes the next free bug report at the next start;

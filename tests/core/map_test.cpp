@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/battle_display.h"
+#include "draw_record.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -47,6 +48,7 @@ class MapTest : public ::testing::Test {
         write_number(p, kHomeY, hy);
     }
     headless::HeadlessServices platform;
+    const DrawRecord draw_record;
     std::string dir_;
     char* old_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "draw_record.h"
+
 namespace {
 
 using state::RandomState;
@@ -20,6 +22,7 @@ class RandomTest : public ::testing::Test {
         state::clear_random_script();
         state::clear_random_draws();
     }
+    const DrawRecord draw_record;
 };
 
 // The published first outputs of xoshiro256** from the state {1, 2, 3, 4}.
@@ -82,6 +85,26 @@ TEST_F(RandomTest, ScriptComesFirstAndTheRecordKeepsEveryN) {
     EXPECT_TRUE(state::random_draws().empty());
     state::Random(3);
     EXPECT_EQ(state::random_draws(), (std::vector<int>{3}));
+}
+
+// The record of draws is the tests': kept only while one turns it on, empty from then, given up
+// again when it is turned off.
+TEST(DrawRecordKept, OnlyWhileATestTurnsItOn) {
+    state::keep_random_draws(false);
+    state::script_random({1, 2, 3, 4});
+    state::Random(7);
+    EXPECT_TRUE(state::random_draws().empty()) << "a draw was kept with the record off";
+    {
+        const DrawRecord record;
+        EXPECT_TRUE(state::random_draws().empty()) << "the record starts empty";
+        state::Random(9);
+        state::Random(11);
+        EXPECT_EQ(state::random_draws(), (std::vector<int>{9, 11}));
+    }
+    EXPECT_TRUE(state::random_draws().empty()) << "turned off, the record is given up";
+    state::Random(13);
+    EXPECT_TRUE(state::random_draws().empty());
+    state::clear_random_script();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/title_screen.h"
 #include "dialogs/dialog_events.h"
 #include "display/picture_message.h"
+#include "draw_record.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -80,6 +81,7 @@ class ShellTest : public ::testing::Test {
         app::create_players();
     }
     ClickLater platform;
+    const DrawRecord draw_record;
 };
 
 TEST(MouseRouting, ClicksGoWhereTheMainLoopSendsThem) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/view.h"
+#include "draw_record.h"
 #include "journal.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
@@ -29,6 +30,8 @@ class WatchedServices : public headless::HeadlessServices {
 // view on pages (1, 1).
 class SmallGame : public ::testing::Test {
   protected:
+    // Tests of the rules read the draws they made.
+    DrawRecord draw_record;
     void SetUp() override {
         state::game = state::Game{};
         state::clear_random_script();

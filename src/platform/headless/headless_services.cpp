@@ -41,7 +41,7 @@ void HeadlessServices::open_window(int win, ui::WindowStyle style, const std::st
 
 void HeadlessServices::set_window_title(int win, const std::string& title) {
     if (Window* w = find(win)) w->title = title;
-    titles_set.push_back({now, title});
+    if (keep_logs) titles_set.push_back({now, title});
 }
 
 void HeadlessServices::show_window(int win) {
@@ -195,7 +195,7 @@ void HeadlessServices::enable_control(int win, int id, bool enabled) {
 
 int HeadlessServices::message_box(int symbol, const std::string& text, int default_button,
                                   const std::string& buttons) {
-    boxes.push_back({symbol, text, default_button, buttons});
+    if (keep_logs) boxes.push_back({symbol, text, default_button, buttons});
     if (journaling()) note("box " + text);
     if (box_answers.empty()) return default_button;
     int a = box_answers.front();
@@ -288,7 +288,7 @@ void HeadlessServices::draw_text_in_rect(ui::Rect r, const std::string& text, in
 }
 
 void HeadlessServices::copy_to_window(int win, ui::Rect r) {
-    if (win == ui::kMainWindow) copies.push_back(r);
+    if (win == ui::kMainWindow && keep_logs) copies.push_back(r);
     if (journaling())
         note("copy " + std::to_string(win) + " " + std::to_string(r.x) + "," + std::to_string(r.y) +
              "," + std::to_string(r.w) + "," + std::to_string(r.h));
@@ -340,7 +340,7 @@ int HeadlessServices::capture_picture(ui::Rect r) {
 }
 
 std::string HeadlessServices::media_command(const std::string& command) {
-    media.push_back(command);
+    if (keep_logs) media.push_back(command);
     if (journaling()) note("media " + command);
     if (command == "capability waveaudio can play") return audio ? "true" : "false";
     return "";

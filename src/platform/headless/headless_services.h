@@ -73,6 +73,9 @@ class HeadlessServices : public ui::Services {
     std::map<int, Window> windows;
     std::vector<DrawOp> ops;
     bool record_ops = true;
+    // False keeps none of what the game showed (`journal`, `boxes`, `copies`, `media`,
+    // `titles_set`): a replay or a benchmark of a game of any length, which reads none of it.
+    bool keep_logs = true;
     std::vector<MessageBoxCall> boxes;
     std::deque<int> box_answers;  // next answers; the default button when empty
     std::deque<ui::EventRecord> events;
@@ -256,7 +259,7 @@ class HeadlessServices : public ui::Services {
     HeadlessNet& net();
     std::shared_ptr<HeadlessNet> net_;
     void record(DrawOp op);
-    bool journaling() const { return journal.size() < 100000; }
+    bool journaling() const { return keep_logs && journal.size() < 100000; }
     void note(std::string entry) { journal.push_back(std::move(entry)); }
     Window* find(int win);
     Control* control(int win, int id);
