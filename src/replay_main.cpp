@@ -23,16 +23,20 @@
 namespace {
 
 // The game's data lies beside the program, as for the game itself: an installed replay goes to
-// the installed data (BRONTAL_DATA_DIR), one in the build's game folder stays where it is.
+// the installed data (BRONTAL_DATA_DIR), one in the build's game folder to that folder when the
+// current folder has none of the game's data.
 void enter_data_folder() {
-#ifdef BRONTAL_DATA_DIR
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return;
+#ifdef BRONTAL_DATA_DIR
     const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
+#else
+    const std::filesystem::path folder = program.parent_path();
+    if (std::filesystem::exists("felder.dat", ec)) return;
+#endif
     if (std::filesystem::exists(folder / "felder.dat", ec))
         std::filesystem::current_path(folder, ec);
-#endif
 }
 
 int usage() {
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
     if (app::is_turn_file(data)) {
         // A turn file of a game by mail: its sittings one after the other.
         enter_data_folder();
+        const bool damaged = app::turn_file_damaged(data);
         std::string why;
         if (show) {
             QApplication application(argc, argv);
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
             why = app::replay_turn_file(data, platform, false);
         }
         std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
+        // A damaged or cut turn file is refused, as a damaged journal is.
+        if (damaged) return 2;
         return why.empty() ? 0 : 1;
     }
     journal::Journal j;

@@ -120,6 +120,13 @@ void Recorder::write_out() {
     pending_.clear();
 }
 
+std::string Recorder::text_so_far() const {
+    std::string t = text_ + pending_;
+    for (int i = 0; i < kKindCount; ++i)
+        if (in_run_[i]) t += answer_line(static_cast<Kind>(kind_letter(i)), run_[i]) + "\n";
+    return t;
+}
+
 void Recorder::turn_ends() {
     if (!recording_) return;
     end_runs();

@@ -41,6 +41,9 @@ class Recorder : public ForwardingServices, public Keeper {
     long turns() const { return turn_; }
     // Everything written so far (kept for a journal held in memory, and for turn files).
     const std::string& text() const { return text_; }
+    // The same with the answers of the turn in progress so far: a journal that stops where the
+    // game stands now (a saved game by mail goes on from there).
+    std::string text_so_far() const;
     // Whether the journal is written to its file (false when it could not be created).
     bool writing() const { return fd_ >= 0; }
 

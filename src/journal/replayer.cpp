@@ -2,6 +2,7 @@
 
 #include "state/saved_game.h"
 #include "state/text_file.h"
+#include "ui/events.h"
 
 namespace journal {
 
@@ -96,10 +97,13 @@ void Replayer::idle(int ms) {
 bool Replayer::next_event(ui::EventRecord& e) {
     if (!replaying_) return base_->next_event(e);
     if (show_) {
-        // The window's own events keep it alive; the game sees the journal's.
+        // The window's own events keep it alive; the game sees the journal's. Its size and
+        // its repaints are this window's own: the view follows them, past the journal.
         ui::EventRecord own;
-        for (int n = 0; n < 100 && base_->next_event(own); ++n) {
-        }
+        for (int n = 0; n < 100 && base_->next_event(own); ++n)
+            if (own.window == ui::kMainWindow &&
+                (own.kind == 5 || own.kind == 6 || own.kind == 18 || own.kind == 21))
+                ui::handle_own_event(*base_, own);
     }
     // "No event" shares its place with the events and reads as kind -1.
     const Answer a = take(Kind::Event);
@@ -160,6 +164,9 @@ int64_t Replayer::clock_ms() {
 ui::Size Replayer::client_size(int win) {
     if (!replaying_) return base_->client_size(win);
     const Answer a = take(Kind::ClientSize);
+    // A window to watch keeps its own size, as every computer of a network game does: the
+    // recorded one was the size of another screen's window.
+    if (show_) return base_->client_size(win);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }
 

@@ -22,7 +22,7 @@ struct ReplayStop {
 class Replayer : public ForwardingServices, public Keeper {
   public:
     // `show`: the platform underneath is a window to watch, paced by the journal's clock at
-    // `speed` times the speed it was played at.
+    // `speed` times the speed it was played at; its size is its own, never the recorded one.
     Replayer(ui::Services& base, Journal journal, bool show = false, double speed = 1);
     ~Replayer() override;
 

@@ -228,6 +228,10 @@ void set_write_gate(WriteGate gate) {
     write_gate = gate;
 }
 
+WriteGate current_write_gate() {
+    return write_gate;
+}
+
 bool write_game_file(const std::string& name, const std::string& text) {
     const std::string path = file_path(name);
     if (path != name && !make_folders(path.substr(0, path.rfind('/')))) return false;

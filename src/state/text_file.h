@@ -80,6 +80,8 @@ bool replace_file(const std::string& path, const std::string& text);
 // gives the recorded answer back and writes nothing.
 using WriteGate = bool (*)(const std::string& name, const std::string& text);
 void set_write_gate(WriteGate gate);
+// The gate installed now, or none; a gate may hand on to the one it replaces.
+WriteGate current_write_gate();
 // The write the gate stands before: the file of that name, as commit writes it.
 bool write_game_file(const std::string& name, const std::string& text);
 

@@ -100,13 +100,13 @@ TEST_F(Mailbox, ThreeTurnsPassTheFileBackAndForth) {
     const Sitting first = sit(a_, "");
     ASSERT_FALSE(first.written.empty()) << "no turn file after Anna's first turn";
     ASSERT_FALSE(first.boxes.empty());
-    EXPECT_NE(first.boxes.back().find("Schicken Sie sie an Jörg."), std::string::npos);
+    EXPECT_NE(first.boxes.back().find("Schick sie an Jörg."), std::string::npos);
 
     const Sitting second = sit(b_, first.written);
     ASSERT_TRUE(second.played) << (second.boxes.empty() ? "" : second.boxes.back());
     EXPECT_EQ(second.mine_greeting_at_start, "Ein Gruß von Anna|");
     ASSERT_FALSE(second.written.empty());
-    EXPECT_NE(second.boxes.back().find("Schicken Sie sie an Anna."), std::string::npos);
+    EXPECT_NE(second.boxes.back().find("Schick sie an Anna."), std::string::npos);
 
     const Sitting third = sit(a_, second.written);
     ASSERT_TRUE(third.played) << (third.boxes.empty() ? "" : third.boxes.back());

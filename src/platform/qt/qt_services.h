@@ -113,6 +113,7 @@ class QtServices : public ui::Services {
     int scroll_pos(int win, int id) override;
     void enable_control(int win, int id, bool enabled) override;
     std::string choose_file(const std::string& title) override;
+    void open_folder(const std::string& path) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
     // The box looks as message_box's does but takes no input and keeps none from the other
