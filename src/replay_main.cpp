@@ -14,9 +14,12 @@
 
 #include "app/mailbox.h"
 #include "app/replay.h"
+#include "display/battle_display.h"
+#include "display/view.h"
 #include "journal/journal_file.h"
 #include "platform/headless/headless_services.h"
 #include "platform/qt/qt_services.h"
+#include "state/game.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
 
@@ -46,14 +49,47 @@ int usage() {
     return 64;
 }
 
-// The Qt platform that keeps the battlefield's last picture when the game lets it go.
+// The Qt platform that keeps the whole battlefield, 1200 x 800 as the game draws it at page 1
+// of a window that shows all of it, before the game lets its pictures go.
 class KeepingPlatform : public qtplatform::QtServices {
   public:
-    QImage last;
-    void delete_offscreen() override {
-        if (!main_picture().isNull()) last = main_picture().copy();
-        QtServices::delete_offscreen();
+    bool wanted = false;
+    QImage whole;
+
+    void close_window(int win) override {
+        if (win == ui::kMainWindow) keep_whole();
+        QtServices::close_window(win);
     }
+    ui::Size client_size(int win) override {
+        if (whole_window_ && win == ui::kMainWindow) return {45 + 1200, 21 + 800};
+        return QtServices::client_size(win);
+    }
+    // Called at the end of the replay, with the game as it stands.
+    void keep_whole() {
+        if (!wanted || !whole.isNull() || !window_exists(ui::kMainWindow)) return;
+        ui::Services& was = ui::services();
+        ui::set_services(this);  // nothing of this is the journal's
+        const state::View view = state::game.view;
+        const bool overview = state::game.overview_shown;
+        const bool notice = state::game.picture_message_shown;
+        state::game.overview_shown = state::game.picture_message_shown = false;
+        state::game.view.hp = state::game.view.vp = 1;
+        whole_window_ = true;
+        display::compute_view();
+        create_offscreen(45 + 1200, 21 + 800);
+        set_draw_target(ui::kMainWindow);
+        display::RedrawRegion(45, 21, 1200, 800);
+        // The tiles begin at column 45, the map's rows at row 21.
+        whole = main_picture().copy(45, 21, 1200, 800);
+        whole_window_ = false;
+        state::game.view = view;
+        state::game.overview_shown = overview;
+        state::game.picture_message_shown = notice;
+        ui::set_services(&was);
+    }
+
+  private:
+    bool whole_window_ = false;
 };
 
 bool read_file(const std::string& path, std::string& data) {
@@ -121,6 +157,11 @@ int main(int argc, char** argv) {
             why = app::replay_turn_file(data, platform, false);
         }
         std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
+        if (why.empty() && !save_path.empty() &&
+            !state::replace_file(save_path, state::saved_game_text())) {
+            std::fprintf(stderr, "%s: nicht geschrieben\n", save_path.c_str());
+            return 2;
+        }
         // A damaged or cut turn file is refused, as a damaged journal is.
         if (damaged) return 2;
         return why.empty() ? 0 : 1;
@@ -139,9 +180,11 @@ int main(int argc, char** argv) {
     if (show) {
         QApplication application(argc, argv);
         KeepingPlatform platform;
+        platform.wanted = !picture_path.empty();
         result = app::replay_journal(j, platform, true, speed);
-        // The picture the battlefield showed last, while the game still had it.
-        const QImage& picture = platform.last.isNull() ? platform.main_picture() : platform.last;
+        // The battlefield as it stood last, while the game still had it.
+        platform.keep_whole();
+        const QImage& picture = platform.whole;
         const std::string temp = picture_path + ".tmp";
         if (!picture_path.empty() && (!picture.save(QString::fromStdString(temp), "PNG") ||
                                       std::rename(temp.c_str(), picture_path.c_str()) != 0)) {
