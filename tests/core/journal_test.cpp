@@ -238,3 +238,49 @@ TEST_F(JournalTest, BugReportsKeepTheJournal) {
 }
 
 }  // namespace
+
+namespace {
+
+// How a replay ended, in the player's words: turns are named by their number in the game (a
+// journal that goes on from a turn file begins with a later one), and one turn is "1 Zug".
+TEST(ReplayMessage, NamesTheGamesTurnAndCountsInGerman) {
+    using app::ReplayResult;
+    const struct {
+        ReplayResult::Outcome outcome;
+        long checked, turn;
+        int64_t first_turn;
+        bool cut;
+        const char* message;
+    } cases[] = {
+        {ReplayResult::Complete, 1, 2, 1, false, "1 Zug stimmt; das Spiel endet wie im Protokoll."},
+        {ReplayResult::Complete, 0, 1, 1, false,
+         "0 Züge stimmen; das Spiel endet wie im Protokoll."},
+        {ReplayResult::Complete, 3, 4, 5, false,
+         "Alle 3 Züge stimmen; das Spiel endet wie im Protokoll."},
+        {ReplayResult::Differs, 1, 2, 1, false,
+         "Das Spiel weicht in Zug 2 vom Protokoll ab (1 Zug stimmt)."},
+        {ReplayResult::Differs, 0, 1, 2, false,
+         "Das Spiel weicht in Zug 2 vom Protokoll ab (0 Züge stimmen)."},
+        {ReplayResult::Differs, 2, 3, 7, false,
+         "Das Spiel weicht in Zug 9 vom Protokoll ab (2 Züge stimmen)."},
+        {ReplayResult::JournalEnds, 1, 2, 3, true,
+         "1 Zug stimmt; das Protokoll endet in Zug 4 nach Zeile 12 (Byte 345), der Rest ist "
+         "abgeschnitten."},
+        {ReplayResult::JournalEnds, 2, 3, 1, false,
+         "2 Züge stimmen; das Protokoll endet in Zug 3 nach Zeile 12 (Byte 345)."},
+    };
+    for (const auto& c : cases) {
+        ReplayResult r;
+        r.outcome = c.outcome;
+        r.turns_checked = c.checked;
+        r.turn = c.turn;
+        journal::Journal j;
+        j.header.first_turn = c.first_turn;
+        j.cut = c.cut;
+        j.whole_lines = 12;
+        j.whole_bytes = 345;
+        EXPECT_EQ(app::describe(r, j), c.message);
+    }
+}
+
+}  // namespace
