@@ -19,28 +19,12 @@
 #include "journal/journal_file.h"
 #include "platform/headless/headless_services.h"
 #include "platform/qt/qt_services.h"
+#include "program_start.h"
 #include "state/game.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
 
 namespace {
-
-// The game's data lies beside the program, as for the game itself: an installed replay goes to
-// the installed data (BRONTAL_DATA_DIR), one in the build's game folder to that folder when the
-// current folder has none of the game's data.
-void enter_data_folder() {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
-#ifdef BRONTAL_DATA_DIR
-    const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
-#else
-    const std::filesystem::path folder = program.parent_path();
-    if (std::filesystem::exists("felder.dat", ec)) return;
-#endif
-    if (std::filesystem::exists(folder / "felder.dat", ec))
-        std::filesystem::current_path(folder, ec);
-}
 
 int usage() {
     std::fprintf(stderr,

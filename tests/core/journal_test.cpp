@@ -284,3 +284,39 @@ TEST(ReplayMessage, NamesTheGamesTurnAndCountsInGerman) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terrain file of 2400 levels, all of one.
+std::string terrain_of(int level) {
+    std::string text;
+    for (int k = 0; k < 2400; ++k) text += std::to_string(level) + "\r\n";
+    return text;
+}
+
+// A journal replayed where the game's terrain is the one it was played on, missing, or another:
+// only another map is named as such; a missing terrain file is named by its name.
+TEST_F(JournalTest, AMissingTerrainFileIsNamedAndAnotherMapIsRefused) {
+    ScratchFolder::write_file("felder.dat", terrain_of(5));
+    const PlayedGame played = play_recorded_game(3, 1, false);
+    const struct {
+        const char* terrain;  // the folder's felder.dat then; "" none
+        app::ReplayResult::Outcome outcome;
+        const char* message;
+    } cases[] = {
+        {"5", app::ReplayResult::Complete, ""},
+        {"", app::ReplayResult::Refused, "Die Spieldatei felder.dat fehlt in diesem Ordner."},
+        {"6", app::ReplayResult::Refused, "Das Spielprotokoll gehört zu einer anderen Karte."},
+    };
+    for (const auto& c : cases) {
+        std::remove("felder.dat");
+        if (*c.terrain) ScratchFolder::write_file("felder.dat", terrain_of(std::atoi(c.terrain)));
+        const app::ReplayResult r = replay_text(played.journal);
+        EXPECT_EQ(r.outcome, c.outcome) << c.terrain << ": " << r.message;
+        if (*c.message) {
+            EXPECT_EQ(r.message, c.message) << c.terrain;
+        }
+    }
+}
+
+}  // namespace

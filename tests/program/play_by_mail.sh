@@ -134,10 +134,12 @@ battlefield_drawn() {
     fail "$1: in the map's part of the ${CLIENT_W}x$CLIENT_H client area $grey pixels are light" \
         "grey, $white white and $window window grey after 10 s (undrawn.png)"
 }
-# The journal of folder $1 replays with status 0; $2 names it.
+# The journal of folder $1 replays with status 0; $2 names it. brontal-replay runs in a folder
+# without the game's data: it finds them beside itself.
 journal_replays() {
     local status
-    (cd "$1" && ./brontal-replay spiel.jnl) >"$work/replay.log" 2>&1
+    mkdir -p "$work/elsewhere"
+    (cd "$work/elsewhere" && "$1/brontal-replay" "$1/spiel.jnl") >"$work/replay.log" 2>&1
     status=$?
     [ "$status" -eq 0 ] || fail "$2: brontal-replay spiel.jnl ends with status $status:" \
         "$(cat "$work/replay.log")"
