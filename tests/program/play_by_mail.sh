@@ -69,6 +69,10 @@ choose_turn_file() {
     dialog=$(find_window 'Zugdatei öffnen' not 0x0) || fail "no file dialog after \"Zugdatei\""
     xdotool windowfocus --sync "$dialog" 2>/dev/null
     sleep 0.3
+    # The dialog as the player sees it, in German ("Öffnen", "Abbrechen").
+    geometry_of "$dialog"
+    snap
+    convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/file_dialog.png"
     xdotool type --delay 20 "$2"
     xdotool key Return
     gone "$dialog" || fail "the file dialog stays"

@@ -27,6 +27,10 @@ class QPushButton;
 
 namespace qtplatform {
 
+// Loads Qt's German translations for its own dialogs and buttons; false where none are
+// installed. Called by the platform when it is made.
+bool load_german_translations();
+
 class EventWatcher;
 struct NetSockets;
 // Deletes the sockets where their type is known (qt_network.cpp).
