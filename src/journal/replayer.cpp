@@ -43,8 +43,11 @@ void Replayer::game_begins() {
 
 bool Replayer::turn_used_up() const {
     if (static_cast<size_t>(turn_) >= j_.turns.size()) return true;
-    for (const auto& q : j_.turns[turn_].answers)
-        if (!q.empty()) return false;
+    const auto& answers = j_.turns[turn_].answers;
+    for (size_t i = 0; i < answers.size(); ++i)
+        if (!answers[i].empty() &&
+            !(show_ && i == size_t(kind_index(static_cast<char>(Kind::ClientSize)))))
+            return false;
     return true;
 }
 
@@ -162,11 +165,11 @@ int64_t Replayer::clock_ms() {
 }
 
 ui::Size Replayer::client_size(int win) {
-    if (!replaying_) return base_->client_size(win);
-    const Answer a = take(Kind::ClientSize);
     // A window to watch keeps its own size, as every computer of a network game does: the
-    // recorded one was the size of another screen's window.
-    if (show_) return base_->client_size(win);
+    // recorded one was the size of another screen's window. The view then scrolls (and reads
+    // the size) when this window needs it, so the recorded sizes are left unread.
+    if (!replaying_ || show_) return base_->client_size(win);
+    const Answer a = take(Kind::ClientSize);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }
 

@@ -1,6 +1,7 @@
 // The journal of a game: recorded at the services seam, replayed to the same state, turn by turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -316,6 +317,33 @@ TEST_F(JournalTest, AMissingTerrainFileIsNamedAndAnotherMapIsRefused) {
         if (*c.message) {
             EXPECT_EQ(r.message, c.message) << c.terrain;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A journal watched in a window (brontal-replay --show, a turn file's replay) plays in that
+// window's own size: the view scrolls where this window needs it, which may be more or less
+// often than where the game was played, and every turn still holds.
+TEST_F(JournalTest, AWatchedReplayKeepsItsWindowsOwnSize) {
+    const PlayedGame played = play_recorded_game(11, 3, false, "", {616, 386});
+    ASSERT_GE(played.turns, 6);
+    journal::Journal j;
+    std::string reason;
+    ASSERT_TRUE(journal::read_journal(played.journal, j, reason)) << reason;
+    for (const ui::Size size : {ui::Size{616, 386}, ui::Size{1920, 1080}, ui::Size{400, 300}}) {
+        headless::HeadlessServices window;
+        window.record_ops = false;
+        window.main_client = size;
+        const app::ReplayResult r = app::replay_journal(j, window, true, 1000);
+        EXPECT_EQ(r.outcome, app::ReplayResult::Complete)
+            << size.w << "x" << size.h << ": " << r.message;
+        // The whole window was drawn, at its own size.
+        EXPECT_TRUE(std::any_of(window.copies.begin(), window.copies.end(),
+                                [&](const ui::Rect& r) { return r.w == size.w && r.h == size.h; }))
+            << size.w << "x" << size.h;
     }
 }
 
