@@ -353,6 +353,9 @@ view_map_point() {
     [ $ox -gt $mx ] && ox=$mx
     [ $oy -gt $my ] && oy=$my
     px=$((cx - ox + 46)) py=$((cy - oy + 21))
+    # A point on the map's very edge (a crater at y 800) shows by the pixels of its disc within.
+    [ $px -ge $CLIENT_W ] && px=$((CLIENT_W - 1))
+    [ $py -ge $CLIENT_H ] && py=$((CLIENT_H - 1))
 }
 # Fails unless the crater at map point ($1, $2) shows on the battlefield; $3 names the shot.
 # Leaves the crater's client place in $px, $py.

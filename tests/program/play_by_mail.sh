@@ -117,13 +117,19 @@ watch_replay() {
 # client area (the map is 1200 x 800 from column 45 and row 21 on) no pixel has a colour the map
 # never shows but the light grey of the home squares (two of 20 x 20): no white of an unpainted
 # picture, no grey of an undrawn window or of a page beyond the map. $1 names the moment.
+dialog_names='^(Brontal|Geschütz abfeuern|Optionen|Materialestellung aufgeben|Zustandsinformationen|Die Highscoreliste|Spielernamen)$'
 battlefield_drawn() {
-    local w=$CLIENT_W h=$CLIENT_H grey white window
+    local w=$CLIENT_W h=$CLIENT_H grey=- white=- window=- until=$((SECONDS + 20))
     [ "$w" -gt 1245 ] && w=1245
     [ "$h" -gt 821 ] && h=821
-    for _ in $(seq 50); do
+    while [ "$SECONDS" -lt "$until" ]; do
         # A window that went before it was drawn whole ($2, the replay's) was never drawn.
         [ -n "${2:-}" ] && ! xdotool getwindowname "$2" >/dev/null 2>&1 && break
+        # A dialog or a box of the replayed turn covers part of the map: looked at without one.
+        if [ -n "$(xdotool search --onlyvisible --name "$dialog_names" 2>/dev/null)" ]; then
+            sleep 0.1
+            continue
+        fi
         snap
         grey=$(X=$MAIN_X Y=$MAIN_Y count_colour 46 21 $((w - 46)) $((h - 21)) "srgb(192,192,192)")
         white=$(X=$MAIN_X Y=$MAIN_Y count_colour 46 21 $((w - 46)) $((h - 21)) "srgb(255,255,255)")
@@ -134,9 +140,9 @@ battlefield_drawn() {
         }
         sleep 0.2
     done
-    cp "$work/now.png" "$shots/undrawn.png"
+    [ -f "$work/now.png" ] && cp "$work/now.png" "$shots/undrawn.png"
     fail "$1: in the map's part of the ${CLIENT_W}x$CLIENT_H client area $grey pixels are light" \
-        "grey, $white white and $window window grey after 10 s (undrawn.png)"
+        "grey, $white white and $window window grey at the last look (undrawn.png)"
 }
 # The journal of folder $1 replays with status 0; $2 names it. brontal-replay runs in a folder
 # without the game's data: it finds them beside itself.
