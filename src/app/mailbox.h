@@ -5,8 +5,11 @@
 // turns since the next player's last one, and the journal of those turns. The next player opens
 // it from the title screen ("Zugdatei"), watches those turns replayed as they were played, plays
 // their own, and the game writes the next file. Each computer keeps in "mailbox.dat" the games
-// it plays by mail, with the check value at the end of its last turn, so a file that does not
-// continue that game is refused.
+// it plays by mail, with the check value at the end of its last turn, its seats in it and the
+// file it sent last, so a file that does not continue that game, or gives the turn to a player of
+// another computer, is refused; the first file of a game new to it asks first. A saved game by
+// mail keeps the turn so far beside it ("mailbox-stand.brz"): "Altes Spiel" goes on with a turn
+// not yet sent and refuses one that was.
 #pragma once
 
 #include <cstdint>
