@@ -281,6 +281,8 @@ TEST_F(Mailbox, EveryJournalReplaysAndATurnHasOneNumber) {
     ASSERT_NE(in_file, std::string::npos);
     text[in_file + 5] = text[in_file + 5] == '0' ? '1' : '0';
     fs::current_path(a_);
+    headless::HeadlessServices title;  // the game checks a file from its title screen
+    ui::set_services(&title);
     EXPECT_EQ(app::check_turn_file(text),
               "Die Zugdatei stimmt nicht: Zug 2 weicht vom Spiel ab. Sie wurde nicht geladen.");
 }
