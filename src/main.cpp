@@ -41,13 +41,7 @@ static void use_utf8_characters() {
 // "brontal --fehlerbericht": the journal of the last game is kept as a bug report. Needs no
 // display: the data folder is found from the program's own place.
 static int keep_bug_report() {
-#ifdef BRONTAL_DATA_DIR
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
-    if (!ec && std::filesystem::exists(folder / "felder.dat", ec))
-        std::filesystem::current_path(folder, ec);
-#endif
+    enter_data_folder();
     const std::string report = journal::keep_bug_report();
     if (report.empty()) {
         std::fprintf(stderr, "Es gibt kein Spielprotokoll.\n");

@@ -15,26 +15,17 @@
 
 #include "app/mailbox.h"
 #include "app/replay.h"
+#include "display/battle_display.h"
+#include "display/view.h"
 #include "journal/journal_file.h"
 #include "platform/headless/headless_services.h"
 #include "platform/qt/qt_services.h"
+#include "program_start.h"
+#include "state/game.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
 
 namespace {
-
-// The game's data lies beside the program, as for the game itself: an installed replay goes to
-// the installed data (BRONTAL_DATA_DIR), one in the build's game folder stays where it is.
-void enter_data_folder() {
-#ifdef BRONTAL_DATA_DIR
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
-    const std::filesystem::path folder = program.parent_path() / BRONTAL_DATA_DIR;
-    if (std::filesystem::exists(folder / "felder.dat", ec))
-        std::filesystem::current_path(folder, ec);
-#endif
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -43,14 +34,47 @@ int usage() {
     return 64;
 }
 
-// The Qt platform that keeps the battlefield's last picture when the game lets it go.
+// The Qt platform that keeps the whole battlefield, 1200 x 800 as the game draws it at page 1
+// of a window that shows all of it, before the game lets its pictures go.
 class KeepingPlatform : public qtplatform::QtServices {
   public:
-    QImage last;
-    void delete_offscreen() override {
-        if (!main_picture().isNull()) last = main_picture().copy();
-        QtServices::delete_offscreen();
+    bool wanted = false;
+    QImage whole;
+
+    void close_window(int win) override {
+        if (win == ui::kMainWindow) keep_whole();
+        QtServices::close_window(win);
     }
+    ui::Size client_size(int win) override {
+        if (whole_window_ && win == ui::kMainWindow) return {45 + 1200, 21 + 800};
+        return QtServices::client_size(win);
+    }
+    // Called at the end of the replay, with the game as it stands.
+    void keep_whole() {
+        if (!wanted || !whole.isNull() || !window_exists(ui::kMainWindow)) return;
+        ui::Services& was = ui::services();
+        ui::set_services(this);  // nothing of this is the journal's
+        const state::View view = state::game.view;
+        const bool overview = state::game.overview_shown;
+        const bool notice = state::game.picture_message_shown;
+        state::game.overview_shown = state::game.picture_message_shown = false;
+        state::game.view.hp = state::game.view.vp = 1;
+        whole_window_ = true;
+        display::compute_view();
+        create_offscreen(45 + 1200, 21 + 800);
+        set_draw_target(ui::kMainWindow);
+        display::RedrawRegion(45, 21, 1200, 800);
+        // The tiles begin at column 45, the map's rows at row 21.
+        whole = main_picture().copy(45, 21, 1200, 800);
+        whole_window_ = false;
+        state::game.view = view;
+        state::game.overview_shown = overview;
+        state::game.picture_message_shown = notice;
+        ui::set_services(&was);
+    }
+
+  private:
+    bool whole_window_ = false;
 };
 
 bool read_file(const std::string& path, std::string& data) {
@@ -106,6 +130,7 @@ int main(int argc, char** argv) {
     if (app::is_turn_file(data)) {
         // A turn file of a game by mail: its sittings one after the other.
         enter_data_folder();
+        const bool damaged = app::turn_file_damaged(data);
         std::string why;
         if (show) {
             QApplication application(argc, argv);
@@ -118,6 +143,13 @@ int main(int argc, char** argv) {
             why = app::replay_turn_file(data, platform, false);
         }
         std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
+        if (why.empty() && !save_path.empty() &&
+            !state::replace_file(save_path, state::saved_game_text())) {
+            std::fprintf(stderr, "%s: nicht geschrieben\n", save_path.c_str());
+            return 2;
+        }
+        // A damaged or cut turn file is refused, as a damaged journal is.
+        if (damaged) return 2;
         return why.empty() ? 0 : 1;
     }
     // The journal keeps the file's bytes and reads its turns from them one at a time.
@@ -133,9 +165,11 @@ int main(int argc, char** argv) {
     if (show) {
         QApplication application(argc, argv);
         KeepingPlatform platform;
+        platform.wanted = !picture_path.empty();
         result = app::replay_journal(j, platform, true, speed);
-        // The picture the battlefield showed last, while the game still had it.
-        const QImage& picture = platform.last.isNull() ? platform.main_picture() : platform.last;
+        // The battlefield as it stood last, while the game still had it.
+        platform.keep_whole();
+        const QImage& picture = platform.whole;
         const std::string temp = picture_path + ".tmp";
         if (!picture_path.empty() && (!picture.save(QString::fromStdString(temp), "PNG") ||
                                       std::rename(temp.c_str(), picture_path.c_str()) != 0)) {

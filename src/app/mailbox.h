@@ -5,8 +5,11 @@
 // turns since the next player's last one, and the journal of those turns. The next player opens
 // it from the title screen ("Zugdatei"), watches those turns replayed as they were played, plays
 // their own, and the game writes the next file. Each computer keeps in "mailbox.dat" the games
-// it plays by mail, with the check value at the end of its last turn, so a file that does not
-// continue that game is refused.
+// it plays by mail, with the check value at the end of its last turn, its seats in it and the
+// file it sent last, so a file that does not continue that game, or gives the turn to a player of
+// another computer, is refused; the first file of a game new to it asks first. A saved game by
+// mail keeps the turn so far beside it ("mailbox-stand.brz"): "Altes Spiel" goes on with a turn
+// not yet sent and refuses one that was.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +38,20 @@ std::string check_turn_file(const std::string& bytes);
 // computers' parts in one process).
 void forget_mailbox_game();
 
-// Whether bytes are a turn file rather than a single journal.
+// Whether bytes are a turn file rather than a single journal, and whether such a file is
+// damaged or cut off.
 bool is_turn_file(const std::string& bytes);
+bool turn_file_damaged(const std::string& bytes);
+
+// "Altes Spiel": a saved game by mail goes on by mail. NotByMail: the saved game is not one (it
+// loads as any other); Refused: the player was told why not (its turn was sent already), and
+// nothing has changed; Resumed: the game stands where it was saved, its turn ends by mail.
+enum class ResumeByMail { NotByMail, Refused, Resumed };
+ResumeByMail resume_by_mail();
+
+// A replay of the journal of a game by mail ends as the game did at the end of a turn there:
+// the box that named the turn file, answered as it was, then the end.
+void end_replayed_turn_by_mail();
 // Replays every sitting of a turn file on `platform` (brontal-replay); "" when every turn
 // held, otherwise the German reason.
 std::string replay_turn_file(const std::string& bytes, ui::Services& platform, bool show);

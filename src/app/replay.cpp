@@ -1,11 +1,13 @@
 #include "app/replay.h"
 
+#include "app/mailbox.h"
 #include "app/startup.h"
 #include "journal/keeper.h"
 #include "journal/replayer.h"
 #include "journal/start_state.h"
 #include "state/game.h"
 #include "state/random.h"
+#include "state/text_file.h"
 #include "ui/events.h"
 
 namespace app {
@@ -13,6 +15,8 @@ namespace app {
 using state::game;
 
 namespace {
+
+constexpr const char* kTerrainFile = "felder.dat";
 
 // The keeper, the platform and the event of the game before the replay, back when it ends.
 class ReplayScope {
@@ -31,6 +35,26 @@ class ReplayScope {
     journal::Keeper* keeper_;
 };
 
+// The replayer keeps the journal; a game by mail also ends its turn there as it did when it
+// was played (the box that named the turn file, then the end).
+class ReplayKeeper : public journal::Keeper {
+  public:
+    explicit ReplayKeeper(journal::Replayer& r) : r_(r) {}
+    void game_begins() override { r_.game_begins(); }
+    void turn_ends() override {
+        r_.turn_ends();
+        end_replayed_turn_by_mail();
+    }
+
+  private:
+    journal::Replayer& r_;
+};
+
+// "1 Zug stimmt", "3 Züge stimmen".
+std::string turns_held(long n) {
+    return n == 1 ? "1 Zug stimmt" : std::to_string(n) + " Züge stimmen";
+}
+
 }  // namespace
 
 ReplayResult replay_journal(const journal::Journal& j, ui::Services& base, bool show,
@@ -38,6 +62,8 @@ ReplayResult replay_journal(const journal::Journal& j, ui::Services& base, bool 
     ReplayResult result;
     journal::Replayer replayer(base, j, show, speed);
     ReplayScope scope(replayer);
+    ReplayKeeper keeper(replayer);
+    journal::install_keeper(&keeper);
     game = state::Game{};
     state::clear_random_script();
     ui::event = {};
@@ -45,7 +71,12 @@ ReplayResult replay_journal(const journal::Journal& j, ui::Services& base, bool 
         // Start-up as the game ran it: the tables, the data files, the pictures.
         start_game_tables();
         if (journal::terrain_check() != j.header.terrain) {
-            result.message = "Das Spielprotokoll gehört zu einer anderen Karte.";
+            // Without its terrain file the land is flat: the data are missing here, the
+            // journal may well be of this map.
+            result.message =
+                state::file_exists(kTerrainFile)
+                    ? "Das Spielprotokoll gehört zu einer anderen Karte."
+                    : std::string("Die Spieldatei ") + kTerrainFile + " fehlt in diesem Ordner.";
             return result;
         }
         std::string reason;
@@ -75,18 +106,19 @@ ReplayResult replay_journal(const journal::Journal& j, ui::Services& base, bool 
 }
 
 std::string describe(const ReplayResult& r, const journal::Journal& j) {
-    const std::string turns = std::to_string(r.turns_checked);
+    const long n = r.turns_checked;
+    // Turns are named by their number in the game, as the game names them: a journal that
+    // goes on from a turn file begins with that game's next turn.
+    const std::string turn = std::to_string(j.header.first_turn + r.turn - 1);
     switch (r.outcome) {
         case ReplayResult::Complete:
-            return "Alle " + turns + " Züge stimmen; das Spiel endet wie im Protokoll.";
+            return (n >= 2 ? "Alle " : "") + turns_held(n) + "; das Spiel endet wie im Protokoll.";
         case ReplayResult::JournalEnds:
-            return turns + " Züge stimmen; das Protokoll endet in Zug " + std::to_string(r.turn) +
-                   " nach Zeile " + std::to_string(j.whole_lines) + " (Byte " +
-                   std::to_string(j.whole_bytes) + ")" +
+            return turns_held(n) + "; das Protokoll endet in Zug " + turn + " nach Zeile " +
+                   std::to_string(j.whole_lines) + " (Byte " + std::to_string(j.whole_bytes) + ")" +
                    (j.cut ? ", der Rest ist abgeschnitten." : ".");
         case ReplayResult::Differs:
-            return "Das Spiel weicht in Zug " + std::to_string(r.turn) + " vom Protokoll ab (" +
-                   turns + " Züge stimmen).";
+            return "Das Spiel weicht in Zug " + turn + " vom Protokoll ab (" + turns_held(n) + ").";
         case ReplayResult::Refused:
             break;
     }

@@ -29,6 +29,14 @@ constexpr int64_t kSoundEvery = 5000;
 
 // "Altes Spiel": true when the saved game was loaded; otherwise the player is told why not.
 bool resume_old_game() {
+    switch (resume_by_mail()) {
+        case ResumeByMail::Resumed:
+            return true;
+        case ResumeByMail::Refused:
+            return false;
+        case ResumeByMail::NotByMail:
+            break;
+    }
     switch (state::load_saved_game()) {
         case state::LoadResult::Loaded:
             return true;

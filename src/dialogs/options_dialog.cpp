@@ -93,9 +93,10 @@ void AddProgramFunctionControls() {
     ui.add_control(win, ui::ControlClass::Edit, "", kOpponentsField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 50, 20, 20});
     ui.add_control(win, ui::ControlClass::Static, "Gegner", 112, 0, {260, 55, 90, 20});
+    ui.add_control(win, ui::ControlClass::Static, "Stärke der Gegner", 113, 0, {245, 76, 111, 18});
     const char* const strengths[] = {"Rekrut", "Kanonier", "Meisterkanonier"};
     for (int k = 0; k < 3; ++k)
-        add_radio(win, strengths[k], kFirstStrength + k, {245, 80 + 30 * k, 108, 20}, k == 0);
+        add_radio(win, strengths[k], kFirstStrength + k, {245, 96 + 26 * k, 108, 20}, k == 0);
     add_button(win, " OK ", 301, {200, 180, 64, 32}, ui::kStyleDefault);
     add_button(win, "Speichern", 302, {100, 180, 66, 32});
 }
@@ -108,7 +109,12 @@ void FillProgramFunctionDialog() {
     const double mode = state::text_to_number(game.settings[2]);
     for (int k = 1; k <= 4; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
     ui.set_control_text(win, kOpponentsField, game.settings[9]);
-    const double strength = state::text_to_number(game.settings[12]);
+    // A first start (no settings file) offers a game to play at once: one opponent, a
+    // "Kanonier", and in the several-players mode the two players an empty field gives.
+    if (game.settings[9].empty()) ui.set_control_text(win, kOpponentsField, "1");
+    if (game.settings[10].empty()) ui.set_control_text(win, kPlayerCountField, "2");
+    double strength = state::text_to_number(game.settings[12]);
+    if (strength != 1 && strength != 2 && strength != 3) strength = 2;
     for (int k = 1; k <= 3; ++k) ui.set_check(win, kFirstStrength + k - 1, strength == k ? 1 : 0);
     // Shown with no enabled mode on (as on a first start, when line 2 is empty), " OK " would
     // give a game of one player whatever number was typed: "Multispieler Modus" is shown on.

@@ -136,27 +136,29 @@ void draw_status_strip(const ui::Rect& region, ui::Color pen, int W) {
     }
     status_text_at(W - ui.text_width(wind) - 3, wind);
     if (game.mouse.buttons == 2) {
-        const int mx = game.mouse.x - 46 + 300 * (game.view.hp - 1);
-        const int my = game.mouse.y - 21 + 200 * (game.view.vp - 1);
+        const int mx = whole(game.mouse.x - 46 + game.view.origin_x);
+        const int my = whole(game.mouse.y - 21 + game.view.origin_y);
         status_text_at(4, state::number_to_text(mx) + " - " + state::number_to_text(my));
     }
 }
 
-void draw_battlefield() {
+void draw_battlefield(const ui::Size& client) {
     ui::Services& ui = ui::services();
     const state::View& view = game.view;
     const state::Pictures& pics = game.pictures;
 
-    // Map tiles, light grey beyond the map's fourth page.
-    for (int r = view.vp, ty = 1; r <= view.vp_last; ++r, ++ty)
-        for (int c = view.hp, tx = 1; c <= view.hp_last; ++c, ++tx) {
-            const int left = 300 * tx - 255, top = 200 * ty - 179;
-            if (!in_clip(left, top, 300 * tx + 45, 200 * ty + 21)) continue;
+    // Map tiles from the view's origin on; a window larger than the map shows light grey, the
+    // window's colour, beyond it.
+    const int ox = whole(view.origin_x), oy = whole(view.origin_y);
+    for (int r = oy / 200 + 1; 21 + 200 * (r - 1) - oy < client.h; ++r)
+        for (int c = ox / 300 + 1; 45 + 300 * (c - 1) - ox < client.w; ++c) {
+            const int left = 45 + 300 * (c - 1) - ox, top = 21 + 200 * (r - 1) - oy;
+            if (!in_clip(left, top, left + 300, top + 200)) continue;
             if (r >= 1 && r <= 4 && c >= 1 && c <= 4) {
                 const int tile = pics.tiles[4 * (r - 1) + c];
                 if (tile) ui.draw_picture(tile, left, top);
             } else {
-                ui.fill_rect(left, top, 300 * tx + 45, 200 * ty + 21, kLightGrey, kLightGrey);
+                ui.fill_rect(left, top, left + 300, top + 200, kLightGrey, kLightGrey);
             }
         }
 
@@ -189,7 +191,7 @@ void draw_battlefield() {
     for (int i = 1; i <= game.players.count; ++i) {
         using state::read_number;
         const bool current = i == game.players.current;
-        const int hx = whole(read_number(i, state::kHomeX) + 45 - 300.0 * (view.hp - 1));
+        const int hx = whole(read_number(i, state::kHomeX) + 45 - view.origin_x);
         const int hy = pixel_y(read_number(i, state::kHomeY));
         if (in_clip(hx, hy, hx + 19, hy + 19))
             ui.fill_rect(hx, hy, hx + 19, hy + 19, kLightGrey, current ? kDarkRed : kLightGrey);
@@ -237,10 +239,10 @@ int load_picture_if_present(const std::string& file) {
 }
 
 double client_x(double mx) {
-    return mx + 46 - 300.0 * (game.view.hp - 1);
+    return mx + 46 - game.view.origin_x;
 }
 double client_y(double my) {
-    return my + 21 - 200.0 * (game.view.vp - 1);
+    return my + 21 - game.view.origin_y;
 }
 
 double screen_angle(double bearing) {
@@ -263,8 +265,8 @@ void repaint_status_strip() {
 // Called by the main loop for a click on the map, and by a network game for a click on its own
 // window while another computer's player acts.
 void show_height_at(int x, int y, int client_w) {
-    const double mx = x - 46 + (game.view.hp - 1) * 300;
-    const double my = y - 21 + (game.view.vp - 1) * 200;
+    const double mx = x - 46 + game.view.origin_x;
+    const double my = y - 21 + game.view.origin_y;
     state::classify_point(mx, my);
     game.status_text = "Höhe: " + state::number_to_text(game.height) + "m";
     RedrawRegion(0, 0, client_w, 20);
@@ -287,7 +289,7 @@ void RedrawRegion(double dx, double dy, double dw, double dh) {
 
     battlefield_clip = {std::max(45, x), std::max(21, y), w, h};
     ui.set_clip(battlefield_clip);
-    if (y + h > 20 && x + w > 44) draw_battlefield();
+    if (y + h > 20 && x + w > 44) draw_battlefield(client);
 
     if (game.overview_shown) {
         ui.clear_clip();

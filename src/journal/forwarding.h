@@ -77,6 +77,7 @@ class ForwardingServices : public ui::Services {
         base_->enable_control(win, id, enabled);
     }
     std::string choose_file(const std::string& title) override { return base_->choose_file(title); }
+    void open_folder(const std::string& path) override { base_->open_folder(path); }
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override {
         return base_->message_box(symbol, text, default_button, buttons);

@@ -140,6 +140,13 @@ std::string Recorder::text() const {
     return to_file_ ? read_whole(path_) : text_;
 }
 
+std::string Recorder::text_so_far() const {
+    std::string t = text() + pending_;
+    for (int i = 0; i < kKindCount; ++i)
+        if (in_run_[i]) t += answer_line(static_cast<Kind>(kind_letter(i)), run_[i]) + "\n";
+    return t;
+}
+
 void Recorder::turn_ends() {
     if (!recording_) return;
     end_runs();

@@ -43,6 +43,9 @@ class Recorder : public ForwardingServices, public Keeper {
     // Everything written so far (for turn files): read back from the file, or the journal held
     // in memory when there is no file.
     std::string text() const;
+    // The same with the answers of the turn in progress so far: a journal that stops where the
+    // game stands now (a saved game by mail goes on from there).
+    std::string text_so_far() const;
     // Whether the journal is written to its file (false when it could not be created, or took
     // no more: the journal goes on in memory then).
     bool writing() const { return fd_ >= 0; }

@@ -2,6 +2,7 @@
 
 #include "state/saved_game.h"
 #include "state/text_file.h"
+#include "ui/events.h"
 
 namespace journal {
 
@@ -51,8 +52,11 @@ void Replayer::game_begins() {
 }
 
 bool Replayer::turn_used_up() const {
-    for (int i = 0; i < kKindCount; ++i)
+    // A watched replay's window has the size it has: the recorded sizes are left unused.
+    for (int i = 0; i < kKindCount; ++i) {
+        if (show_ && i == kind_index(static_cast<char>(Kind::ClientSize))) continue;
         if (taken_[i] < turn_answers_.answers[i].size()) return false;
+    }
     return true;
 }
 
@@ -112,10 +116,13 @@ void Replayer::idle_for_input(int ms) {
 bool Replayer::next_event(ui::EventRecord& e) {
     if (!replaying_) return base_->next_event(e);
     if (show_) {
-        // The window's own events keep it alive; the game sees the journal's.
+        // The window's own events keep it alive; the game sees the journal's. Its size and
+        // its repaints are this window's own: the view follows them, past the journal.
         ui::EventRecord own;
-        for (int n = 0; n < 100 && base_->next_event(own); ++n) {
-        }
+        for (int n = 0; n < 100 && base_->next_event(own); ++n)
+            if (own.window == ui::kMainWindow &&
+                (own.kind == 5 || own.kind == 6 || own.kind == 18 || own.kind == 21))
+                ui::handle_own_event(*base_, own);
     }
     // "No event" shares its place with the events and reads as kind -1.
     const Answer a = take(Kind::Event);
@@ -174,7 +181,10 @@ int64_t Replayer::clock_ms() {
 }
 
 ui::Size Replayer::client_size(int win) {
-    if (!replaying_) return base_->client_size(win);
+    // A window to watch keeps its own size, as every computer of a network game does: the
+    // recorded one was the size of another screen's window. The view then scrolls (and reads
+    // the size) when this window needs it, so the recorded sizes are left unread.
+    if (!replaying_ || show_) return base_->client_size(win);
     const Answer a = take(Kind::ClientSize);
     return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
 }

@@ -49,8 +49,8 @@ void own_input(ui::Services& platform, const ui::EventRecord& e, bool watching) 
 
 journal::Answer mouse_on_the_map(journal::Answer a) {
     if (!on_the_map(a.v[0], a.v[1])) return a;
-    a.v[0] += kOnTheMap + 300 * (game.view.hp - 1);
-    a.v[1] += kOnTheMap + 200 * (game.view.vp - 1);
+    a.v[0] += kOnTheMap + static_cast<int64_t>(game.view.origin_x);
+    a.v[1] += kOnTheMap + static_cast<int64_t>(game.view.origin_y);
     return a;
 }
 
@@ -61,8 +61,8 @@ journal::Answer mouse_in_own_view(journal::Answer a) {
         if (on_the_map(a.v[0], a.v[1]) || a.v[0] >= kOnTheMap / 2) a.v[0] = a.v[1] = -1;
         return a;
     }
-    a.v[0] -= kOnTheMap + 300 * (game.view.hp - 1);
-    a.v[1] -= kOnTheMap + 200 * (game.view.vp - 1);
+    a.v[0] -= kOnTheMap + static_cast<int64_t>(game.view.origin_x);
+    a.v[1] -= kOnTheMap + static_cast<int64_t>(game.view.origin_y);
     if (!on_the_map(a.v[0], a.v[1])) a.v[0] = a.v[1] = -1;
     return a;
 }

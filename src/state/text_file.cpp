@@ -236,6 +236,10 @@ void set_write_gate(WriteGate gate) {
     write_gate = gate;
 }
 
+WriteGate current_write_gate() {
+    return write_gate;
+}
+
 bool write_game_file(const std::string& name, const std::string& text) {
     return write_own_file(name, text);
 }

@@ -86,6 +86,8 @@ bool write_own_file(const std::string& name, const std::string& text, bool priva
 // gives the recorded answer back and writes nothing.
 using WriteGate = bool (*)(const std::string& name, const std::string& text);
 void set_write_gate(WriteGate gate);
+// The gate installed now, or none; a gate may hand on to the one it replaces.
+WriteGate current_write_gate();
 // The write the gate stands before: the file of that name, as commit writes it.
 bool write_game_file(const std::string& name, const std::string& text);
 

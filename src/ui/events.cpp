@@ -47,6 +47,17 @@ bool handle_next_event() {
     return true;
 }
 
+void handle_own_event(Services& platform, const EventRecord& e) {
+    if (!receiver) return;
+    Services& was_services = services();
+    const EventRecord was = event;
+    set_services(&platform);
+    event = e;
+    receiver();
+    set_services(&was_services);
+    event = was;
+}
+
 void handle_pending_events() {
     for (int guard = 0; guard < 10000 && handle_next_event(); ++guard) {
     }

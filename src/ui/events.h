@@ -15,6 +15,9 @@ void install_event_receiver(EventReceiver receiver);
 // Takes the next pending event, if any, and hands it to HandleDialogEvent. True when one was
 // handled.
 bool handle_next_event();
+// Hands an event of the window's own (its size, a repaint) to HandleDialogEvent with `platform`
+// answering: a replay's window keeps its own view, and the journal hears nothing of it.
+void handle_own_event(Services& platform, const EventRecord& e);
 // Handles every pending event, then returns.
 void handle_pending_events();
 

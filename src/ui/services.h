@@ -169,6 +169,8 @@ class Services {
     // --- File dialog -----------------------------------------------------------------------
     // Modal. The player picks a file to open; returns its path, or "" when none was chosen.
     virtual std::string choose_file(const std::string& title) = 0;
+    // Shows the folder `path` in the desktop's file manager; nothing where there is none.
+    virtual void open_folder(const std::string& path) { (void)path; }
 
     // --- Events ------------------------------------------------------------------------------
     // Processes pending window messages and hands back the next game event, if any.

@@ -68,8 +68,7 @@ class DisplayTest : public ::testing::Test {
     static void set_view(int hp, int vp) {
         game.view.hp = hp;
         game.view.vp = vp;
-        game.view.hp_last = hp + (W - 44) / 300;
-        game.view.vp_last = vp + (H - 20) / 200;
+        display::compute_view();
     }
     std::vector<DrawOp> ops(const std::string& what,
                             const std::function<bool(const DrawOp&)>& keep = nullptr) const {
@@ -255,13 +254,13 @@ TEST_F(DisplayTest, StatusTextIsShownOnce) {
 }
 
 TEST_F(DisplayTest, RightButtonShowsTheMapPointUnderTheMouse) {
-    set_view(2, 2);
+    set_view(2, 2);  // on 1000 x 700 the view's corner is map point (245, 121), the map's edge
     const struct {
         int buttons;
         bool shown;
     } cases[] = {{2, true}, {3, false}, {1, false}, {0, false}};
     for (const auto& c : cases) {
-        game.mouse = {46 + 212, 21 + 147, c.buttons};
+        game.mouse = {46 + 512 - 245, 21 + 347 - 121, c.buttons};
         platform.clear_ops();
         RedrawRegion(0, 0, W, 20);
         const auto texts = platform.texts("512 - 347");
@@ -309,39 +308,47 @@ TEST_F(DisplayTest, InFlightStripShowsTheDistanceAndIsCopiedAtOnce) {
     }
 }
 
-TEST_F(DisplayTest, TilesBeyondPageFourAreLightGrey) {
-    set_view(4, 3);  // three page columns and one page row lie beyond the map
-    redraw_all();
-    // Page column 4 is tile 4 x (r - 1) + 4 at screen column 1.
-    const int tile_at = index_of("picture", 45, 21);
-    ASSERT_GE(tile_at, 0);
-    EXPECT_EQ(platform.ops[tile_at].pic, game.pictures.tiles[12]);
-    EXPECT_EQ(platform.ops[index_of("picture", 45, 221)].pic, game.pictures.tiles[16]);
-    for (int tx = 2; tx <= 4; ++tx)
-        for (int ty = 1; ty <= 4; ++ty) {
-            const int at = index_of("fill_rect", 300 * tx - 255, 200 * ty - 179);
-            ASSERT_GE(at, 0) << tx << "," << ty;
-            EXPECT_EQ(platform.ops[at].x2, 300 * tx + 45);
-            EXPECT_EQ(platform.ops[at].y2, 200 * ty + 21);
-            EXPECT_EQ(platform.ops[at].color, kLightGrey);
-        }
-    EXPECT_GE(index_of("fill_rect", 45, 421), 0);  // page row 5
-    EXPECT_EQ(index_of("picture", 345, 21), -1);
-}
-
-// View pages left of the map (a state no command produces) show grey, never a stray picture.
-TEST_F(DisplayTest, PagesLeftOfTheMapAreLightGrey) {
-    set_view(-1, 1);
-    redraw_all();
-    for (int tx = 1; tx <= 2; ++tx) {
-        EXPECT_EQ(index_of("picture", 300 * tx - 255, 21), -1) << tx;
-        const int at = index_of("fill_rect", 300 * tx - 255, 21);
-        ASSERT_GE(at, 0) << tx;
-        EXPECT_EQ(platform.ops[at].color, kLightGrey);
+// The view never goes past the map's edge: the tiles fill the window from the view's corner
+// on, and only a window larger than the map shows light grey beyond it.
+TEST_F(DisplayTest, TilesFillTheViewAndLightGreyLiesOnlyBeyondTheMap) {
+    const struct {
+        int w, h, hp, vp;
+        int tile16_x, tile16_y;  // where tile 16 (the map's bottom-right corner) is drawn
+        bool grey;               // light grey beyond the map's right and bottom edges
+        const char* what;
+    } cases[] = {
+        {1000, 700, 4, 3, 1245 - 300 - 245, 821 - 200 - 121, false, "pages past the edge"},
+        {1000, 700, -1, 1, 945, 621, false, "pages left of the map, a state no command makes"},
+        {1000, 700, 1, 1, 945, 621, false, "page 1"},
+        {1500, 1000, 4, 4, 945, 621, true, "a window larger than the map"},
+    };
+    for (const auto& c : cases) {
+        platform.windows[ui::kMainWindow].client = {c.w, c.h};
+        platform.create_offscreen(c.w, c.h);
+        set_view(c.hp, c.vp);
+        platform.clear_ops();
+        RedrawRegion(0, 0, c.w, c.h);
+        const int at = index_of("picture", c.tile16_x, c.tile16_y);
+        ASSERT_GE(at, 0) << c.what;
+        EXPECT_EQ(platform.ops[at].pic, game.pictures.tiles[16]) << c.what;
+        // Every tile once; a grey page only right of and below the map.
+        EXPECT_EQ(ops("picture",
+                      [&](const DrawOp& op) {
+                          for (int n = 1; n <= 16; ++n)
+                              if (op.pic == game.pictures.tiles[n]) return true;
+                          return false;
+                      })
+                      .size(),
+                  16u)
+            << c.what;
+        const auto grey = ops("fill_rect", [](const DrawOp& op) {
+            return op.color == kLightGrey && op.x >= 45 && op.y >= 21 && op.x2 - op.x == 300;
+        });
+        EXPECT_EQ(!grey.empty(), c.grey) << c.what;
+        for (const DrawOp& op : grey)
+            EXPECT_TRUE(op.x >= 1245 || op.y >= 821)
+                << c.what << ": grey at " << op.x << "," << op.y;
     }
-    const int first = index_of("picture", 300 * 3 - 255, 21);
-    ASSERT_GE(first, 0);
-    EXPECT_EQ(platform.ops[first].pic, game.pictures.tiles[1]);
 }
 
 TEST_F(DisplayTest, TilesOfTheFirstPageCoverTheClient) {

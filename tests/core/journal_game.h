@@ -98,9 +98,11 @@ struct PlayedGame {
 };
 
 inline PlayedGame play_recorded_game(uint64_t seed, int human_turns, bool save = true,
-                                     const std::string& file = "") {
+                                     const std::string& file = "",
+                                     ui::Size client = ui::Size{1920, 1080}) {
     PlayedGame played;
     TestPlayer player;
+    player.main_client = client;
     player.human_turns = human_turns;
     player.save_in_first_turn = save;
     journal::Recorder recorder(player, seed, 0x1234, file);

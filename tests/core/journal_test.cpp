@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -347,6 +348,115 @@ TEST_F(JournalTest, BugReportsKeepTheJournal) {
     EXPECT_EQ(journal::keep_bug_report(), "fehlerbericht-3.jnl");
     EXPECT_EQ(ScratchFolder::read_file("fehlerbericht-3.jnl"), closed);
     EXPECT_EQ(ScratchFolder::read_file(state::kJournalFile), closed);
+}
+
+}  // namespace
+
+namespace {
+
+// How a replay ended, in the player's words: turns are named by their number in the game (a
+// journal that goes on from a turn file begins with a later one), and one turn is "1 Zug".
+TEST(ReplayMessage, NamesTheGamesTurnAndCountsInGerman) {
+    using app::ReplayResult;
+    const struct {
+        ReplayResult::Outcome outcome;
+        long checked, turn;
+        int64_t first_turn;
+        bool cut;
+        const char* message;
+    } cases[] = {
+        {ReplayResult::Complete, 1, 2, 1, false, "1 Zug stimmt; das Spiel endet wie im Protokoll."},
+        {ReplayResult::Complete, 0, 1, 1, false,
+         "0 Züge stimmen; das Spiel endet wie im Protokoll."},
+        {ReplayResult::Complete, 3, 4, 5, false,
+         "Alle 3 Züge stimmen; das Spiel endet wie im Protokoll."},
+        {ReplayResult::Differs, 1, 2, 1, false,
+         "Das Spiel weicht in Zug 2 vom Protokoll ab (1 Zug stimmt)."},
+        {ReplayResult::Differs, 0, 1, 2, false,
+         "Das Spiel weicht in Zug 2 vom Protokoll ab (0 Züge stimmen)."},
+        {ReplayResult::Differs, 2, 3, 7, false,
+         "Das Spiel weicht in Zug 9 vom Protokoll ab (2 Züge stimmen)."},
+        {ReplayResult::JournalEnds, 1, 2, 3, true,
+         "1 Zug stimmt; das Protokoll endet in Zug 4 nach Zeile 12 (Byte 345), der Rest ist "
+         "abgeschnitten."},
+        {ReplayResult::JournalEnds, 2, 3, 1, false,
+         "2 Züge stimmen; das Protokoll endet in Zug 3 nach Zeile 12 (Byte 345)."},
+    };
+    for (const auto& c : cases) {
+        ReplayResult r;
+        r.outcome = c.outcome;
+        r.turns_checked = c.checked;
+        r.turn = c.turn;
+        journal::Journal j;
+        j.header.first_turn = c.first_turn;
+        j.cut = c.cut;
+        j.whole_lines = 12;
+        j.whole_bytes = 345;
+        EXPECT_EQ(app::describe(r, j), c.message);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A terrain file of 2400 levels, all of one.
+std::string terrain_of(int level) {
+    std::string text;
+    for (int k = 0; k < 2400; ++k) text += std::to_string(level) + "\r\n";
+    return text;
+}
+
+// A journal replayed where the game's terrain is the one it was played on, missing, or another:
+// only another map is named as such; a missing terrain file is named by its name.
+TEST_F(JournalTest, AMissingTerrainFileIsNamedAndAnotherMapIsRefused) {
+    ScratchFolder::write_file("felder.dat", terrain_of(5));
+    const PlayedGame played = play_recorded_game(3, 1, false);
+    const struct {
+        const char* terrain;  // the folder's felder.dat then; "" none
+        app::ReplayResult::Outcome outcome;
+        const char* message;
+    } cases[] = {
+        {"5", app::ReplayResult::Complete, ""},
+        {"", app::ReplayResult::Refused, "Die Spieldatei felder.dat fehlt in diesem Ordner."},
+        {"6", app::ReplayResult::Refused, "Das Spielprotokoll gehört zu einer anderen Karte."},
+    };
+    for (const auto& c : cases) {
+        std::remove("felder.dat");
+        if (*c.terrain) ScratchFolder::write_file("felder.dat", terrain_of(std::atoi(c.terrain)));
+        const app::ReplayResult r = replay_text(played.journal);
+        EXPECT_EQ(r.outcome, c.outcome) << c.terrain << ": " << r.message;
+        if (*c.message) {
+            EXPECT_EQ(r.message, c.message) << c.terrain;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A journal watched in a window (brontal-replay --show, a turn file's replay) plays in that
+// window's own size: the view scrolls where this window needs it, which may be more or less
+// often than where the game was played, and every turn still holds.
+TEST_F(JournalTest, AWatchedReplayKeepsItsWindowsOwnSize) {
+    const PlayedGame played = play_recorded_game(11, 3, false, "", {616, 386});
+    ASSERT_GE(played.turns, 6);
+    journal::Journal j;
+    std::string reason;
+    ASSERT_TRUE(journal::read_journal(played.journal, j, reason)) << reason;
+    for (const ui::Size size : {ui::Size{616, 386}, ui::Size{1920, 1080}, ui::Size{400, 300}}) {
+        headless::HeadlessServices window;
+        window.record_ops = false;
+        window.main_client = size;
+        const app::ReplayResult r = app::replay_journal(j, window, true, 1000);
+        EXPECT_EQ(r.outcome, app::ReplayResult::Complete)
+            << size.w << "x" << size.h << ": " << r.message;
+        // The whole window was drawn, at its own size.
+        EXPECT_TRUE(std::any_of(window.copies.begin(), window.copies.end(),
+                                [&](const ui::Rect& r) { return r.w == size.w && r.h == size.h; }))
+            << size.w << "x" << size.h;
+    }
 }
 
 }  // namespace

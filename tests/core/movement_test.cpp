@@ -294,32 +294,42 @@ TEST_F(Movement, ARepairIsStoppedOnlyOnYesAndNothingMoves) {
 }
 
 TEST_F(Movement, KeepInViewScrollsByWholePages) {
+    // The view never goes past the map's edge: a page that would show more than is left of the
+    // map stops where the map's last pixels meet the window's edge (origin 1245 - w, 821 - h),
+    // and a page further that shows nothing more is not taken.
     const struct {
         int w, h;     // client size
         int hp, vp;   // pages before
         double x, y;  // map point
         int to_hp, to_vp;
+        double ox, oy;  // the map point at the battlefield's top-left corner then
         bool scrolled;
     } cases[] = {
-        {1000, 700, 1, 1, 400, 400, 1, 1, false},
-        {1000, 700, 1, 1, 1180, 400, 2, 1, true},
-        // The whole cell at the point counts: 626 + 20 > 644 and 401 + 20 > 420.
-        {644, 420, 1, 1, 1180, 780, 4, 4, true},
-        {644, 420, 1, 1, 560, 360, 1, 1, false},  // 606 + 20 <= 644 and 381 + 20 <= 420
+        {1000, 700, 1, 1, 400, 400, 1, 1, 0, 0, false},
+        // Page 2 would end 55 pixels past the map: it shows the map's last 955 columns.
+        {1000, 700, 1, 1, 1180, 400, 2, 1, 245, 0, true},
+        // The whole cell at the point counts: 626 + 20 > 644 and 401 + 20 > 420; page 4 only
+        // shows one column more than page 3, and one row more.
+        {644, 420, 1, 1, 1180, 780, 4, 4, 601, 401, true},
+        {644, 420, 1, 1, 560, 360, 1, 1, 0, 0, false},  // 606 + 20 <= 644 and 381 + 20 <= 420
         // A tank near the bottom of a 630 x 400 window is scrolled to, not left showing its
         // top rows.
-        {614, 384, 1, 1, 100, 360, 1, 2, true},
+        {614, 384, 1, 1, 100, 360, 1, 2, 0, 200, true},
         // The cell's last column and row on the client's edge stay; one pixel more scrolls.
-        {1000, 700, 1, 1, 934, 659, 1, 1, false},
-        {1000, 700, 1, 1, 935, 400, 2, 1, true},
-        {1000, 700, 1, 1, 400, 660, 1, 2, true},
-        {644, 420, 3, 3, 0, 0, 1, 1, true},
+        {1000, 700, 1, 1, 934, 659, 1, 1, 0, 0, false},
+        {1000, 700, 1, 1, 935, 400, 2, 1, 245, 0, true},
+        {1000, 700, 1, 1, 400, 660, 1, 2, 0, 121, true},
+        {644, 420, 3, 3, 0, 0, 1, 1, 0, 0, true},
         // A minimised window has no client area: the view still settles.
-        {0, 0, 1, 1, 400, 400, 2, 3, true},
-        {0, 0, 1, 1, 1e12, -1e12, 4, 1, true},
-        // Points far off the map end on the outermost pages at once.
-        {1000, 700, 1, 1, 1e12, 1e12, 4, 4, true},
-        {1000, 700, 4, 4, -1e12, -1e12, 1, 1, true},
+        {0, 0, 1, 1, 400, 400, 2, 3, 300, 400, true},
+        {0, 0, 1, 1, 1e12, -1e12, 4, 1, 900, 0, true},
+        // Points far off the map end on the last page that shows more of it, at once.
+        {1000, 700, 1, 1, 1e12, 1e12, 2, 2, 245, 121, true},
+        {1000, 700, 4, 4, -1e12, -1e12, 1, 1, 0, 0, true},
+        // A window larger than the map shows all of it from page 1 and never scrolls.
+        {1400, 900, 1, 1, 1180, 780, 1, 1, 0, 0, false},
+        // Its pages all show the same: they stay as they are.
+        {1400, 900, 3, 2, 0, 0, 3, 2, 0, 0, false},
     };
     for (const auto& c : cases) {
         resize(c.w, c.h);
@@ -339,8 +349,8 @@ TEST_F(Movement, KeepInViewScrollsByWholePages) {
         if (c.scrolled) {
             ASSERT_EQ(platform.copies.size(), 1u) << what;
             EXPECT_TRUE(copied({45, 21, c.w, c.h})) << what;
-            EXPECT_EQ(game.view.origin_x, 300 * (c.to_hp - 1)) << what;
-            EXPECT_EQ(game.view.origin_y, 200 * (c.to_vp - 1)) << what;
+            EXPECT_EQ(game.view.origin_x, c.ox) << what;
+            EXPECT_EQ(game.view.origin_y, c.oy) << what;
             EXPECT_EQ(game.view.right, game.view.origin_x + c.w - 44) << what;
             EXPECT_EQ(game.view.bottom, game.view.origin_y + c.h - 20) << what;
             EXPECT_EQ(game.view.hp_last, c.to_hp + (c.w - 44) / 300) << what;

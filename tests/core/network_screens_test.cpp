@@ -211,12 +211,17 @@ TEST_F(LiveGame, APressOnTheMapLandsOnTheSameMapPointInEveryView) {
         {3, 4, 44, 100, 1, 1, 44, 100},   {3, 4, 500, 20, 1, 1, 500, 20},
         {4, 4, 20, 300, 1, 1, 20, 300},
     };
+    // Views of windows small enough that no page goes past the map's edge.
+    const auto view_at = [](int hp, int vp) {
+        state::game.view.hp = hp;
+        state::game.view.vp = vp;
+        state::game.view.origin_x = 300 * (hp - 1);
+        state::game.view.origin_y = 200 * (vp - 1);
+    };
     for (const auto& c : cases) {
-        state::game.view.hp = c.hp;
-        state::game.view.vp = c.vp;
+        view_at(c.hp, c.vp);
         const Answer sent = network::mouse_on_the_map(journal::answer_of({c.x, c.y, 2}));
-        state::game.view.hp = c.whp;
-        state::game.view.vp = c.wvp;
+        view_at(c.whp, c.wvp);
         const Answer landed = network::mouse_in_own_view(sent);
         EXPECT_EQ(landed.v[0], c.wx) << c.x << "," << c.y << " at " << c.hp << "/" << c.vp;
         EXPECT_EQ(landed.v[1], c.wy) << c.x << "," << c.y << " at " << c.hp << "/" << c.vp;

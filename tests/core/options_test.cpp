@@ -86,13 +86,14 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, true},
         {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
         {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, true},
-        {functions, 202, "", {230, 20, 20, 20}, true},
+        {functions, 202, "2", {230, 20, 20, 20}, true},  // a first start: see below
         {functions, 111, "Panzerführer", {260, 25, 90, 20}, true},
-        {functions, 203, "", {230, 50, 20, 20}, true},
+        {functions, 203, "1", {230, 50, 20, 20}, true},
         {functions, 112, "Gegner", {260, 55, 90, 20}, true},
-        {functions, 356, "Rekrut", {245, 80, 108, 20}, true},
-        {functions, 357, "Kanonier", {245, 110, 108, 20}, true},
-        {functions, 358, "Meisterkanonier", {245, 140, 108, 20}, true},
+        {functions, 113, "Stärke der Gegner", {245, 76, 111, 18}, true},
+        {functions, 356, "Rekrut", {245, 96, 108, 20}, true},
+        {functions, 357, "Kanonier", {245, 122, 108, 20}, true},
+        {functions, 358, "Meisterkanonier", {245, 148, 108, 20}, true},
         {functions, 301, " OK ", {200, 180, 64, 32}, true},
         {functions, 302, "Speichern", {100, 180, 66, 32}, true},
     };
@@ -118,6 +119,34 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
     EXPECT_FALSE(platform.windows.at(functions).controls.at(358).style & ui::kStyleGroup);
     EXPECT_TRUE(platform.windows.at(names).controls.at(201).style & ui::kStyleTabStop);
     EXPECT_FALSE(platform.windows.at(names).controls.at(101).style & ui::kStyleTabStop);
+}
+
+// The program functions as the settings lines fill them: a first start (no settings file)
+// offers one "Kanonier" and the two players an empty field gives; what was saved stays.
+TEST_F(Options, TheProgramFunctionsOfAFirstStartOfferAGameAtOnce) {
+    const int win = display::dialog_window(Dialog::ProgramFunction);
+    const struct {
+        const char *line9, *line10, *line12;  // opponents, players, strength as read
+        const char *opponents, *players;      // the fields shown
+        int strength;                         // the strength button shown on
+    } cases[] = {
+        {"", "", "", "1", "2", 2},   {"3", "5", "1", "3", "5", 1}, {"16", "9", "3", "16", "9", 3},
+        {"", "4", "2", "1", "4", 2}, {"2", "", "0", "2", "2", 2},  {"2", "3", "4", "2", "3", 2},
+    };
+    for (const auto& c : cases) {
+        game.settings[9] = c.line9;
+        game.settings[10] = c.line10;
+        game.settings[12] = c.line12;
+        platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
+        dialogs::OpenCommandDialog(Dialog::ProgramFunction);
+        const std::string what = std::string(c.line9) + "/" + c.line10 + "/" + c.line12;
+        EXPECT_EQ(platform.control_text(win, 203), c.opponents) << what;
+        EXPECT_EQ(platform.control_text(win, 202), c.players) << what;
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(platform.check(win, 355 + k), k == c.strength ? 1 : 0) << what << " " << k;
+        platform.close_window(win);
+        game.open.program_function = false;
+    }
 }
 
 TEST_F(Options, DeletingAPlayerMovesTheRowsBelowUp) {

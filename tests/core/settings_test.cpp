@@ -41,11 +41,14 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
     EXPECT_EQ(game.settings_count, 20);
     EXPECT_EQ(game.players.count, 2);
     // The empty mode line shows "Multispieler Modus" on, the only mode that can be chosen: the
-    // player types the number only.
+    // player types the number only. A first start offers two players, one opponent of strength
+    // "Kanonier" for the game against the computer.
     open_dialog();
     EXPECT_EQ(platform.check(win, 352), 1);
     EXPECT_EQ(platform.check(win, 351), 0);
-    EXPECT_EQ(platform.control_text(win, 202), "");
+    EXPECT_EQ(platform.control_text(win, 202), "2");
+    EXPECT_EQ(platform.control_text(win, 203), "1");
+    EXPECT_EQ(platform.check(win, 357), 1);
     platform.set_control_text(win, 202, "4");
     press(302);
     EXPECT_FALSE(game.open.program_function);
@@ -59,10 +62,10 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
                                                    "Start",
                                                    "",
                                                    "",
-                                                   "",
+                                                   "1",
                                                    "4",
                                                    "0",
-                                                   "",
+                                                   "2",
                                                    "",
                                                    "",
                                                    "",
@@ -96,15 +99,17 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     platform.set_control_text(win, 202, "");
     press(301);
     EXPECT_EQ(read_file("panzer.log"), before);
+    // A line 12 that names no strength shows "Kanonier", which " OK " takes.
     const char* const expected[] = {
-        "", "Version 1.02", "1", "drei", "vier", "Start", "Start", "", "", "5", "", "0", "zwölf"};
+        "", "Version 1.02", "1", "drei", "vier", "Start", "Start", "", "", "5", "", "0", "2"};
     for (int i = 1; i <= 12; ++i) EXPECT_EQ(game.settings[i], expected[i]) << "line " << i;
 
-    // "Speichern" writes the twelve lines back, the unused ones as they were read.
+    // "Speichern" writes the twelve lines back, the unused ones as they were read; the empty
+    // player count is shown as the two players it gives.
     open_dialog();
     press(302);
     EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
-                                                   "Start", "", "", "5", "", "0", "zwölf"}));
+                                                   "Start", "", "", "5", "2", "0", "2"}));
 }
 
 TEST_F(SettingsFile, OpponentsAndStrengthGoToLinesNineAndTwelveAndComeBack) {
@@ -112,20 +117,24 @@ TEST_F(SettingsFile, OpponentsAndStrengthGoToLinesNineAndTwelveAndComeBack) {
     write_file("panzer.log", crlf_lines({"Version 1.02", "2", "", "", "", "", "", "", "", "4"}));
     state::read_settings_file();
     open_dialog();
-    EXPECT_EQ(platform.control_text(win, 203), "");
-    for (int id = 356; id <= 358; ++id) EXPECT_EQ(platform.check(win, id), 0) << id;
+    EXPECT_EQ(platform.control_text(win, 203), "1");
+    for (int id = 356; id <= 358; ++id) EXPECT_EQ(platform.check(win, id), id == 357) << id;
     platform.set_check(win, 352, 0);
     platform.set_check(win, 351, 1);
     platform.set_control_text(win, 203, "3");
+    platform.set_check(win, 357, 0);
     platform.set_check(win, 358, 1);
     press(302);
     EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "", "", "Start", "Start",
                                                    "", "", "3", "4", "0", "3"}));
-    // Each strength, read at the next start, is shown and written back as it was.
+    // Each strength, read at the next start, is shown and written back as it was; a line that
+    // names none shows "Kanonier", which is written.
     const struct {
         const char* line12;
-        int on;  // the radio button shown on; 0 none
-    } cases[] = {{"1", 356}, {"2", 357}, {"3", 358}, {"", 0}, {"4", 0}, {"zwölf", 0}};
+        int on;  // the radio button shown on
+        const char* written;
+    } cases[] = {{"1", 356, "1"}, {"2", 357, "2"}, {"3", 358, "3"},
+                 {"", 357, "2"},  {"4", 357, "2"}, {"zwölf", 357, "2"}};
     for (const auto& c : cases) {
         game = state::Game{};
         write_file("panzer.log", crlf_lines({"Version 1.02", "1", "", "", "Start", "Start", "", "",
@@ -137,7 +146,7 @@ TEST_F(SettingsFile, OpponentsAndStrengthGoToLinesNineAndTwelveAndComeBack) {
             EXPECT_EQ(platform.check(win, id), id == c.on ? 1 : 0) << c.line12 << " " << id;
         press(302);
         EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "", "", "Start",
-                                                       "Start", "", "", "7", "4", "0", c.line12}))
+                                                       "Start", "", "", "7", "4", "0", c.written}))
             << c.line12;
     }
 }

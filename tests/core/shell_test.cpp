@@ -10,6 +10,7 @@
 #include "dialogs/dialog_events.h"
 #include "display/picture_message.h"
 #include "draw_record.h"
+#include "display/view.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -236,10 +237,13 @@ TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
         {50, 79, 1, "Höhe: 175m"}, {59, 100, 1, "Höhe: 125m"}, {40, 80, 2, "Höhe: 225m"},
         {59, 99, 2, "Höhe: 225m"},
     };
+    // A window in which page 2 still ends inside the map.
+    platform.windows[ui::kMainWindow].client = {900, 600};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mx) + "," + std::to_string(c.my) + " pages " +
                      std::to_string(c.pages));
         game.view.hp = game.view.vp = c.pages;
+        display::compute_view();
         platform.clear_ops();
         platform.mouse = {46 + c.mx, 21 + c.my, 1};
         app::main_loop_pass();

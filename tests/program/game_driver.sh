@@ -453,7 +453,16 @@ view_map_point() {
     [ $h -gt 4 ] && h=4
     [ $v -gt 4 ] && v=4
     view_page $h $v
-    px=$((cx - (h - 1) * 300 + 46)) py=$((cy - (v - 1) * 200 + 21))
+    # The view never goes past the map's edge: its corner is the page's, at most 1245 - W, 821 - H.
+    local ox=$(((h - 1) * 300)) oy=$(((v - 1) * 200)) mx=$((1245 - CLIENT_W)) my=$((821 - CLIENT_H))
+    [ $mx -lt 0 ] && mx=0
+    [ $my -lt 0 ] && my=0
+    [ $ox -gt $mx ] && ox=$mx
+    [ $oy -gt $my ] && oy=$my
+    px=$((cx - ox + 46)) py=$((cy - oy + 21))
+    # A point on the map's very edge (a crater at y 800) shows by the pixels of its disc within.
+    [ $px -ge $CLIENT_W ] && px=$((CLIENT_W - 1))
+    [ $py -ge $CLIENT_H ] && py=$((CLIENT_H - 1))
 }
 # Fails unless the crater at map point ($1, $2) shows on the battlefield (once it is drawn); $3
 # names the shot. Leaves the crater's client place in $px, $py.

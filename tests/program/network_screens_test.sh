@@ -138,7 +138,11 @@ fire_shell
 save_three "after Jörg's shot"
 joerg_x=$(saved_line "$folder_c" 4424) joerg_y=$(saved_line "$folder_c" 4425)
 echo "Jörg's shell landed at $joerg_x, $joerg_y"
-if [ "${joerg_x%.*}" -gt 0 ] && [ "${joerg_y%.*}" -gt 0 ]; then
+# A shell that left the map lands on its edge: its crater at y 800 or beyond lies past the map's
+# last row, which the view never shows (at the bottom-right corner Jörg's home covers what is
+# left of it); the saved games above hold it alike.
+if [ "${joerg_x%.*}" -gt 0 ] && [ "${joerg_y%.*}" -gt 0 ] && [ "${joerg_x%.*}" -lt 1200 ] &&
+    [ "${joerg_y%.*}" -lt 800 ]; then
     on_watch
     main_window_is "$watch_main"
     sees_crater "$joerg_x" "$joerg_y" "Jörg at the spectator's screen"

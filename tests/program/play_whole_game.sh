@@ -204,13 +204,18 @@ else
     echo "the crater lies off the first view page or under a tank or home; not looked for"
 fi
 
-# Jörg's turn: the view follows his tank to the last pages (4, 4), where his home at
-# (1180, 780) is outlined and his own tank faces right on it.
+# Jörg's turn: the view follows his tank to the last pages (4, 4), which show the map's
+# bottom-right corner at the window's edge (the view never goes past the map: its corner is map
+# point (1245 - W, 821 - H)); there his home at (1180, 780) is outlined and his own tank faces
+# right on it.
 end_turn
 snap
 keep "$wid" jorgs_turn
-shows_picture panzer2.bmp 326 204 || fail "Jörg's turn does not show his tank on his home"
-[ "$(pixel_of 325 210)" = "$dark_red" ] || fail "Jörg's home is not outlined: $(pixel_of 325 210)"
+ox=$((1245 - CLIENT_W)) oy=$((821 - CLIENT_H))
+shows_picture panzer2.bmp $((1180 + 46 - ox)) $((780 + 21 - oy + 3)) ||
+    fail "Jörg's turn does not show his tank on his home"
+[ "$(pixel_of $((1180 + 45 - ox)) $((780 + 21 - oy + 9)))" = "$dark_red" ] ||
+    fail "Jörg's home is not outlined: $(pixel_of $((1180 + 45 - ox)) $((780 + 21 - oy + 9)))"
 # "Mine" in the fire dialog buries a mine under his tank.
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
 fire=$dialog
@@ -278,18 +283,21 @@ printf 'BRONTAL-JOURNAL 1\ngame zz\n' >"$work/damaged.jnl"
 (cd "$work/game" && QT_QPA_PLATFORM=offscreen ./brontal-replay "$journal" --show --speed 50 \
     --picture "$work/replayed.png") >"$work/replay_show.log" 2>&1 ||
     fail "the replay in a window failed: $(tail -n 3 "$work/replay_show.log")"
-# The live client area as the game closed (the column at x 45 keeps whatever an earlier view
-# page left there, on the screen only).
+# The picture is the whole battlefield, 1200 x 800 from the tiles' first column (client 45,
+# map x -1) on; the live battlefield as the game closed (view page 1, Anna's turn) is its
+# top-left part.
+[ "$(identify -format %wx%h "$work/replayed.png")" = 1200x800 ] ||
+    fail "the replay's picture is $(identify -format %wx%h "$work/replayed.png"), not 1200x800"
 convert "$work/at_close.png" -crop "${CLIENT_W}x$CLIENT_H+$MAIN_X+$MAIN_Y" +repage "$work/live.png"
-for region in "45x$CLIENT_H+0+0" "$((CLIENT_W - 46))x$CLIENT_H+46+0"; do
-    live=$(convert "$work/live.png" -crop "$region" +repage -format %# info:)
-    again=$(convert "$work/replayed.png" -crop "$region" +repage -format %# info:)
-    [ "$live" = "$again" ] || {
-        cp "$work/replayed.png" "$shots/replayed.png"
-        cp "$work/live.png" "$shots/live.png"
-        fail "the replay in a window ends in another picture ($shots/replayed.png, live.png)"
-    }
-done
+live=$(convert "$work/live.png" -crop "$((CLIENT_W - 46))x$((CLIENT_H - 21))+46+21" +repage \
+    -format %# info:)
+again=$(convert "$work/replayed.png" -crop "$((CLIENT_W - 46))x$((CLIENT_H - 21))+1+0" +repage \
+    -format %# info:)
+[ "$live" = "$again" ] || {
+    cp "$work/replayed.png" "$shots/replayed.png"
+    cp "$work/live.png" "$shots/live.png"
+    fail "the replay in a window ends in another picture ($shots/replayed.png, live.png)"
+}
 echo "the replay in a window ends in the picture of the live game"
 
 # Started again, "Altes Spiel" resumes Anna's turn as it was saved.

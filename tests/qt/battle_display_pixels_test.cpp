@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/battle_display.h"
+#include "display/view.h"
 #include "platform/qt/qt_services.h"
 #include "state/game.h"
 #include "state/map.h"
@@ -100,8 +101,7 @@ class DisplayPixels : public ::testing::Test {
     static void set_view(int hp, int vp) {
         game.view.hp = hp;
         game.view.vp = vp;
-        game.view.hp_last = hp + (W - 44) / 300;
-        game.view.vp_last = vp + (H - 20) / 200;
+        display::compute_view();
     }
     ui::Color at(int x, int y) {
         platform.set_draw_target(ui::kMainWindow);
@@ -120,13 +120,21 @@ class DisplayPixels : public ::testing::Test {
     std::vector<int> loaded_;
 };
 
-TEST_F(DisplayPixels, TilesBeyondPageFourAreLightGrey) {
-    set_view(4, 1);
-    RedrawRegion(0, 0, W, H);
-    EXPECT_EQ(at(200, 150), kTileColour);  // page 4 at screen column 1
-    EXPECT_EQ(at(344, 150), kTileColour);
-    EXPECT_EQ(at(345, 150), kLightGrey);  // right of the map
-    EXPECT_EQ(at(900, 600), kLightGrey);
+// The view never goes past the map's edge: at page 4 of a 1000 x 700 window the map reaches
+// the window's last column and row, with no light grey beyond it (the bottom-right corner
+// holds Bert's home, light grey itself).
+TEST_F(DisplayPixels, ThePagesOfTheMapsEdgeFillTheWindow) {
+    const struct { int hp, vp; } cases[] = {{4, 1}, {1, 4}, {4, 4}, {3, 3}};
+    for (const auto& c : cases) {
+        set_view(c.hp, c.vp);
+        RedrawRegion(0, 0, W, H);
+        for (const ui::Rect& r :
+             {ui::Rect{46, 21, 1, 1}, ui::Rect{W - 1, 21, 1, 1}, ui::Rect{46, H - 1, 1, 1},
+              ui::Rect{W - 1, H - 30, 1, 1}, ui::Rect{345, 150, 1, 1}, ui::Rect{900, 600, 1, 1}})
+            EXPECT_EQ(at(r.x, r.y), kTileColour)
+                << c.hp << "/" << c.vp << " at " << r.x << "," << r.y;
+        EXPECT_FALSE(any({46, 21, W - 46, 40}, kLightGrey)) << c.hp << "/" << c.vp;
+    }
 }
 
 TEST_F(DisplayPixels, SummitDiscTurnsGreenAfterConquest) {

@@ -27,6 +27,10 @@ class QPushButton;
 
 namespace qtplatform {
 
+// Loads Qt's German translations for its own dialogs and buttons; false where none are
+// installed. Called by the platform when it is made.
+bool load_german_translations();
+
 class EventWatcher;
 struct NetSockets;
 // Deletes the sockets where their type is known (qt_network.cpp).
@@ -114,6 +118,7 @@ class QtServices : public ui::Services {
     int scroll_pos(int win, int id) override;
     void enable_control(int win, int id, bool enabled) override;
     std::string choose_file(const std::string& title) override;
+    void open_folder(const std::string& path) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
     // The box looks as message_box's does but takes no input and keeps none from the other

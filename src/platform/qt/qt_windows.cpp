@@ -4,12 +4,15 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <utility>
 #if defined(__GLIBC__)
@@ -182,6 +185,23 @@ QtServices::QtServices() : watcher_(std::make_unique<EventWatcher>(this)) {
     QThreadPool::globalInstance()->setExpiryTimeout(1000);
     font_ = QApplication::font();
     qApp->installEventFilter(watcher_.get());
+    load_german_translations();
+}
+
+// Qt's own dialogs and buttons (the file dialog of "Zugdatei") speak German as the game does:
+// Debian's qt6-translations-l10n holds them. Without it they stay English. Once a program.
+bool load_german_translations() {
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }
 
 QtServices::~QtServices() {
