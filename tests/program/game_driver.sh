@@ -160,26 +160,44 @@ trace_file() {
 }
 # Remembers where the current game's trace stands: what comes after is the answer to the input
 # that follows. Every helper that gives input marks first.
+# sent_of says what input the helper gave after the mark: "release" for a button that went up,
+# a number for that many keys; the game has taken it once the trace shows it.
+declare -A sent_of=()
 mark() {
     [ -n "${game_pid:-}" ] || return 0
     mark_of[$game_pid]=$(wc -l <"$(trace_file)")
+    sent_of[$game_pid]=
+}
+# Records what input was given since the mark: "release" or a number of keys.
+sent() {
+    [ -n "${game_pid:-}" ] && sent_of[$game_pid]=$1
+    return 0
+}
+# Whether the current game, since the mark, has seen the input sent and waits for the player
+# after the last input it saw (a held button's waits before the release count for nothing); with
+# $1 = input, some input must have come. True once the game has ended.
+waits_after_input() {
+    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
+    local want=${sent_of[$game_pid]:-}
+    awk -v m="${mark_of[$game_pid]:-0}" -v must="${1:-}" -v want="$want" '
+        NR > m && ($1 == "press" || $1 == "release" || $1 == "key") {
+            input = 1; after = 0; if ($1 == "release") released = 1; if ($1 == "key") keys++ }
+        NR > m && $1 == "idle" { after = 1 }
+        END { exit !(after && (must == "" || input) && (want != "release" || released) &&
+            (want !~ /^[0-9]+$/ || keys >= want + 0)) }' "$(trace_file)" && return 0
+    seen="the trace since the mark: $(tail -n +$((${mark_of[$game_pid]:-0} + 1)) "$(trace_file)" |
+        awk '{ printf "%s ", $1 }' | tail -c 120)"
+    return 1
 }
 # Whether the current game, since the mark, saw input and then came to wait for the player again
 # (or has ended).
 input_taken() {
-    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
-    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && ($1 == "press" || $1 == "release" || $1 == "key") { input = 1 }
-        NR > m && input && $1 == "idle" { done = 1 } END { exit !done }' "$(trace_file)" && return 0
-    seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
-    return 1
+    waits_after_input input
 }
-# Whether the current game has come to wait for the player since the mark (or has ended).
+# Whether the current game has come to wait for the player since the mark (after any input it
+# saw since) or has ended.
 waits_since_mark() {
-    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
-    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && $1 == "idle" { done = 1 }
-        END { exit !done }' "$(trace_file)" && return 0
-    seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
-    return 1
+    waits_after_input
 }
 # Waits until the current game has taken the input given since the mark and waits again; $1
 # names the input in the message of a failure.
@@ -272,6 +290,7 @@ click_at() {
     xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
     sleep 0.05
     xdotool mouseup "${4:-1}"
+    sent release
     [ "${3:-}" = - ] || taken "the click at $1, $2"
 }
 # Keys pressed as a player presses them ($@, xdotool's names), then waits until the current game
@@ -279,12 +298,14 @@ click_at() {
 keys() {
     mark
     xdotool key "$@"
+    sent $#
     taken "the keys $*"
 }
 # Text typed as a player types it, then waits until the current game has taken it.
 type_text() {
     mark
     xdotool type --delay 30 "$1"
+    sent "$(LC_ALL=C.UTF-8; echo "${#1}")"
     taken "the text \"$1\""
 }
 # Waits until the window $1 is gone.
@@ -424,6 +445,7 @@ fire_shell() {
         xdotool mousemove $((X + 310)) $((Y + 50)) sleep 0.1 mousedown 1 sleep 0.1
         xdotool mousemove $((X + 310 - drag / 2)) $((Y + 50)) sleep 0.1
         xdotool mousemove $((X + 310 - drag)) $((Y + 50)) sleep 0.1 mouseup 1
+        sent release
         taken "the drag of the direction"
     fi
     geometry_of "$fire"
@@ -489,7 +511,8 @@ open_old_game() {
     title=$(find_window 'Brontal Version 1\.02' is 565x475) ||
         fail "no title window at the second start"
     geometry_of "$title"
-    click_at 70 320
+    # The title window goes with the press: the release reaches no window of the game.
+    click_at 70 320 -
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) ||
         fail "\"Altes Spiel\" opened no main window"
     main_window_is "$wid"
@@ -576,6 +599,7 @@ dismiss_notice() {
     taken "the press on a notice"
     mark
     xdotool mouseup 1
+    sent release
     taken "the release after a notice"
 }
 # Return typed into the window $1 as a player types it: the window gets the keyboard focus and
@@ -585,6 +609,7 @@ press_return_in() {
     xdotool windowfocus --sync "$1" 2>/dev/null
     mark
     xdotool key Return 2>/dev/null
+    sent 1
 }
 # The id of the game's message box ("Brontal", centred on the screen) once one is up; waits up
 # to the deadline.
