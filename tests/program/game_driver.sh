@@ -161,7 +161,8 @@ trace_file() {
 # Remembers where the current game's trace stands: what comes after is the answer to the input
 # that follows. Every helper that gives input marks first.
 # sent_of says what input the helper gave after the mark: "release" for a button that went up,
-# a number for that many keys; the game has taken it once the trace shows it.
+# a number for that many keys let go ("keyup" in the trace, once a key); the game has taken it
+# once the trace shows it.
 declare -A sent_of=()
 mark() {
     [ -n "${game_pid:-}" ] || return 0
@@ -180,8 +181,8 @@ waits_after_input() {
     kill -0 "${game_pid:-0}" 2>/dev/null || return 0
     local want=${sent_of[$game_pid]:-}
     awk -v m="${mark_of[$game_pid]:-0}" -v must="${1:-}" -v want="$want" '
-        NR > m && ($1 == "press" || $1 == "release" || $1 == "key") {
-            input = 1; after = 0; if ($1 == "release") released = 1; if ($1 == "key") keys++ }
+        NR > m && ($1 == "press" || $1 == "release" || $1 == "key" || $1 == "keyup") {
+            input = 1; after = 0; if ($1 == "release") released = 1; if ($1 == "keyup") keys++ }
         NR > m && $1 == "idle" { after = 1 }
         END { exit !(after && (must == "" || input) && (want != "release" || released) &&
             (want !~ /^[0-9]+$/ || keys >= want + 0)) }' "$(trace_file)" && return 0
@@ -322,6 +323,8 @@ gone() {
 ask_to_close() {
     if [ -n "$window_manager" ]; then
         xdotool windowactivate --sync "$1" 2>/dev/null
+        # openbox closes the window that has the keyboard focus.
+        await "$deadline" "the window $1 to get the keyboard focus" has_focus "$1"
         xdotool key alt+F4
     else
         "$close_request" "$1" || fail "the close request could not be sent"
@@ -513,9 +516,11 @@ open_old_game() {
     geometry_of "$title"
     # The title window goes with the press: the release reaches no window of the game.
     click_at 70 320 -
+    sent ""
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) ||
         fail "\"Altes Spiel\" opened no main window"
     main_window_is "$wid"
+    game_waits "with the resumed game"
 }
 
 # Line $1 of the saved game $saved (the game folder's, unless a script names another), without
@@ -722,4 +727,39 @@ title_shown() {
 snap_area() {
     snap
     area_of "$@"
+}
+# Whether the rectangle $1, $2, $3 × $4 of the window at (X, Y) holds exactly $6 pixels of the
+# colour $5 on a fresh screenshot.
+count_is() {
+    snap
+    seen="$(count_colour "$1" "$2" "$3" "$4" "$5") pixels of $5"
+    [ "${seen%% *}" -eq "$6" ]
+}
+# Waits until the rectangle $1, $2, $3 × $4 holds exactly $6 pixels of the colour $5; $7 names
+# them.
+wait_count() {
+    await "$deadline" "${7:-$6 pixels of $5 in $3x$4+$1+$2}" count_is "$@"
+}
+# Whether a fresh screenshot shows the picture file $1 at ($2, $3) of the window at (X, Y) (or
+# its part $4); see shows_picture.
+picture_shown() {
+    snap
+    shows_picture "$@" || { seen="another picture there"; return 1; }
+}
+# Waits until the picture file $2 shows at ($3, $4) of the window at (X, Y) (or its part $5); $1
+# names it.
+wait_picture() {
+    local what=$1
+    shift
+    await "$deadline" "$what" picture_shown "$@"
+}
+# Whether the window $1 has the size $2 (WxH).
+window_size_is() {
+    seen=$(xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p')
+    [ "$seen" = "$2" ]
+}
+# Whether the window $1 has the keyboard focus.
+has_focus() {
+    seen="the focus on $(xdotool getwindowfocus 2>/dev/null)"
+    [ "$seen" = "the focus on $1" ]
 }

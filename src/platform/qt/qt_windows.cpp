@@ -53,6 +53,11 @@ class EventWatcher : public QObject {
             case QEvent::KeyPress:
                 traced("key");
                 return key(obj, static_cast<QKeyEvent*>(ev));
+            case QEvent::KeyRelease:
+                // Once, where it reaches the window: a button of a box pressed with the space
+                // bar acts on it.
+                if (obj->isWindowType()) traced("keyup");
+                break;
             case QEvent::Close:
                 if (int win = frame_id(obj)) {
                     ev->ignore();
