@@ -161,8 +161,9 @@ trace_file() {
 # Remembers where the current game's trace stands: what comes after is the answer to the input
 # that follows. Every helper that gives input marks first.
 # sent_of says what input the helper gave after the mark: "release" for a button that went up,
-# a number for that many keys let go ("keyup" in the trace, once a key); the game has taken it
-# once the trace shows it.
+# a number for that many keys; the game has taken it once the trace shows it. A key let go
+# ("keyup") counts as input too (a box's button pressed with the space bar acts on it), but not
+# as a key: a key that closes its window is let go where the game may not see it.
 declare -A sent_of=()
 mark() {
     [ -n "${game_pid:-}" ] || return 0
@@ -182,7 +183,7 @@ waits_after_input() {
     local want=${sent_of[$game_pid]:-}
     awk -v m="${mark_of[$game_pid]:-0}" -v must="${1:-}" -v want="$want" '
         NR > m && ($1 == "press" || $1 == "release" || $1 == "key" || $1 == "keyup") {
-            input = 1; after = 0; if ($1 == "release") released = 1; if ($1 == "keyup") keys++ }
+            input = 1; after = 0; if ($1 == "release") released = 1; if ($1 == "key") keys++ }
         NR > m && $1 == "idle" { after = 1 }
         END { exit !(after && (must == "" || input) && (want != "release" || released) &&
             (want !~ /^[0-9]+$/ || keys >= want + 0)) }' "$(trace_file)" && return 0
