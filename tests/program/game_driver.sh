@@ -117,7 +117,7 @@ fresh_game_folder() {
 }
 
 # Each game started writes a trace of its own (the game's BRONTAL_TRACE_FILE): a line "press",
-# "release" or "key" for each input it sees, and "idle" whenever it has done all it can and waits for the
+# "release", "key" or "keyup" for each input it sees, and "idle" whenever it has done all it can and waits for the
 # player. trace_of names the file of each game's process, mark_of the length it had when the
 # test last gave that game input.
 declare -A trace_of=() mark_of=()
@@ -158,13 +158,13 @@ poll() {
 trace_file() {
     echo "${trace_of[${game_pid:-none}]:-/dev/null}"
 }
-# Remembers where the current game's trace stands: what comes after is the answer to the input
-# that follows. Every helper that gives input marks first.
 # sent_of says what input the helper gave after the mark: "release" for a button that went up,
 # a number for that many keys; the game has taken it once the trace shows it. A key let go
 # ("keyup") counts as input too (a box's button pressed with the space bar acts on it), but not
 # as a key: a key that closes its window is let go where the game may not see it.
 declare -A sent_of=()
+# Remembers where the current game's trace stands: what comes after is the answer to the input
+# that follows. Every helper that gives input marks first.
 mark() {
     [ -n "${game_pid:-}" ] || return 0
     mark_of[$game_pid]=$(wc -l <"$(trace_file)")
