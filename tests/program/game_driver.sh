@@ -117,9 +117,9 @@ fresh_game_folder() {
 }
 
 # Each game started writes a trace of its own (the game's BRONTAL_TRACE_FILE): a line "press",
-# "release", "key" or "keyup" for each input it sees, and "idle" whenever it has done all it can and waits for the
-# player. trace_of names the file of each game's process, mark_of the length it had when the
-# test last gave that game input.
+# "release", "key" or "keyup" for each input it sees, and "idle" whenever it has done all it can
+# and waits for the player. trace_of names the file of each game's process, mark_of the length
+# it had when the test last gave that game input.
 declare -A trace_of=() mark_of=()
 games_started=0
 start_game() {
