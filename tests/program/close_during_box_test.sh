@@ -21,8 +21,7 @@ sed -i '15s/.*/0\r/;65s/.*/0\r/' "$saved"  # the fuel of both players
 
 # Resumed, the first end of turn lets the computer players play on and on.
 open_old_game
-sleep 0.5
-click_at 22 323 0.05
+click_at 22 323 -
 box_window >/dev/null || fail "no message box came up in the computer players' turns"
 close_game "$wid"
 echo "PASS: the close request during a message box ended the game with status 0"

@@ -43,11 +43,12 @@ answer_second_button() {
     local box
     box=$(box_window) || fail "no message box $1"
     xdotool windowfocus --sync "$box" 2>/dev/null
-    xdotool key Tab 2>/dev/null
-    sleep 0.2
+    keys Tab
+    # The button acts once the space bar is let go; the game then goes on without the box.
+    mark
     xdotool key space 2>/dev/null
+    sent 1
     gone "$box" || fail "the message box $1 stays after its second button"
-    sleep 0.3
 }
 dark_red="srgb(192,0,0)"
 
@@ -76,33 +77,35 @@ capital=$(cell 1 5)
 wage=$(cell 1 45)
 
 open_old_game
-sleep 1
-snap
 keep_shot() {
     convert "$work/now.png" -crop "${MAIN_W}x$MAIN_H+$MAIN_X+$MAIN_Y" +repage "$shots/$1.png"
 }
+wait_picture "Carl's own tank at (300, 100) in his turn" panzer2.bmp 346 124
 keep_shot carls_turn
-shows_picture panzer2.bmp 346 124 || fail "Carl's own tank is not at (300, 100) in his turn"
 strip_carl=$(area_of 0 0 $((CLIENT_W / 2)) 20)
 
 # The pad's right arrow: onto the mine. Its notice (which the press that drove the tank may
 # already have hidden), "Mist", then "Ausscheiden".
 load_notice_areas
-click_at 33 80 0.5
-for _ in $(seq 40); do
-    [ -n "$(window_now Brontal)" ] && break
+# Whether the game waits for the player with a message box up; a notice of the damage shown
+# meanwhile is dismissed.
+box_after_mine() {
+    waits_since_mark || return 1
+    [ -n "$(window_now Brontal)" ] && return 0
     snap
     [ "$(notice_on_screen)" = 2 ] && dismiss_notice
-    sleep 0.2
-done
+    seen="no message box"
+    return 1
+}
+click_at 33 80 -
+await "$deadline" "a message box after the move onto the mine" box_after_mine
 answer_box "\"Dich hat es endgültig erwischt\""
 answer_second_button "\"Carl, wie soll es weitergehen?\""
 settle
-snap
-keep_shot after_ausscheiden
 # Anna's turn: her own tank, her home outlined, and the strip no longer Carl's.
-shows_picture panzer2.bmp 146 124 || fail "after \"Ausscheiden\" of the last row it is not Anna's turn"
-[ "$(pixel_of 45 30)" = "$dark_red" ] || fail "Anna's home is not outlined after \"Ausscheiden\""
+wait_picture "Anna's tank in her turn after \"Ausscheiden\" of the last row" panzer2.bmp 146 124
+keep_shot after_ausscheiden
+wait_pixel 45 30 "$dark_red" "Anna's home outlined after \"Ausscheiden\""
 [ "$(area_of 0 0 $((CLIENT_W / 2)) 20)" != "$strip_carl" ] ||
     fail "the status strip still shows Carl after \"Ausscheiden\""
 for x in 300 320; do
@@ -122,14 +125,12 @@ cp "$saved" "$work/after_ausscheiden.dat"
 # Anna's tank is left.
 back_to_main
 open_command_dialog 350 Optionen 178x245 88 122
-click_at 85 25 0.05
+click_at 85 25
 gone "$dialog" || fail "the options dialog stays after \"Spieler löschen\""
 back_to_main
-sleep 0.5
-snap
+wait_picture "Bert's tank in his turn after \"Spieler löschen\"" panzer2.bmp 246 124
 keep_shot after_spieler_loeschen
 shows_map_at 100 100 || fail "a picture of Anna's tank is left after \"Spieler löschen\""
-shows_picture panzer2.bmp 246 124 || fail "Bert does not hold the turn after \"Spieler löschen\""
 close_game "$wid"
 
 # Started again, the game saved after "Ausscheiden" shows what the screen showed then.

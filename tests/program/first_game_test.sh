@@ -40,10 +40,10 @@ keep() {
 depots=0
 pad() {
     case $1 in
-    right) X=$MAIN_X Y=$MAIN_Y click_at 33 80 0.2 ;;
-    down) X=$MAIN_X Y=$MAIN_Y click_at 22 95 0.2 ;;
+    right) X=$MAIN_X Y=$MAIN_Y click_at 33 80 - ;;
+    down) X=$MAIN_X Y=$MAIN_Y click_at 22 95 - ;;
     esac
-    settle 1  # a depot's or the summit's notice comes as soon as the move is done
+    settle  # a depot's or the summit's notice comes as soon as the move is done
     case " $notices " in *" 6 "*) depots=$((depots + 1)) ;; esac
     case " $notices " in *" 4 "*) summit_notices=$((summit_notices + 1)) ;; esac
 }
@@ -51,36 +51,33 @@ pad() {
 # 1. and 11. The title; without a saved game "Altes Spiel" answers and the title stays.
 start_game
 title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window"
-sleep 0.5
 geometry_of "$title"
-click_at 70 320 0.05
+title_shown
+click_at 70 320
 answer_box "\"Kein altes Spiel gefunden!\""
 kill -0 "$game_pid" || fail "the game ended at \"Altes Spiel\""
 # 2. and 3. "Neustart", "2" and " OK ", Anna and Ben.
 pick_mode=no new_game Anna Ben
-snap
-keep battlefield
 # 4. Anna's tank faces right on her home; the overview shows a yellow and a blue tank.
-shows_picture panzer2.bmp 46 24 || fail "Anna's tank is not in the top-left corner"
-click_at 22 283 0.6
-snap
-keep overview
+wait_picture "Anna's tank in the top-left corner" panzer2.bmp 46 24
+keep battlefield
+click_at 22 283
 for colour in "rgb(255,255,0)" "rgb(0,0,255)"; do
-    marks=$(count_colour $((CLIENT_W - 300)) $((CLIENT_H - 200)) 300 200 "$colour")
-    [ "$marks" -eq 25 ] || fail "the overview shows $marks pixels of $colour, not one tank's mark"
+    wait_count $((CLIENT_W - 300)) $((CLIENT_H - 200)) 300 200 "$colour" 25 \
+        "the overview to show one tank's mark of $colour"
 done
-click_at 22 283 0.6
+keep overview
+click_at 22 283
 # 5. The red dot of summit 1 at map point (220, 360), shown at client (275, 391).
-[ "$(pixel 275 391)" = "srgb(255,0,0)" ] || fail "no red dot at summit 1: $(pixel_of 275 391)"
+wait_pixel 275 391 "srgb(255,0,0)" "the red dot of summit 1"
 
 # 6. Ten moves right; the next one is refused.
 summit_notices=0
 for _ in $(seq 10); do pad right; done
-X=$MAIN_X Y=$MAIN_Y click_at 33 80 0.05
+X=$MAIN_X Y=$MAIN_Y click_at 33 80
 answer_box "\"Du bist schon weit genug gefahren!\""
-snap
+wait_picture "Anna's tank ten cells right of her home" panzer2.bmp 246 24
 keep first_turn
-shows_picture panzer2.bmp 246 24 || fail "Anna's tank is not ten cells right of her home"
 # 7. Anna and Ben end their turns.
 end_turn
 end_turn
@@ -125,12 +122,6 @@ fi
 echo "saved: X----, 7 turns, 293 points, $fuel litres"
 close_game "$wid"
 # 11. "Altes Spiel" resumes it.
-start_game
-title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window at the resume"
-sleep 0.5
-geometry_of "$title"
-click_at 70 320 0.05
-wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "\"Altes Spiel\" opened no main window"
-main_window_is "$wid"
+open_old_game
 close_game "$wid"
 echo "PASS: the README's first game reached summit 1, conquered it, saved and resumed it"

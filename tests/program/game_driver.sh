@@ -117,9 +117,9 @@ fresh_game_folder() {
 }
 
 # Each game started writes a trace of its own (the game's BRONTAL_TRACE_FILE): a line "press",
-# "release" or "key" for each input it sees, and "idle" whenever it has done all it can and waits for the
-# player. trace_of names the file of each game's process, mark_of the length it had when the
-# test last gave that game input.
+# "release", "key" or "keyup" for each input it sees, and "idle" whenever it has done all it can
+# and waits for the player. trace_of names the file of each game's process, mark_of the length
+# it had when the test last gave that game input.
 declare -A trace_of=() mark_of=()
 games_started=0
 start_game() {
@@ -158,28 +158,48 @@ poll() {
 trace_file() {
     echo "${trace_of[${game_pid:-none}]:-/dev/null}"
 }
+# sent_of says what input the helper gave after the mark: "release" for a button that went up,
+# a number for that many keys; the game has taken it once the trace shows it. A key let go
+# ("keyup") counts as input too (a box's button pressed with the space bar acts on it), but not
+# as a key: a key that closes its window is let go where the game may not see it.
+declare -A sent_of=()
 # Remembers where the current game's trace stands: what comes after is the answer to the input
 # that follows. Every helper that gives input marks first.
 mark() {
     [ -n "${game_pid:-}" ] || return 0
     mark_of[$game_pid]=$(wc -l <"$(trace_file)")
+    sent_of[$game_pid]=
+}
+# Records what input was given since the mark: "release" or a number of keys.
+sent() {
+    [ -n "${game_pid:-}" ] && sent_of[$game_pid]=$1
+    return 0
+}
+# Whether the current game, since the mark, has seen the input sent and waits for the player
+# after the last input it saw (a held button's waits before the release count for nothing); with
+# $1 = input, some input must have come. True once the game has ended.
+waits_after_input() {
+    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
+    local want=${sent_of[$game_pid]:-}
+    awk -v m="${mark_of[$game_pid]:-0}" -v must="${1:-}" -v want="$want" '
+        NR > m && ($1 == "press" || $1 == "release" || $1 == "key" || $1 == "keyup") {
+            input = 1; after = 0; if ($1 == "release") released = 1; if ($1 == "key") keys++ }
+        NR > m && $1 == "idle" { after = 1 }
+        END { exit !(after && (must == "" || input) && (want != "release" || released) &&
+            (want !~ /^[0-9]+$/ || keys >= want + 0)) }' "$(trace_file)" && return 0
+    seen="the trace since the mark: $(tail -n +$((${mark_of[$game_pid]:-0} + 1)) "$(trace_file)" |
+        awk '{ printf "%s ", $1 }' | tail -c 120)"
+    return 1
 }
 # Whether the current game, since the mark, saw input and then came to wait for the player again
 # (or has ended).
 input_taken() {
-    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
-    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && ($1 == "press" || $1 == "release" || $1 == "key") { input = 1 }
-        NR > m && input && $1 == "idle" { done = 1 } END { exit !done }' "$(trace_file)" && return 0
-    seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
-    return 1
+    waits_after_input input
 }
-# Whether the current game has come to wait for the player since the mark (or has ended).
+# Whether the current game has come to wait for the player since the mark (after any input it
+# saw since) or has ended.
 waits_since_mark() {
-    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
-    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && $1 == "idle" { done = 1 }
-        END { exit !done }' "$(trace_file)" && return 0
-    seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
-    return 1
+    waits_after_input
 }
 # Waits until the current game has taken the input given since the mark and waits again; $1
 # names the input in the message of a failure.
@@ -272,6 +292,7 @@ click_at() {
     xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
     sleep 0.05
     xdotool mouseup "${4:-1}"
+    sent release
     [ "${3:-}" = - ] || taken "the click at $1, $2"
 }
 # Keys pressed as a player presses them ($@, xdotool's names), then waits until the current game
@@ -279,12 +300,14 @@ click_at() {
 keys() {
     mark
     xdotool key "$@"
+    sent $#
     taken "the keys $*"
 }
 # Text typed as a player types it, then waits until the current game has taken it.
 type_text() {
     mark
     xdotool type --delay 30 "$1"
+    sent "$(LC_ALL=C.UTF-8; echo "${#1}")"
     taken "the text \"$1\""
 }
 # Waits until the window $1 is gone.
@@ -301,6 +324,8 @@ gone() {
 ask_to_close() {
     if [ -n "$window_manager" ]; then
         xdotool windowactivate --sync "$1" 2>/dev/null
+        # openbox closes the window that has the keyboard focus.
+        await "$deadline" "the window $1 to get the keyboard focus" has_focus "$1"
         xdotool key alt+F4
     else
         "$close_request" "$1" || fail "the close request could not be sent"
@@ -424,6 +449,7 @@ fire_shell() {
         xdotool mousemove $((X + 310)) $((Y + 50)) sleep 0.1 mousedown 1 sleep 0.1
         xdotool mousemove $((X + 310 - drag / 2)) $((Y + 50)) sleep 0.1
         xdotool mousemove $((X + 310 - drag)) $((Y + 50)) sleep 0.1 mouseup 1
+        sent release
         taken "the drag of the direction"
     fi
     geometry_of "$fire"
@@ -498,10 +524,13 @@ open_old_game() {
     title=$(find_window 'Brontal Version 1\.02' is 565x475) ||
         fail "no title window at the second start"
     geometry_of "$title"
-    click_at 70 320
+    # The title window goes with the press: the release reaches no window of the game.
+    click_at 70 320 -
+    sent ""
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) ||
         fail "\"Altes Spiel\" opened no main window"
     main_window_is "$wid"
+    game_waits "with the resumed game"
 }
 
 # Line $1 of the saved game $saved (the game folder's, unless a script names another), without
@@ -585,6 +614,7 @@ dismiss_notice() {
     taken "the press on a notice"
     mark
     xdotool mouseup 1
+    sent release
     taken "the release after a notice"
 }
 # Return typed into the window $1 as a player types it: the window gets the keyboard focus and
@@ -594,6 +624,7 @@ press_return_in() {
     xdotool windowfocus --sync "$1" 2>/dev/null
     mark
     xdotool key Return 2>/dev/null
+    sent 1
 }
 # The id of the game's message box ("Brontal", centred on the screen) once one is up; waits up
 # to the deadline.
@@ -706,4 +737,39 @@ title_shown() {
 snap_area() {
     snap
     area_of "$@"
+}
+# Whether the rectangle $1, $2, $3 × $4 of the window at (X, Y) holds exactly $6 pixels of the
+# colour $5 on a fresh screenshot.
+count_is() {
+    snap
+    seen="$(count_colour "$1" "$2" "$3" "$4" "$5") pixels of $5"
+    [ "${seen%% *}" -eq "$6" ]
+}
+# Waits until the rectangle $1, $2, $3 × $4 holds exactly $6 pixels of the colour $5; $7 names
+# them.
+wait_count() {
+    await "$deadline" "${7:-$6 pixels of $5 in $3x$4+$1+$2}" count_is "$@"
+}
+# Whether a fresh screenshot shows the picture file $1 at ($2, $3) of the window at (X, Y) (or
+# its part $4); see shows_picture.
+picture_shown() {
+    snap
+    shows_picture "$@" || { seen="another picture there"; return 1; }
+}
+# Waits until the picture file $2 shows at ($3, $4) of the window at (X, Y) (or its part $5); $1
+# names it.
+wait_picture() {
+    local what=$1
+    shift
+    await "$deadline" "$what" picture_shown "$@"
+}
+# Whether the window $1 has the size $2 (WxH).
+window_size_is() {
+    seen=$(xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p')
+    [ "$seen" = "$2" ]
+}
+# Whether the window $1 has the keyboard focus.
+has_focus() {
+    seen="the focus on $(xdotool getwindowfocus 2>/dev/null)"
+    [ "$seen" = "the focus on $1" ]
 }

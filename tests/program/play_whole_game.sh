@@ -46,54 +46,47 @@ dark_red="srgb(192,0,0)"
 start_game
 new_game Anna "Jörg:4"
 [ "${WIDTH}x$HEIGHT" = 630x400 ] || fail "the main window is ${WIDTH}x$HEIGHT, not 630x400"
-snap
-keep "$wid" battlefield
 # The map fills the battlefield; Anna's own tank faces right on her home (0, 0), shown from
 # client (46, 21), which is outlined dark red in her turn.
+wait_picture "Anna's tank on her home" panzer2.bmp 46 24
+keep "$wid" battlefield
 colours=$(colours_in 46 21 $((CLIENT_W - 46)) $((CLIENT_H - 21)))
 [ "$colours" -gt 200 ] || fail "the battlefield shows only $colours colours"
-shows_picture panzer2.bmp 46 24 || fail "Anna's tank is not on her home"
-[ "$(pixel_of 45 30)" = "$dark_red" ] || fail "Anna's home is not outlined: $(pixel_of 45 30)"
+wait_pixel 45 30 "$dark_red" "Anna's home outlined"
 
 # The overview map (button 7) marks each tank with a 5 x 5 square in its group's colour:
 # yellow for Anna, who kept the preselected group, and white for Jörg, as for every group but
 # yellow and blue.
-click_at 22 283 0.4
-snap
+click_at 22 283
 for colour in "rgb(255,255,0)" "rgb(255,255,255)"; do
-    marks=$(count_colour $((CLIENT_W - 300)) $((CLIENT_H - 200)) 300 200 "$colour")
-    [ "$marks" -eq 25 ] || fail "the overview shows $marks pixels of $colour, not one tank's mark"
+    wait_count $((CLIENT_W - 300)) $((CLIENT_H - 200)) 300 200 "$colour" 25 \
+        "the overview to show one tank's mark of $colour"
 done
-click_at 22 283 0.4
+click_at 22 283
 
 # The direction pad: right, down, down; the tank faces where it drove.
 click_at 33 80
-snap
-shows_picture panzer2.bmp 66 24 || fail "the pad's right arrow did not drive the tank right"
+wait_picture "the pad's right arrow to drive the tank right" panzer2.bmp 66 24
 shows_picture panzer2.bmp 46 24 && fail "the tank is still on its home"
 # A move repaints the cell it leaves at each of its ten steps, so after a move down the last
 # two rows of the picture show only at the next repaint of the cell.
 click_at 22 95
 click_at 22 95
-snap
-shows_picture panzer3.bmp 68 63 14x16+0+0 ||
-    fail "the pad's down arrow did not drive the tank two cells down"
+wait_picture "the pad's down arrow to drive the tank two cells down" panzer3.bmp 68 63 14x16+0+0
 # A right click on the map buries a mine under the tank at (20, 40).
-click_at 300 200 0.4 3
+click_at 300 200 "" 3
 
 # The fire dialog, centred on the client area, dark red.
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
 fire=$dialog
 # One press in the elevation bar's trough left of the thumb (45 to 40 degrees), one on the
 # charge bar's right arrow (15 to 16 kg).
-click_at 250 20 0.3
-click_at 382 80 0.3
-snap
+click_at 250 20
+click_at 382 80
+wait_pixel 445 185 "$dark_red" "the fire dialog's dark red"
 keep "$fire" fire_dialog
-[ "$(pixel_of 445 185)" = "$dark_red" ] || fail "the fire dialog is not dark red: $(pixel_of 445 185)"
 back_to_main
-snap
-shows_picture panzer3.bmp 68 63 || fail "the tank is not drawn whole after the fire dialog opened"
+wait_picture "the tank drawn whole after the fire dialog opened" panzer3.bmp 68 63
 strip_before=$(area_of 0 0 "$CLIENT_W" 20)
 # While the shell flies the status strip shows its height above the ground. Screenshots of the
 # strip are taken all along the shot; whether one falls into the flight depends on the
@@ -108,13 +101,13 @@ strip_before=$(area_of 0 0 "$CLIENT_W" 20)
 ) &
 strip_pid=$!
 geometry_of "$fire"
-click_at 395 140 0.1
-gone "$fire" || fail "the fire dialog stays after \"Feuer\""
-back_to_main
-sleep 1.5
+# The shell flies, lands and its effects are told before the game waits again.
+click_at 395 140 -
+settle
 rm "$work/flying"
 wait "$strip_pid"
-settle
+gone "$fire" || fail "the fire dialog stays after \"Feuer\""
+back_to_main
 snap
 strip_after=$(area_of 0 0 "$CLIENT_W" 20)
 flight=0 frames=0
@@ -129,13 +122,11 @@ echo "the shell's flight shows in $flight of $frames screenshots of the status s
 # the fuel bar's right arrow (1 l); "Bestellen" and the delivery time's message box.
 open_command_dialog 120 'Materialestellung aufgeben' 465x341 233 171
 order=$dialog
-click_at 295 60 0.3
-click_at 312 210 0.3
-snap
+click_at 295 60
+click_at 312 210
+wait_pixel 455 330 "srgb(192,192,192)" "the order dialog's light grey"
 keep "$order" order_dialog
-[ "$(pixel_of 455 330)" = "srgb(192,192,192)" ] ||
-    fail "the order dialog is not light grey: $(pixel_of 455 330)"
-click_at 165 281 0.05
+click_at 165 281
 answer_box "with the delivery time"
 gone "$order" || fail "the order dialog stays after \"Bestellen\""
 back_to_main
@@ -144,14 +135,12 @@ back_to_main
 # list and the 50 ranks in the right one.
 open_command_dialog 240 'Die Highscoreliste' 551x374 275 187
 scores=$dialog
-snap
+wait_pixel 5 5 "srgb(255,255,192)" "the high-score dialog's light yellow"
 keep "$scores" high_scores
-[ "$(pixel_of 5 5)" = "srgb(255,255,192)" ] ||
-    fail "the high-score dialog is not light yellow: $(pixel_of 5 5)"
 for left in 10 280; do
     [ "$(colours_in $((left + 4)) 64 230 212)" -gt 2 ] || fail "the list at x $left shows no text"
 done
-click_at 502 316 0.05
+click_at 502 316
 gone "$scores" || fail "the high-score dialog stays after \"Ok\""
 back_to_main
 
@@ -198,8 +187,7 @@ echo "the shell landed at $crater_x, $crater_y"
 if [ "$cx" -gt 0 ] && [ "$cx" -lt 300 ] && [ "$cy" -gt 0 ] && [ "$cy" -lt 200 ] &&
     { [ "$cx" -lt 17 ] || [ "$cx" -gt 40 ] || [ "$cy" -lt 37 ] || [ "$cy" -gt 60 ]; } &&
     { [ "$cx" -gt 22 ] || [ "$cy" -gt 22 ]; }; then
-    [ "$(pixel_of $((cx + 46)) $((cy + 21)))" = "srgb(70,70,20)" ] ||
-        fail "no crater at client $((cx + 46)),$((cy + 21)): $(pixel_of $((cx + 46)) $((cy + 21)))"
+    wait_pixel $((cx + 46)) $((cy + 21)) "srgb(70,70,20)" "the crater at client $((cx + 46)),$((cy + 21))"
 else
     echo "the crater lies off the first view page or under a tank or home; not looked for"
 fi
@@ -209,17 +197,15 @@ fi
 # point (1245 - W, 821 - H)); there his home at (1180, 780) is outlined and his own tank faces
 # right on it.
 end_turn
-snap
-keep "$wid" jorgs_turn
 ox=$((1245 - CLIENT_W)) oy=$((821 - CLIENT_H))
-shows_picture panzer2.bmp $((1180 + 46 - ox)) $((780 + 21 - oy + 3)) ||
-    fail "Jörg's turn does not show his tank on his home"
-[ "$(pixel_of $((1180 + 45 - ox)) $((780 + 21 - oy + 9)))" = "$dark_red" ] ||
-    fail "Jörg's home is not outlined: $(pixel_of $((1180 + 45 - ox)) $((780 + 21 - oy + 9)))"
+wait_picture "Jörg's turn to show his tank on his home" panzer2.bmp \
+    $((1180 + 46 - ox)) $((780 + 21 - oy + 3))
+wait_pixel $((1180 + 45 - ox)) $((780 + 21 - oy + 9)) "$dark_red" "Jörg's home outlined"
+keep "$wid" jorgs_turn
 # "Mine" in the fire dialog buries a mine under his tank.
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
 fire=$dialog
-click_at 285 140 0.05
+click_at 285 140
 gone "$fire" || fail "the fire dialog stays after \"Mine\""
 back_to_main
 
@@ -229,12 +215,12 @@ case " $notices " in
 *" 1 "*) ;;
 *) fail "no delivery notice at the start of Anna's turn" ;;
 esac
-snap
-shows_picture panzer3.bmp 68 63 || fail "Anna's turn does not show her tank again"
-[ "$(pixel_of 45 30)" = "$dark_red" ] || fail "Anna's home is not outlined again"
+wait_picture "Anna's turn to show her tank again" panzer3.bmp 68 63
+wait_pixel 45 30 "$dark_red" "Anna's home outlined again"
 
 before_save=$(client_picture)
 cp "$work/client.png" "$work/saved.png"
+strip_unsaved=$(area_of 0 0 "$CLIENT_W" 20 "$work/client.png")
 save_game
 expect_cell 1 10 489 "Anna's powder after the delivery"
 expect_cell 1 11 9 "Anna's shells after the delivery"
@@ -251,8 +237,9 @@ expect_line 4466 0 "as the shots of the new turn"
 cp "$saved" "$work/first_save.dat"
 cp "$saved" "$shots/sp_stand.dat"
 # The screen as the game closes ("Spiel gespeichert" in the strip): where its replay must end.
-sleep 0.5
-import -window root "$work/at_close.png" || fail "no screenshot"
+expected=$strip_unsaved
+wait_output not "the status strip to say \"Spiel gespeichert\"" snap_area 0 0 "$CLIENT_W" 20
+cp "$work/now.png" "$work/at_close.png"
 close_game "$wid"
 echo "the game ended with status 0 on the close request"
 

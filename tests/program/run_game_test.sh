@@ -25,6 +25,9 @@ fresh_game_folder
 
 start_game
 new_game Anna "Bert, der Zweite" Cleo
+dark_red="srgb(192,0,0)"
+# The picture of the turn's start, once the battlefield is drawn with player 1's home outlined.
+wait_pixel 45 30 "$dark_red" "player 1's home outlined dark red on the new battlefield"
 start=$work/start.png
 import -window root "$start" || fail "no screenshot"
 screen_colours=$(convert "$start" -format %k info:)
@@ -32,50 +35,53 @@ window_colours=$(convert "$start" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -form
 echo "screenshot: $screen_colours colours, $window_colours in the window"
 [ "$screen_colours" -gt 1 ] || fail "the screen is all one colour"
 [ "$window_colours" -gt 1 ] || fail "the window is all one colour"
-dark_red="srgb(192,0,0)"
 
 # The overview map (button 7) marks each tank with a 5 x 5 square in the colour of its group:
 # yellow, blue and white, as the names dialogs preselected them for the three players.
-click_at 22 283 0.6
-snap
+click_at 22 283
 for colour in "rgb(255,255,0)" "rgb(0,0,255)" "rgb(255,255,255)"; do
-    marks=$(count_colour $((WIDTH - 300)) $((HEIGHT - 200)) 300 200 "$colour")
-    [ "$marks" -eq 25 ] || fail "the overview shows $marks pixels of $colour, not one tank's mark"
+    wait_count $((WIDTH - 300)) $((HEIGHT - 200)) 300 200 "$colour" 25 \
+        "the overview to show one tank's mark of $colour"
 done
-click_at 22 283 0.6
+click_at 22 283
 
 # Player 1's home (0, 0) is outlined dark red at client (45, 21) while it is player 1's turn.
-[ "$(pixel 45 30)" = "$dark_red" ] || fail "player 1's home is not outlined dark red: $(pixel_of 45 30)"
-# Two quick clicks on the direction pad's right arrow drive the tank two cells to the right.
+wait_pixel 45 30 "$dark_red" "player 1's home outlined dark red after the overview"
+# Two quick clicks on the direction pad's right arrow drive the tank two cells to the right:
+# the second comes while the first move is under way.
 tank_before=$(area_of 86 21 20 20 "$start")
-click_at 33 80 0.05
+click_at 33 80 -
 click_at 33 80
-snap
+expected=$tank_before
+wait_output not "the tank to arrive two cells to the right" snap_area 86 21 20 20
 tank_after=$(area_of 86 21 20 20)
-[ "$tank_before" != "$tank_after" ] || fail "the tank did not arrive two cells to the right"
-[ "$(area_of 46 21 20 20)" != "$(area_of 46 21 20 20 "$start")" ] ||
-    fail "the tank is still on its home cell"
+expected=$(area_of 46 21 20 20 "$start")
+wait_output not "the tank to leave its home cell" snap_area 46 21 20 20
 # The Down arrow key on the game window drives the tank one cell down, as the pad's down arrow
 # does: it leaves client (86, 21) for (86, 41).
 row_before=$(area_of 86 41 20 20)
+mark
 xdotool key --window "$wid" Down
-sleep 0.4
-snap
-[ "$row_before" != "$(area_of 86 41 20 20)" ] || fail "the Down key did not bring the tank to the cell below"
-[ "$(area_of 86 21 20 20)" != "$tank_after" ] || fail "the Down key left the tank in its cell"
+sent 1
+taken "the Down key"
+expected=$row_before
+wait_output not "the Down key to bring the tank to the cell below" snap_area 86 41 20 20
+expected=$tank_after
+wait_output not "the Down key to take the tank out of its cell" snap_area 86 21 20 20
 # End of turn (button 8) passes the turn to player 2, whose own home is far away, then to
 # player 3; a third end of turn brings player 1 back with the home outlined again.
+expected=$dark_red
 end_turn
-[ "$(pixel 45 30)" != "$dark_red" ] || fail "player 2's turn still shows player 1's home outline"
+wait_output not "player 2's turn to show no outline of player 1's home" pixel 45 30
 end_turn
-[ "$(pixel 45 30)" != "$dark_red" ] || fail "player 3's turn shows player 1's home outline"
+wait_output not "player 3's turn to show no outline of player 1's home" pixel 45 30
 end_turn
-[ "$(pixel 45 30)" = "$dark_red" ] || fail "player 1's turn did not come back: $(pixel_of 45 30)"
+wait_pixel 45 30 "$dark_red" "player 1's turn to come back with the home outlined"
 
 # Player 2's turn is saved with a mine under Bert's tank (a right click): options
 # (button 9), "Spiel speichern".
 end_turn
-click_at 300 200 0.4 3
+click_at 300 200 "" 3
 before_save=$(client_picture)
 cp "$work/client.png" "$work/saved.png"
 save_game
@@ -87,8 +93,7 @@ cp "$saved" "$work/first_save.dat"
 
 # A click on the map and one on the vertical scroll bar's down arrow.
 click_at 300 200
-xdotool mousemove $((X + WIDTH - 8)) $((Y + HEIGHT - 24)) sleep 0.05 click 1
-sleep 0.5
+click_at $((WIDTH - 8)) $((HEIGHT - 24))
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the mouse clicks"
 close_game "$wid"
 echo "the game ended with status 0 on the close request"
@@ -102,7 +107,7 @@ resume_saved_game "$before_save" "$work/first_save.dat" "${shot%.png}"
 BRONTAL_SEED=${PICTURE_SEED:-1} start_game
 new_game Anna "Bert, der Zweite" Cleo
 xdotool windowsize "$wid" 1024 640
-sleep 1
+poll "$deadline" window_size_is "$wid" 1024x640
 main_window_is "$wid"
 [ "${WIDTH}x$HEIGHT" = 1024x640 ] || fail "the main window is ${WIDTH}x$HEIGHT, not 1024x640"
 # Three cells right and three down, fog there, and four cells further right out of the fog. A
@@ -112,27 +117,29 @@ main_window_is "$wid"
 for _ in 1 2 3; do click_at 33 80; done
 for _ in 1 2 3; do click_at 22 95; done
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
-click_at 175 140 0.1
+click_at 175 140
 gone "$dialog" || fail "the fire dialog stays after \"Nebel\""
 back_to_main
 for _ in 1 2 3 4; do click_at 33 80; done
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
-xdotool key Tab Page_Down Page_Down Page_Down Tab
-for _ in $(seq 9); do xdotool key Page_Up; done
-xdotool key Tab Page_Down Page_Down Page_Down
-sleep 0.3
-click_at 395 140 0.1
+keys Tab Page_Down Page_Down Page_Down Tab
+keys $(printf 'Page_Up %.0s' $(seq 9))
+keys Tab Page_Down Page_Down Page_Down
+# The shell flies, lands and its effects are told before the game waits again.
+click_at 395 140 -
+settle
 gone "$dialog" || fail "the fire dialog stays after \"Feuer\""
 back_to_main
-sleep 1.5
-settle
-sleep 0.5
-snap
+# Whether a fresh screenshot shows the fog disc and the crater.
+fog_and_crater() {
+    snap
+    fog=$(count_colour 0 0 "$CLIENT_W" "$CLIENT_H" "rgb(220,220,220)")
+    crater=$(count_colour 0 0 "$CLIENT_W" "$CLIENT_H" "rgb(70,70,20)")
+    seen="$fog pixels of fog, $crater of the crater"
+    [ "$fog" -gt 3000 ] && [ "$crater" -gt 10 ]
+}
+await "$deadline" "the fog disc (over 3000 pixels) and the crater (over 10)" fog_and_crater
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shot" || fail "no screenshot"
-fog=$(count_colour 0 0 "$CLIENT_W" "$CLIENT_H" "rgb(220,220,220)")
-crater=$(count_colour 0 0 "$CLIENT_W" "$CLIENT_H" "rgb(70,70,20)")
 echo "screenshot $shot: $fog pixels of fog, $crater of the crater"
-[ "$fog" -gt 3000 ] || fail "the screenshot shows no fog disc"
-[ "$crater" -gt 10 ] || fail "the screenshot shows no crater"
 close_game "$wid"
 echo "PASS: set up three players, saved, resumed the same game; each run ended with status 0"

@@ -29,11 +29,8 @@ fresh_game_folder
 
 # Waits until the game ends and checks that it ended with status 0; $1 says after what.
 ends_with_status_0() {
-    for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after $1"
+    wait_ended "$game_pid"
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $deadline s after $1"
     wait "$game_pid"
     local status=$?
     game_pid=
@@ -44,8 +41,36 @@ ends_with_status_0() {
 title_of_new_start() {
     start_game
     title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window"
+    framed "$title"
     geometry_of "$title"
-    sleep 0.5
+    title_shown
+}
+# Waits until the window manager, if any, has framed and placed the window $1.
+framed() {
+    [ -n "$window_manager" ] || return 0
+    await "$deadline" "openbox to frame the window $1" eval \
+        "xprop -id $1 _NET_FRAME_EXTENTS 2>/dev/null | grep -q ="
+}
+# Whether a fresh screenshot shows window $1 (not) as on the screenshot $2.
+shown_now() {
+    snap
+    shows_window "$1" "$2"
+}
+hidden_now() {
+    snap
+    ! shows_window "$1" "$2"
+}
+# Whether a fresh screenshot shows the message box $1 drawn: its corner in the box's colour and
+# the same picture on two screenshots in a row.
+box_drawn() {
+    local before
+    snap
+    geometry_of "$1"
+    seen=$(pixel_of 2 2)
+    [ "$seen" = "srgb(239,239,239)" ] || return 1
+    before=$(area_of 0 0 "$WIDTH" "$HEIGHT")
+    snap
+    [ "$(area_of 0 0 "$WIDTH" "$HEIGHT")" = "$before" ]
 }
 # The window that window $1 is a transient window of, as a number.
 owner_of() {
@@ -65,10 +90,7 @@ shows_window() {
 main_over() {
     [ -n "$window_manager" ] && return 0
     xdotool windowraise "$wid"
-    sleep 0.3
-    snap
-    shows_window "$1" "$2" && fail "the main window did not come over window $1"
-    return 0
+    await "$deadline" "the main window to come over window $1" hidden_now "$1" "$2"
 }
 
 # The title window, the program functions and the first names dialog: a close request of
@@ -78,18 +100,19 @@ ask_to_close "$title"
 ends_with_status_0 "the title window's close request"
 
 title_of_new_start
-click_at 130 380 0.05
+click_at 130 380
 functions=$(find_window Programmfunktionseinstellung is 356x251) || fail "no program functions"
 [ "$(owner_of "$functions")" = "$title" ] || fail "the program functions belong to no title window"
 ask_to_close "$functions"
 ends_with_status_0 "the program functions' close request"
 
 title_of_new_start
-click_at 130 380 0.05
+click_at 130 380
 functions=$(find_window Programmfunktionseinstellung is 356x251) || fail "no program functions"
-sleep 0.5  # placed by the window manager
+framed "$functions"
 geometry_of "$functions"
-click_at 232 196 0.05
+wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"
+click_at 232 196
 names=$(find_window Spielernamen is 166x280) || fail "no names dialog after \" OK \""
 ask_to_close "$names"
 ends_with_status_0 "the names dialog's close request"
@@ -104,8 +127,9 @@ echo "two names dialogs came after \"2\" and \" OK \""
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
 fire=$dialog
 [ "$(owner_of "$fire")" = "$wid" ] || fail "the fire dialog belongs to no main window"
-sleep 0.3
-snap
+framed "$fire"
+geometry_of "$fire"
+wait_pixel 445 185 "srgb(192,0,0)" "the fire dialog's dark red"
 cp "$work/now.png" "$work/fire.png"
 if [ -n "$window_manager" ]; then
     actions=$(xprop -id "$fire" _NET_WM_ALLOWED_ACTIONS)
@@ -126,9 +150,8 @@ else
 fi
 main_over "$fire" "$work/fire.png"
 back_to_main
-click_at 60 40 0.6
-snap
-shows_window "$fire" "$work/fire.png" || fail "the fire dialog is not in front after a click on the map"
+click_at 60 40
+await "$deadline" "the fire dialog in front after a click on the map" shown_now "$fire" "$work/fire.png"
 if [ -n "$window_manager" ]; then
     stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
     above=
@@ -142,19 +165,18 @@ echo "the fire dialog stays in front of the main window"
 
 # One wheel notch down on the elevation bar; Escape then closes the dialog.
 geometry_of "$fire"
+# The wheel leaves no press in the trace: the elevation's figure shows that it was taken.
 xdotool mousemove $((X + 310)) $((Y + 20)) click 5
-sleep 0.4
-snap
-[ "$(area_of 410 10 30 20)" != "$(area_of 410 10 30 20 "$work/fire.png")" ] ||
-    fail "the wheel notch left the elevation as it was"
-xdotool key Escape
+expected=$(area_of 410 10 30 20 "$work/fire.png")
+wait_output not "the wheel notch to change the elevation" snap_area 410 10 30 20
+keys Escape
 gone "$fire" || fail "Escape left the fire dialog open"
 
 # Escape closes the other command dialogs; Return in the high-score list presses "Ok".
 escape_closes() {
     back_to_main
     open_command_dialog "$@"
-    xdotool key Escape
+    keys Escape
     gone "$dialog" || fail "Escape left \"$2\" open"
 }
 escape_closes 120 'Materialestellung aufgeben' 465x341 233 171
@@ -163,8 +185,8 @@ escape_closes 240 'Die Highscoreliste' 551x374 275 187
 escape_closes 350 Optionen 178x245 88 122
 back_to_main
 open_command_dialog 240 'Die Highscoreliste' 551x374 275 187
-click_at 100 150 0.2
-xdotool key Return
+click_at 100 150
+keys Return
 gone "$dialog" || fail "Return in the high-score list left the dialog open"
 echo "Escape closed every command dialog, Return the high scores"
 
@@ -177,25 +199,23 @@ saved="$work/game/sp_stand.dat"
 [ "$(wc -l <"$saved")" -eq $((50 * 2 + 4416)) ] || fail "the saved game does not hold two players"
 [ "$(sed -n '31{s/\r$//;p}' "$saved")" = 46 ] ||
     fail "the saved elevation is $(sed -n '31{s/\r$//;p}' "$saved"), not 46"
-sleep 0.3
-snap
-[ "$(area_of $((CLIENT_W / 2 - 60)) 2 120 17)" != "$strip_before" ] ||
-    fail "the status strip says nothing after \"Spiel speichern\""
+expected=$strip_before
+wait_output not "the status strip to say \"Spiel gespeichert\"" \
+    snap_area $((CLIENT_W / 2 - 60)) 2 120 17
 echo "saved with the elevation 46, and the status strip says so"
 
 # A message box ("Reparieren" in the status dialog) stays in front of the main window.
 open_command_dialog 200 Zustandsinformationen 311x333 155 166
-click_at 165 275 0.05
+click_at 165 275
 box=$(box_window) || fail "no message box after \"Reparieren\""
 [ "$(owner_of "$box")" = "$wid" ] || fail "the message box belongs to no main window"
-sleep 0.3
-snap
+framed "$box"
+await "$deadline" "the message box drawn" box_drawn "$box"
 cp "$work/now.png" "$work/box.png"
 main_over "$box" "$work/box.png"
 back_to_main
-click_at 60 40 0.6
-snap
-shows_window "$box" "$work/box.png" || fail "the message box is not in front after a click on the map"
+click_at 60 40
+await "$deadline" "the message box in front after a click on the map" shown_now "$box" "$work/box.png"
 press_return_in "$box"
 gone "$box" || fail "the message box stays after Return"
 echo "the message box stays in front of the main window"

@@ -191,11 +191,11 @@ class QtServices : public ui::Services {
                               int& port) override;
 
     // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press,
-    // "release NS" for every release, "key NS" for every key, "picture NS" for every copy to the
-    // main window and "idle NS" whenever the game has done all it can and waits for the player (NS:
-    // the system's monotonic clock in nanoseconds): a benchmark tells how long a press at one
-    // computer takes to show at another, and the program tests know when the game has taken their
-    // input. Nothing is written without it.
+    // "release NS" for every release, "key NS" for every key, "keyup NS" once for every key let
+    // go, "picture NS" for every copy to the main window and "idle NS" whenever the game has done
+    // all it can and waits for the player (NS: the system's monotonic clock in nanoseconds): a
+    // benchmark tells how long a press at one computer takes to show at another, and the program
+    // tests know when the game has taken their input. Nothing is written without it.
     void trace(const char* what);
 
   private:

@@ -46,19 +46,21 @@ class EventWatcher : public QObject {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:  // Qt's name for the second press of a double click
                 s_->input_arrived_ = true;
-                s_->input_unanswered_ = true;
-                s_->trace("press");
+                traced("press");
                 press(obj, static_cast<QMouseEvent*>(ev));
                 break;
             case QEvent::MouseButtonRelease:
                 s_->input_arrived_ = true;
-                s_->input_unanswered_ = true;
-                s_->trace("release");
+                traced("release");
                 break;
             case QEvent::KeyPress:
-                s_->input_unanswered_ = true;
-                s_->trace("key");
+                traced("key");
                 return key(obj, static_cast<QKeyEvent*>(ev));
+            case QEvent::KeyRelease:
+                // Once, where it reaches the window: a button of a box pressed with the space
+                // bar acts on it.
+                if (obj->isWindowType()) traced("keyup");
+                break;
             case QEvent::Close:
                 if (int win = frame_id(obj)) {
                     ev->ignore();
@@ -86,6 +88,23 @@ class EventWatcher : public QObject {
     }
 
   private:
+    // Input for the trace. While a message box waits for its answer, its own loop takes the
+    // input and the game's waits see none of it: once the input is handled and the box is still
+    // up, the trace says again that the game waits for the player.
+    void traced(const char* what) {
+        s_->input_unanswered_ = true;
+        s_->trace(what);
+        if (!s_->box_ || box_check_queued_) return;
+        box_check_queued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            box_check_queued_ = false;
+            if (s_->box_ && s_->box_->isVisible() && s_->input_unanswered_) {
+                s_->trace("idle");
+                s_->input_unanswered_ = false;
+            }
+        });
+    }
+
     int frame_id(QObject* obj) const {
         return obj->isWidgetType() ? s_->window_id(static_cast<QWidget*>(obj)) : ui::kNoWindow;
     }
@@ -174,6 +193,7 @@ class EventWatcher : public QObject {
     }
 
     QtServices* s_;
+    bool box_check_queued_ = false;  // the look whether a message box still waits is due
 };
 
 QtServices::QtServices() : watcher_(std::make_unique<EventWatcher>(this)) {
