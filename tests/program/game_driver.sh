@@ -164,11 +164,17 @@ mark() {
     [ -n "${game_pid:-}" ] || return 0
     mark_of[$game_pid]=$(wc -l <"$(trace_file)")
 }
-# Whether the current game, since the mark, saw input and then came to wait for the player again
-# (or has ended).
+# Whether the current game, since the mark, saw input (a line $1, any input unless given) and
+# came to wait for the player again after the last input it saw (or has ended). A click's press
+# alone ends a wait, and the game waits again before the release comes: a click is taken once
+# the game waits after its release.
 input_taken() {
     kill -0 "${game_pid:-0}" 2>/dev/null || return 0
-    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && ($1 == "press" || $1 == "release" || $1 == "key") { input = 1 }
+    awk -v m="${mark_of[$game_pid]:-0}" -v need="${1:-}" '
+        NR > m && ($1 == "press" || $1 == "release" || $1 == "key") {
+            if (need == "" || $1 == need) input = 1
+            done = 0
+        }
         NR > m && input && $1 == "idle" { done = 1 } END { exit !done }' "$(trace_file)" && return 0
     seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
     return 1
@@ -272,7 +278,9 @@ click_at() {
     xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
     sleep 0.05
     xdotool mouseup "${4:-1}"
-    [ "${3:-}" = - ] || taken "the click at $1, $2"
+    [ "${3:-}" = - ] ||
+        await "$deadline" "the game to take the click at $1, $2 and wait for the player again" \
+            input_taken release
 }
 # Keys pressed as a player presses them ($@, xdotool's names), then waits until the current game
 # has taken them.
@@ -427,8 +435,9 @@ fire_shell() {
         taken "the drag of the direction"
     fi
     geometry_of "$fire"
-    # The shell flies, lands and its effects are told before the game waits again.
-    click_at 395 140 -
+    # The shell flies, lands and its effects are told before the game waits again (the dialog
+    # waits once between the press and the release: the click waits for the release).
+    click_at 395 140
     settle
     gone "$fire" || fail "the fire dialog stays after \"Feuer\""
     back_to_main
