@@ -50,6 +50,9 @@ fail() {
 SCREEN_W=${SCREEN_W:-1280} SCREEN_H=${SCREEN_H:-1024}
 # Starts Xvfb on a display number it picks itself (written to descriptor 3) and exports DISPLAY.
 start_xvfb() {
+    # The file of an earlier screen goes first: the new server's number alone is read, not the
+    # old one's before the background start has emptied the file.
+    rm -f "$work/display"
     # -noreset: the keyboard map set below stays when its last client has gone.
     Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
         3>"$work/display" \
