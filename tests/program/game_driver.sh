@@ -167,16 +167,16 @@ mark() {
     [ -n "${game_pid:-}" ] || return 0
     mark_of[$game_pid]=$(wc -l <"$(trace_file)")
 }
-# Whether the current game, since the mark, saw input (a line $1, any input unless given) and
-# came to wait for the player again after the last input it saw (or has ended). A click's press
-# alone ends a wait, and the game waits again before the release comes: a click is taken once
-# the game waits after its release.
+# Whether the current game, since the mark, saw input and then came to wait for the player again
+# (or has ended). With $1 ("release"): it saw that input and came to wait after the last input
+# it saw. A dialog's button acts on the release, and the dialog waits once between the press
+# and the release: a click on it is taken once the game waits after the release.
 input_taken() {
     kill -0 "${game_pid:-0}" 2>/dev/null || return 0
     awk -v m="${mark_of[$game_pid]:-0}" -v need="${1:-}" '
         NR > m && ($1 == "press" || $1 == "release" || $1 == "key") {
             if (need == "" || $1 == need) input = 1
-            done = 0
+            if (need != "") done = 0
         }
         NR > m && input && $1 == "idle" { done = 1 } END { exit !done }' "$(trace_file)" && return 0
     seen="the trace: $(tail -n 3 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
@@ -276,14 +276,19 @@ back_to_main() {
 # origin is (X, Y): press, a moment, release. Then it waits until the game has taken it and
 # waits for the player again, unless $3 is "-": a click the current game does not answer
 # that way (a screen whose player is not acting, a click that ends a wait of the game's own).
+# With $3 "release" (a button of a dialog, which acts on the release) it waits until the game
+# waits after the release.
 click_at() {
     mark
     xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
     sleep 0.05
     xdotool mouseup "${4:-1}"
-    [ "${3:-}" = - ] ||
-        await "$deadline" "the game to take the click at $1, $2 and wait for the player again" \
-            input_taken release
+    case "${3:-}" in
+    -) ;;
+    release) await "$deadline" "the game to take the click at $1, $2 and wait for the player again" \
+        input_taken release ;;
+    *) taken "the click at $1, $2" ;;
+    esac
 }
 # Keys pressed as a player presses them ($@, xdotool's names), then waits until the current game
 # has taken them.
@@ -440,7 +445,7 @@ fire_shell() {
     geometry_of "$fire"
     # The shell flies, lands and its effects are told before the game waits again (the dialog
     # waits once between the press and the release: the click waits for the release).
-    click_at 395 140
+    click_at 395 140 release
     settle
     gone "$fire" || fail "the fire dialog stays after \"Feuer\""
     back_to_main

@@ -88,8 +88,8 @@ network_mode() {
     functions=$(find_window Programmfunktionseinstellung is 356x251) ||
         fail "no program-function dialog"
     geometry_of "$functions"
-    click_at 25 150
-    click_at 232 196
+    click_at 25 150 release
+    click_at 232 196 release
     gone "$functions" || fail "the program-function dialog stays after \" OK \""
     box=$(box_window) || fail "no box that asks to host or to join"
     geometry_of "$box"
@@ -157,7 +157,7 @@ begin_network_game() {
     geometry_of "$host_dialog"
     # The dialog waits between the press and the release: the click is taken once the game
     # waits after the release, in Anna's first turn; settle answers what it brings.
-    click_at 85 300
+    click_at 85 300 release
     gone "$host_dialog" || fail "the host's dialog stays after \"Spiel beginnen\""
     host_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window at the host"
     main_window_is "$host_main"
@@ -251,14 +251,17 @@ rejoin_joerg() {
 }
 
 # The output of the command $@ once two readings in a row agree (the picture drawn, no longer
-# changing); waits up to the deadline.
+# changing); waits up to the deadline, then says so on standard error and returns 1.
 steady() {
     local before now end=$(($(date +%s) + deadline))
     before=$("$@")
     while :; do
         now=$("$@")
         [ "$now" = "$before" ] && { echo "$now"; return 0; }
-        [ "$(date +%s)" -le "$end" ] || fail "waited $deadline s for a steady picture of $*"
+        [ "$(date +%s)" -le "$end" ] || {
+            echo "waited $deadline s for a steady picture of $*" >&2
+            return 1
+        }
         before=$now
     done
 }
@@ -275,11 +278,11 @@ seen_input() {
     seen="$n lines \"$2\" in the trace"
     return 1
 }
-# "Suchen" in the join dialog $join_dialog (the current target of the clicks) after the port
-# field was set to 1 and the code field took the focus: waits until the game has taken the
-# click and searched, until the network log says that it found this test's host alone and filled
-# in its port, and until the port field shows something else than 1. The screenshot of the dialog
-# then goes to $1.
+# "Suchen" in the join dialog $join_dialog (the current target of the clicks): the port field
+# gets a wrong port (1) and the code field the focus; after the click it waits until the game
+# has taken it and searched, until the network log says that the search found this test's host
+# alone and filled in its port, and until the port field shows something else than 1. The
+# screenshot of the dialog then goes to $1, and the code field has the focus again.
 search_open_games() {
     local field
     click_at 160 119
@@ -287,13 +290,13 @@ search_open_games() {
     type_text 1
     # The code field takes the focus: the port field shows its text without a cursor.
     click_at 160 149
-    field=$(steady snap_area 120 108 80 22)
-    click_at 190 265
+    field=$(steady snap_area 120 108 80 22) || fail "the port field of the join dialog keeps changing"
+    click_at 190 265 release
     logged "Suche: 1 offenes Spiel gefunden, eingetragen .*:$port\$" ||
         fail "\"Suchen\" did not find this test's host alone at port $port; saw $seen"
     expected=$field
     wait_output not "the port field to show the port found" snap_area 120 108 80 22
-    steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+    steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the join dialog keeps changing"
     convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$1"
     # The focus back in the code field: Return presses "Beitreten".
     click_at 160 149

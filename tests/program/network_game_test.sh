@@ -16,14 +16,14 @@
 open_network_game
 geometry_of "$host_dialog"
 # The join code shown, the dialog drawn.
-steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/host_dialog.png"
 
 # --- Jörg joins, first with a wrong code ---
 join_network_game 111111
 box=$(box_window) || fail "a wrong join code brings no box"
 geometry_of "$box"
-steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/wrong_code.png"
 press_return_in "$box"
 gone "$box" || fail "the refusal stays"

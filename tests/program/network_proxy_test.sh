@@ -43,7 +43,7 @@ kill -USR1 "$proxy_pid"
 logged "Jörg getrennt" || fail "the host did not notice the cut"
 box=$(box_window) || fail "Jörg's game does not say that the connection broke"
 geometry_of "$box"
-steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/connection_broke.png"
 press_return_in "$box"
 wait_ended "$join_pid"

@@ -29,11 +29,11 @@ page1_part() { battlefield_part "$1" "$2" "$work/joerg_page1.png"; }
 snap_field() { snap; battlefield_part "$@"; }
 on_host
 main_window_is "$host_main"
-anna_before=$(steady client_picture)
+anna_before=$(steady client_picture) || fail "Anna's screen keeps changing"
 on_join
 main_window_is "$join_main"
 # Jörg's screen shows the battlefield of the game begun (a picture no longer changing).
-steady snap_area 0 0 "$MAIN_W" "$MAIN_H" >/dev/null
+steady snap_area 0 0 "$MAIN_W" "$MAIN_H" >/dev/null || fail "Jörg's screen keeps changing"
 cp "$work/now.png" "$work/joerg_page1.png"
 strip_before=$(X=$MAIN_X Y=$MAIN_Y area_of 0 0 "$CLIENT_W" 20)
 # Jörg does not act: his screen says nothing in its trace but the input it sees.
@@ -68,7 +68,7 @@ open_command_dialog 200 Zustandsinformationen 311x333 155 166
 on_join
 window_within "$deadline" Zustandsinformationen "Anna's status dialog does not show at Jörg's"
 on_host
-click_at 55 275
+click_at 55 275 release
 gone "$dialog" || fail "the status dialog stays after \"Abbruch\""
 on_join
 main_window_is "$join_main"
@@ -83,7 +83,7 @@ echo "Jörg's view stays on his page while Anna's window is drawn anew"
 on_host
 main_window_is "$host_main"
 fire_shell
-anna_field=$(steady snap_field 0 $((CLIENT_W - 46)))
+anna_field=$(steady snap_field 0 $((CLIENT_W - 46))) || fail "Anna's battlefield keeps changing"
 on_join
 main_window_is "$join_main"
 expected=$anna_field
@@ -112,7 +112,7 @@ join_from_title "$BRONTAL_JOIN_CODE" "$port" Paul
 box=$(box_window) || fail "a new player's join during the game brings no box"
 logged "abgewiesen: Spiel läuft schon" || fail "the host did not refuse a new player during the game"
 geometry_of "$box"
-steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/refused_under_way.png"
 press_return_in "$box"
 gone "$box" || fail "the refusal stays"

@@ -17,11 +17,11 @@ host_and_join
 on_host
 main_window_is "$host_main"
 open_command_dialog 200 Zustandsinformationen 311x333 155 166
-click_at 165 275
+click_at 165 275 release
 anna_box=$(box_window) || fail "no message box after \"Reparieren\""
 geometry_of "$anna_box"
 anna_box_at="${WIDTH}x$HEIGHT+$X+$Y"
-steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 anna_text=$(area_of 0 0 "$WIDTH" $((HEIGHT / 2))) anna_buttons=$(area_of 0 $((HEIGHT / 2)) "$WIDTH" $((HEIGHT / 2)))
 on_join
 joerg_box=$(box_window) || fail "Anna's box does not show on Jörg's screen"
@@ -84,7 +84,7 @@ kill -CONT "$join_pid"
 on_join
 box=$(box_window) || fail "Jörg's game, going on again, does not say that the connection broke"
 geometry_of "$box"
-steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/connection_broke.png"
 logged "Verbindung zum Gastgeber verloren" || fail "Jörg's game did not notice that it was dropped"
 press_return_in "$box"
