@@ -255,6 +255,15 @@ void join_game() {
                 ui.set_control_text(kWindow, kAddressField, games.front().address);
                 ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
             }
+            // The network log says what the search found and what it filled in.
+            if (games.empty())
+                s.note("Suche: kein offenes Spiel gefunden");
+            else
+                s.note("Suche: " +
+                       (games.size() == 1 ? std::string("1 offenes Spiel")
+                                          : std::to_string(games.size()) + " offene Spiele") +
+                       " gefunden, eingetragen " + games.front().address + ":" +
+                       std::to_string(games.front().port));
             continue;
         }
         if (press == kOpenButton && !asking) {

@@ -115,6 +115,8 @@ class Session {
     size_t bytes_sent() const { return bytes_sent_; }
     // The log lines written so far (the same go to standard error).
     const std::vector<std::string>& log() const { return log_; }
+    // A line of the network log: kept, and on standard error after "Netzwerk: ".
+    void note(const std::string& line);
 
   private:
     struct Link {
@@ -141,7 +143,6 @@ class Session {
     void keep_alive(Link& l);
     void send_state(Link& l, StatePurpose why, uint32_t turn, const std::string& bytes);
     void drop(Link& l, const std::string& why);
-    void note(const std::string& line);
     void handle_host(Link& l, Message& m);
     // A hello: the link joins, joins again or is refused.
     void answer_hello(Link& l, Message& m);

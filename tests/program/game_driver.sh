@@ -50,6 +50,9 @@ fail() {
 SCREEN_W=${SCREEN_W:-1280} SCREEN_H=${SCREEN_H:-1024}
 # Starts Xvfb on a display number it picks itself (written to descriptor 3) and exports DISPLAY.
 start_xvfb() {
+    # The file of an earlier screen goes first: the new server's number alone is read, not the
+    # old one's before the background start has emptied the file.
+    rm -f "$work/display"
     # -noreset: the keyboard map set below stays when its last client has gone.
     Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
         3>"$work/display" \
@@ -192,7 +195,9 @@ waits_after_input() {
     return 1
 }
 # Whether the current game, since the mark, saw input and then came to wait for the player again
-# (or has ended).
+# (or has ended). With $1 ("release"): it saw that input and came to wait after the last input
+# it saw. A dialog's button acts on the release, and the dialog waits once between the press
+# and the release: a click on it is taken once the game waits after the release.
 input_taken() {
     waits_after_input input
 }
@@ -287,6 +292,8 @@ back_to_main() {
 # origin is (X, Y): press, a moment, release. Then it waits until the game has taken it and
 # waits for the player again, unless $3 is "-": a click the current game does not answer
 # that way (a screen whose player is not acting, a click that ends a wait of the game's own).
+# With $3 "release" (a button of a dialog, which acts on the release) it waits until the game
+# waits after the release.
 click_at() {
     mark
     xdotool mousemove $((X + $1)) $((Y + $2)) sleep 0.05 mousedown "${4:-1}"
@@ -453,8 +460,9 @@ fire_shell() {
         taken "the drag of the direction"
     fi
     geometry_of "$fire"
-    # The shell flies, lands and its effects are told before the game waits again.
-    click_at 395 140 -
+    # The shell flies, lands and its effects are told before the game waits again (the dialog
+    # waits once between the press and the release: the click waits for the release).
+    click_at 395 140 release
     settle
     gone "$fire" || fail "the fire dialog stays after \"Feuer\""
     back_to_main

@@ -15,34 +15,29 @@
 
 open_network_game
 geometry_of "$host_dialog"
-snap
+# The join code shown, the dialog drawn.
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/host_dialog.png"
 
 # --- Jörg joins, first with a wrong code ---
 join_network_game 111111
 box=$(box_window) || fail "a wrong join code brings no box"
-snap
 geometry_of "$box"
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/wrong_code.png"
 press_return_in "$box"
 gone "$box" || fail "the refusal stays"
+taken "Return in the refusal"
 logged "abgewiesen: falscher Beitrittscode" || fail "the host did not refuse the wrong code"
 echo "the wrong join code was refused"
 
 # --- "Suchen" finds the open game and fills in its port (typed wrong here); then the right code ---
 geometry_of "$join_dialog"
-click_at 160 119 0.1
-xdotool key ctrl+a
-xdotool type --delay 30 1
-click_at 190 265 1.5
-snap
-convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/open_games.png"
-click_at 160 149 0.1
-xdotool key ctrl+a
-xdotool type --delay 30 "$BRONTAL_JOIN_CODE"
-xdotool key Return
+search_open_games "$shots/open_games.png"
+keys ctrl+a
+type_text "$BRONTAL_JOIN_CODE"
+keys Return
 logged "Jörg ist beigetreten" || fail "Jörg did not join with the right code"
-sleep 0.5
 begin_network_game
 echo "both games show the battlefield"
 
@@ -54,13 +49,10 @@ save_everywhere
 anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
 echo "Anna's shell landed at $anna_x, $anna_y"
 sees_crater "$anna_x" "$anna_y" Anna
-sleep 0.5
 on_join
 main_window_is "$join_main"
-snap
+wait_pixel $px $py "$crater" "Anna's crater on Jörg's screen (client $px,$py)"
 convert "$work/now.png" -crop "${MAIN_W}x$MAIN_H+$MAIN_X+$MAIN_Y" +repage "$shots/joined_view.png"
-[ "$(pixel_of $px $py)" = "$crater" ] ||
-    fail "Anna's crater does not show on Jörg's screen: $(pixel_of $px $py)"
 echo "Anna's crater shows on both screens"
 cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
     fail "the saved games of the two computers differ"

@@ -16,7 +16,7 @@ net_proxy=$3
 . "$(dirname "${BASH_SOURCE[0]}")/game_driver.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/network_driver.sh"
 start_two_screens
-proxy_port=$((port + 1))
+proxy_port=$(free_port)
 "$net_proxy" "$proxy_port" "$port" 2>>"$work/game.log" &
 proxy_pid=$!
 proxy_cleanup() {
@@ -42,8 +42,8 @@ rm -f "$folder_b/sp_stand.dat"
 kill -USR1 "$proxy_pid"
 logged "Jörg getrennt" || fail "the host did not notice the cut"
 box=$(box_window) || fail "Jörg's game does not say that the connection broke"
-snap
 geometry_of "$box"
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/connection_broke.png"
 press_return_in "$box"
 wait_ended "$join_pid"
@@ -59,7 +59,8 @@ echo "Jörg's game kept the game where his turn began"
 # Jörg joins again through the proxy and saves.
 rejoin_joerg "$proxy_port" " through the proxy"
 main_window_is "$join_main"
-sleep 1
+# His turn again: his game waits for him once it has played the turn so far.
+settle
 save_everywhere
 joerg_x=$(saved_line "$folder_b" 4424)
 [ "${joerg_x%.*}" -gt 0 ] || fail "Jörg's shot before the cut is lost after the rejoin"

@@ -23,7 +23,8 @@ kill_joerg
 rejoin_joerg
 logged "Jörg ist wieder da" || fail "the host did not take Jörg back"
 main_window_is "$join_main"
-sleep 1
+# His turn again: his game waits for him once it has played the turn so far.
+settle
 save_everywhere
 [ "$(saved_line "$folder_b" 4422)" = "$shot_x" ] ||
     fail "the game joined again lost Jörg's shot: $(saved_line "$folder_b" 4422)"

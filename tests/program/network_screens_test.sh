@@ -22,48 +22,60 @@ battlefield_part() {
 }
 
 # --- Jörg's view is his own ---
+# The battlefield of Jörg's first page on the last screenshot, $1 pixels from its left edge and
+# $2 wide, and the same of a fresh screenshot; whether the fresh one shows, from its left edge,
+# what his first page showed from 300 pixels on (his view went a page to the right).
+page1_part() { battlefield_part "$1" "$2" "$work/joerg_page1.png"; }
+snap_field() { snap; battlefield_part "$@"; }
 on_host
 main_window_is "$host_main"
-anna_before=$(client_picture)
+anna_before=$(steady client_picture) || fail "Anna's screen keeps changing"
 on_join
 main_window_is "$join_main"
-snap
+# Jörg's screen shows the battlefield of the game begun (a picture no longer changing).
+steady snap_area 0 0 "$MAIN_W" "$MAIN_H" >/dev/null || fail "Jörg's screen keeps changing"
 cp "$work/now.png" "$work/joerg_page1.png"
 strip_before=$(X=$MAIN_X Y=$MAIN_Y area_of 0 0 "$CLIENT_W" 20)
+# Jörg does not act: his screen says nothing in its trace but the input it sees.
+view_clicks=-
 # A click on the right arrow of his horizontal scroll bar: the view goes a page (300 map
 # pixels) to the right.
-click_at $((MAIN_W - 21)) $((MAIN_H - 7)) 1
-snap
-cp "$work/now.png" "$shots/joerg_scrolled.png"
 shown=$((CLIENT_W - 46 - 300))
-[ "$(battlefield_part 0 "$shown")" = "$(battlefield_part 300 "$shown" "$work/joerg_page1.png")" ] ||
-    fail "Jörg's battlefield did not move a page to the right (joerg_scrolled.png)"
-[ "$(battlefield_part 0 "$shown")" != "$(battlefield_part 0 "$shown" "$work/joerg_page1.png")" ] ||
+click_at $((MAIN_W - 21)) $((MAIN_H - 7)) -
+expected=$(page1_part 300 "$shown")
+wait_output is "Jörg's battlefield to move a page to the right" snap_field 0 "$shown"
+cp "$work/now.png" "$shots/joerg_scrolled.png"
+[ "$(battlefield_part 0 "$shown")" != "$(page1_part 0 "$shown")" ] ||
     fail "Jörg's battlefield looks as before his scroll"
 echo "Jörg's view went a page to the right"
 # A left click on his map: the height there in his status strip.
 back_to_main
-click_at 200 150 1
-snap
-[ "$(X=$MAIN_X Y=$MAIN_Y area_of 0 0 "$CLIENT_W" 20)" != "$strip_before" ] ||
-    fail "Jörg's status strip shows no height after his click on the map"
-[ "$(battlefield_part 0 "$shown")" = "$(battlefield_part 300 "$shown" "$work/joerg_page1.png")" ] ||
+click_at 200 150 -
+expected=$strip_before
+wait_output not "Jörg's status strip to show the height after his click on the map" \
+    snap_area 0 0 "$CLIENT_W" 20
+# The strip drawn anew proves the click taken: the battlefield stays as it was.
+[ "$(battlefield_part 0 "$shown")" = "$(page1_part 300 "$shown")" ] ||
     fail "Jörg's click on the map changed his battlefield"
 on_host
 main_window_is "$host_main"
-[ "$(client_picture)" = "$anna_before" ] ||
+# Anna's screen, which acts, has seen none of it: it still waits as before.
+[ "$(steady client_picture)" = "$anna_before" ] ||
     fail "Jörg's scroll and click changed Anna's screen"
 echo "Jörg's click shows the height at his screen alone; Anna's screen stays as it was"
 # Anna opens the status dialog and closes it: her window is drawn anew, Jörg's keeps his view.
 open_command_dialog 200 Zustandsinformationen 311x333 155 166
-click_at 55 275 0.05
+on_join
+window_within "$deadline" Zustandsinformationen "Anna's status dialog does not show at Jörg's"
+on_host
+click_at 55 275 release
 gone "$dialog" || fail "the status dialog stays after \"Abbruch\""
-sleep 1
 on_join
 main_window_is "$join_main"
-[ -z "$(window_now Zustandsinformationen)" ] || fail "the status dialog stays at Jörg's"
-snap
-[ "$(battlefield_part 0 "$shown")" = "$(battlefield_part 300 "$shown" "$work/joerg_page1.png")" ] ||
+await "$deadline" "the status dialog to go at Jörg's" no_window Zustandsinformationen
+# The window drawn anew at Anna's: Jörg's keeps his page.
+expected=$(page1_part 300 "$shown")
+[ "$(steady snap_field 0 "$shown")" = "$expected" ] ||
     fail "Anna's dialog took Jörg's view away from his page"
 echo "Jörg's view stays on his page while Anna's window is drawn anew"
 
@@ -71,20 +83,21 @@ echo "Jörg's view stays on his page while Anna's window is drawn anew"
 on_host
 main_window_is "$host_main"
 fire_shell
-snap
-anna_field=$(battlefield_part 0 $((CLIENT_W - 46)))
+anna_field=$(steady snap_field 0 $((CLIENT_W - 46))) || fail "Anna's battlefield keeps changing"
 on_join
 main_window_is "$join_main"
-snap
-cp "$work/now.png" "$shots/joerg_after_shot.png"
-[ "$(battlefield_part 0 $((CLIENT_W - 46)))" = "$anna_field" ] ||
+expected=$anna_field
+poll "$deadline" output_is is snap_field 0 $((CLIENT_W - 46)) || {
+    cp "$work/now.png" "$shots/joerg_after_shot.png"
     fail "Jörg's view did not follow Anna's shell (joerg_after_shot.png)"
+}
+cp "$work/now.png" "$shots/joerg_after_shot.png"
 on_host
 main_window_is "$host_main"
 save_everywhere
 anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
 echo "Anna's shell landed at $anna_x, $anna_y"
-sees_crater "$anna_x" "$anna_y" Anna
+view_clicks= sees_crater "$anna_x" "$anna_y" Anna
 on_join
 main_window_is "$join_main"
 sees_crater "$anna_x" "$anna_y" "Anna at Jörg's screen"
@@ -98,29 +111,25 @@ watch_pid=$game_pid
 join_from_title "$BRONTAL_JOIN_CODE" "$port" Paul
 box=$(box_window) || fail "a new player's join during the game brings no box"
 logged "abgewiesen: Spiel läuft schon" || fail "the host did not refuse a new player during the game"
-sleep 0.3
-snap
 geometry_of "$box"
+steady snap_area 0 0 "$WIDTH" "$HEIGHT" >/dev/null || fail "the window keeps changing"
 convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/refused_under_way.png"
 press_return_in "$box"
 gone "$box" || fail "the refusal stays"
+taken "Return in the refusal"
 echo "a new player is refused while the game is under way"
 # No name, a wrong port; "Suchen" finds the game and its port.
 geometry_of "$join_dialog"
-click_at 100 57 0.1
-xdotool key ctrl+a BackSpace
-click_at 160 119 0.1
-xdotool key ctrl+a
-xdotool type --delay 30 1
-click_at 190 265 1.5
-snap
-convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/open_games_under_way.png"
-click_at 160 149 0.1
-xdotool key Return
+click_at 100 57
+keys ctrl+a BackSpace
+search_open_games "$shots/open_games_under_way.png"
+keys Return
 logged "ein Zuschauer ist beigetreten" || fail "the third computer did not join as a spectator"
 watch_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window at the spectator's"
 main_window_is "$watch_main"
-sleep 1
+# The spectator has played the game so far once its log says so. It never acts: its view follows
+# the clicks without a word in its trace, and the crater is awaited on its screen.
+logged "eingeholt" || fail "the spectator's game did not catch up"
 sees_crater "$anna_x" "$anna_y" "Anna at the spectator's screen"
 
 # --- All three save the same game, also after Jörg's shot ---
@@ -145,7 +154,7 @@ if [ "${joerg_x%.*}" -gt 0 ] && [ "${joerg_y%.*}" -gt 0 ] && [ "${joerg_x%.*}" -
     [ "${joerg_y%.*}" -lt 800 ]; then
     on_watch
     main_window_is "$watch_main"
-    sees_crater "$joerg_x" "$joerg_y" "Jörg at the spectator's screen"
+    view_clicks=- sees_crater "$joerg_x" "$joerg_y" "Jörg at the spectator's screen"
 fi
 grep -q "passen nicht\|weicht" "$work/game.log" &&
     fail "the games disagreed: $(grep 'passen nicht\|weicht' "$work/game.log")"

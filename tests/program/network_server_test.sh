@@ -15,11 +15,7 @@ server_cleanup() {
     network_cleanup
 }
 trap server_cleanup EXIT
-for _ in $(seq 100); do
-    grep -q "Beitrittscode: $BRONTAL_JOIN_CODE" "$work/server.out" && break
-    sleep 0.1
-done
-grep -q "Beitrittscode: $BRONTAL_JOIN_CODE" "$work/server.out" ||
+poll "$deadline" grep -q "Beitrittscode: $BRONTAL_JOIN_CODE" "$work/server.out" ||
     fail "brontal-host printed no join code: $(cat "$work/server.out")"
 echo "brontal-host waits: $(cat "$work/server.out")"
 
@@ -34,30 +30,23 @@ logged "Das Spiel beginnt mit 2 Spielern" || fail "the server did not begin the 
 on_host
 host_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window at Anna's"
 main_window_is "$host_main"
-sleep 1
+# Her join dialog has gone with the main window: what she waits in from now on is her turn.
+mark
 settle
 on_join
 join_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window at Jörg's"
 on_host
 main_window_is "$host_main"
 fire_shell
-rm -f "$folder_c/sp_stand.dat"
-save_everywhere
-for _ in $(seq 50); do
-    [ -f "$folder_c/sp_stand.dat" ] && break
-    sleep 0.1
-done
+save_game_in "$folder_a" "$folder_b" "$folder_c"
 anna_x=$(saved_line "$folder_a" 4422) anna_y=$(saved_line "$folder_a" 4423)
 cx=${anna_x%.*} cy=${anna_y%.*}
 [ -n "$anna_x" ] && [ "$anna_x" != 0 ] || fail "Anna's shot left no impact"
 if [ "$cx" -gt 0 ] && [ "$cy" -gt 0 ]; then
     view_map_point "$anna_x" "$anna_y"
-    sleep 0.5
     on_join
     main_window_is "$join_main"
-    snap
-    [ "$(pixel_of $px $py)" = "$crater" ] ||
-        fail "Anna's crater does not show on Jörg's screen: $(pixel_of $px $py)"
+    wait_pixel $px $py "$crater" "Anna's crater on Jörg's screen (client $px,$py)"
     echo "Anna's crater shows on Jörg's screen"
 fi
 cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" || fail "Anna's and Jörg's saved games differ"
@@ -72,7 +61,7 @@ close_game "$host_main"
 host_pid=
 logged "Anna getrennt: Verbindung beendet" || fail "the server did not notice that Anna left"
 on_join
-window_within 5 'Brontal Version 1\.02 - Warte auf Anna …' \
+window_within "$deadline" 'Brontal Version 1\.02 - Warte auf Anna …' \
     "Jörg's title does not say that the game waits for Anna"
 kill -0 "$server_pid" 2>/dev/null || fail "brontal-host ended when Anna left"
 echo "Anna's window closed her game alone; the others wait for her"

@@ -14,15 +14,14 @@ host_and_join
 turn_to_joerg
 open_command_dialog 40 'Geschütz abfeuern' 457x195 228 99
 kill_joerg
-for _ in $(seq 70); do
-    grep -q "der Computer spielt für Jörg" "$work/game.log" && break
-    sleep 1
-done
-grep -q "der Computer spielt für Jörg" "$work/game.log" ||
+# The host does not act until Anna's turn: it says that it waits for her only then.
+on_host
+mark
+# A minute after Jörg's game went, and the deadline more.
+poll $((60 + deadline)) log_has "der Computer spielt für Jörg" ||
     fail "the computer did not take over Jörg's seat after a minute"
 echo "after a minute the computer plays Jörg's seat"
-sleep 4
-[ -z "$(window_now 'Geschütz abfeuern')" ] || fail "the fire dialog of Jörg's turn stays at the host"
+await "$deadline" "the fire dialog of Jörg's turn to close at the host" no_window 'Geschütz abfeuern'
 settle
 fire_shell
 save_game_in "$folder_a"
