@@ -206,6 +206,12 @@ input_taken() {
 waits_since_mark() {
     waits_after_input
 }
+# Whether the current game's last wait for the player since the mark is a message box's (the
+# game says "box" before it waits there).
+waits_at_box() {
+    awk -v m="${mark_of[$game_pid]:-0}" 'NR > m && $1 == "idle" { at = prev == "box" }
+        NR > m { prev = $1 } END { exit !at }' "$(trace_file)"
+}
 # Waits until the current game has taken the input given since the mark and waits again; $1
 # names the input in the message of a failure.
 taken() {
@@ -667,6 +673,9 @@ settle() {
         game_waits "after the input"
         kill -0 "$game_pid" 2>/dev/null || return 0
         box=$(window_now Brontal)
+        # A box the game waits at may take a moment to reach the screen (a window manager maps
+        # it first).
+        [ -z "$box" ] && waits_at_box && box=$(box_window)
         if [ -n "$box" ]; then
             press_return_in "$box"
             continue

@@ -37,24 +37,11 @@ cp -r "$folder_a" "$folder_b"
 
 # Ends the turn by mail: the box that names the turn file is answered and the program ends.
 end_turn_by_mail() {
-    X=$MAIN_X Y=$MAIN_Y click_at 22 323 0.3
+    X=$MAIN_X Y=$MAIN_Y click_at 22 323 -
     # The next player's turn begins here and may bring its notices first; the last box names
     # the turn file, and the program ends once it is answered.
-    local box n
-    load_notice_areas
-    for _ in $(seq 60); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        box=$(window_now Brontal)
-        if [ -n "$box" ]; then
-            press_return_in "$box"
-            sleep 0.3
-            continue
-        fi
-        snap
-        n=$(notice_on_screen)
-        [ -n "$n" ] && dismiss_notice
-        sleep 0.2
-    done
+    settle
+    wait_ended "$game_pid"
     expect_game_ended "after the turn file was written" " after the turn file"
 }
 # Starts the game in folder $1 and clicks "Zugdatei" on the title; the file dialog gets the
@@ -64,18 +51,26 @@ choose_turn_file() {
     local dialog
     title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window in $1"
     geometry_of "$title"
-    sleep 0.5
-    click_at 190 325 0.3
+    title_shown
+    click_at 190 325
     dialog=$(find_window 'Zugdatei öffnen' not 0x0) || fail "no file dialog after \"Zugdatei\""
     xdotool windowfocus --sync "$dialog" 2>/dev/null
-    sleep 0.3
-    # The dialog as the player sees it, in German ("Öffnen", "Abbrechen").
+    # The dialog as the player sees it, in German ("Öffnen", "Abbrechen"), once it is drawn.
     geometry_of "$dialog"
+    expected=$(snap_area 0 0 "$WIDTH" "$HEIGHT")
+    wait_output not "the file dialog to be drawn" blank_dialog
     snap
     convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/file_dialog.png"
-    xdotool type --delay 20 "$2"
+    type_text "$2"
+    mark
     xdotool key Return
     gone "$dialog" || fail "the file dialog stays"
+}
+# The text of a dialog of the size WIDTH x HEIGHT at (X, Y) in one colour, as the window of one
+# not yet drawn shows.
+blank_dialog() {
+    snap
+    [ "$(colours_in 0 0 "$WIDTH" "$HEIGHT")" -le 1 ] && echo "$expected" || echo drawn
 }
 # The game's question whether to take a game new to this computer, answered "Nein" (the second
 # button: Tab moves there from the default " Ja ", the space bar presses it) or $1 " Ja ".
@@ -84,7 +79,9 @@ answer_new_game() {
     box=$(box_window) || fail "no question for a game new to this computer"
     if [ "$1" = nein ]; then
         xdotool windowfocus --sync "$box" 2>/dev/null
-        xdotool key Tab sleep 0.2 key space
+        keys Tab
+        mark
+        xdotool key space
     else
         press_return_in "$box"
     fi
@@ -103,14 +100,10 @@ watch_replay() {
     # The replay fills its window, whatever the size of the window the turns were played in.
     main_window_is "$replay"
     battlefield_drawn "the replay of the turn file" "$replay"
-    for _ in $(seq 600); do
-        xdotool getwindowname "$replay" >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    gone "$replay" || fail "the replay's window stays"
+    # The replay plays the turns at their own pace: up to a minute.
+    deadline=$((deadline + 60)) gone "$replay" || fail "the replay's window stays"
     wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the replay"
     main_window_is "$wid"
-    sleep 1
     settle
 }
 # Fails unless the whole battlefield the window shows is drawn: within the map's part of the
@@ -166,15 +159,13 @@ folder_state() {
 GAME_FOLDER=$folder_a start_game
 NEW_GAME_MODE_Y=90 new_game Anna Jörg
 if [ "$mode" = openbox ]; then
+    mark
     xdotool mousemove $((MAIN_X + 300)) $((MAIN_Y - 8)) click --repeat 2 --delay 80 1
-    for _ in $(seq 50); do
-        [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = 630x400 ] && break
-        sleep 0.1
-    done
+    await "$deadline" "Anna's window to go back to 630x400" window_size_is "$wid" 630x400
     main_window_is "$wid"
-    [ "${MAIN_W}x$MAIN_H" = 630x400 ] || fail "Anna's window is ${MAIN_W}x$MAIN_H, not 630x400"
     echo "Anna plays in a window of ${MAIN_W}x$MAIN_H"
-    sleep 1
+    # The game has drawn its window anew and waits for her.
+    game_waits "after the window's new size"
 fi
 fire_shell 0
 GAME_FOLDER=$folder_a
@@ -193,7 +184,8 @@ cp "$folder_a/spiel.jnl" "$work/annas_first.jnl"
 before=$(folder_state "$folder_b")
 choose_turn_file "$folder_b" "$file1"
 answer_new_game nein
-sleep 0.5
+# The title waits for the player again.
+game_waits "after \"Nein\""
 [ "$(xdotool getwindowgeometry "$title" 2>/dev/null | sed -n 's/.*Geometry: //p')" = 565x475 ] ||
     fail "the title window is gone after \"Nein\""
 [ -z "$(xdotool search --onlyvisible --name '^Brontal Version 1\.02$' 2>/dev/null |
@@ -229,10 +221,9 @@ before=$(folder_state "$folder_b")
 GAME_FOLDER=$folder_b start_game
 title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window for \"Altes Spiel\""
 geometry_of "$title"
-sleep 0.5
-click_at 70 320 0.3
+title_shown
+click_at 70 320
 answer_box "refusing the turn already sent"
-sleep 0.5
 [ -z "$(xdotool search --onlyvisible --name '^Brontal Version 1\.02$' 2>/dev/null |
     while read -r w; do xdotool getwindowgeometry "$w" | grep -v 565x475 | grep Geometry; done)" ] ||
     fail "\"Altes Spiel\" played the turn already sent again"
@@ -270,11 +261,8 @@ game_pid=$!
 wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "brontal-replay --show opened no window"
 main_window_is "$wid"
 battlefield_drawn "brontal-replay --show" "$wid"
-for _ in $(seq 600); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-expect_game_ended "60 s after brontal-replay --show began" ": $(cat "$work/show.log")"
+deadline=$((deadline + 60)) wait_ended "$game_pid"
+expect_game_ended "a minute after brontal-replay --show began" ": $(cat "$work/show.log")"
 [ "$(identify -format %wx%h "$work/whole.png")" = 1200x800 ] ||
     fail "brontal-replay --picture wrote $(identify -format %wx%h "$work/whole.png"), not 1200x800"
 cp "$work/whole.png" "$shots/"

@@ -341,15 +341,19 @@ int QtServices::message_box(int symbol, const std::string& text, int default_but
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     const QPointer<QWidget> active = QApplication::activeWindow();
     const QPointer<QMessageBox> outer = box_;
+    const QPointer<QWidget> outer_modal = modal_;
     box_ = &box;
+    modal_ = &box;
     box.show();
     box.raise();
     box.activateWindow();
     // The game waits for the player's answer: for the program tests as any wait for input.
+    trace("box");
     trace("idle");
     input_unanswered_ = false;
     if (box.isVisible()) loop.exec();
     box_ = outer;
+    modal_ = outer_modal;
     if (active && active->isVisible()) active->activateWindow();
     for (int k = 0; k < n; ++k)
         if (box.clickedButton() == added[k]) return k + 1;
@@ -410,7 +414,14 @@ std::string QtServices::choose_file(const std::string& title) {
     dialog.setNameFilters(
         {QStringLiteral("Zugdateien (*.brz)"), QStringLiteral("Alle Dateien (*)")});
     const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> outer_modal = modal_;
+    modal_ = &dialog;
+    dialog.show();
+    // The game waits for the player's choice: for the program tests as any wait for input.
+    trace("idle");
+    input_unanswered_ = false;
     const int result = dialog.exec();
+    modal_ = outer_modal;
     if (active && active->isVisible()) active->activateWindow();
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
     return dialog.selectedFiles().front().toStdString();

@@ -192,7 +192,8 @@ class QtServices : public ui::Services {
 
     // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press,
     // "release NS" for every release, "key NS" for every key, "keyup NS" once for every key let
-    // go, "picture NS" for every copy to the main window and "idle NS" whenever the game has done
+    // go, "picture NS" for every copy to the main window, "box NS" when a message box is
+    // shown and "idle NS" whenever the game has done
     // all it can and waits for the player (NS: the system's monotonic clock in nanoseconds): a
     // benchmark tells how long a press at one computer takes to show at another, and the program
     // tests know when the game has taken their input. Nothing is written without it.
@@ -286,6 +287,7 @@ class QtServices : public ui::Services {
     std::unique_ptr<EventWatcher> watcher_;
     bool own_repaint_ = false;   // set while copy_to_window repaints
     QPointer<QMessageBox> box_;  // the message box on screen, if any
+    QPointer<QWidget> modal_;    // the box or file dialog whose own loop the game waits in
     // The boxes shown for another computer's player, by number.
     std::map<int, std::unique_ptr<QMessageBox>> shown_boxes_;
     int next_shown_box_ = 1;

@@ -88,17 +88,17 @@ class EventWatcher : public QObject {
     }
 
   private:
-    // Input for the trace. While a message box waits for its answer, its own loop takes the
-    // input and the game's waits see none of it: once the input is handled and the box is still
-    // up, the trace says again that the game waits for the player.
+    // Input for the trace. While a message box or the file dialog waits for its answer, its own
+    // loop takes the input and the game's waits see none of it: once the input is handled and
+    // the window is still up, the trace says again that the game waits for the player.
     void traced(const char* what) {
         s_->input_unanswered_ = true;
         s_->trace(what);
-        if (!s_->box_ || box_check_queued_) return;
+        if (!s_->modal_ || box_check_queued_) return;
         box_check_queued_ = true;
         QTimer::singleShot(0, this, [this] {
             box_check_queued_ = false;
-            if (s_->box_ && s_->box_->isVisible() && s_->input_unanswered_) {
+            if (s_->modal_ && s_->modal_->isVisible() && s_->input_unanswered_) {
                 s_->trace("idle");
                 s_->input_unanswered_ = false;
             }
