@@ -1,0 +1,344 @@
+// Every bound of the network game and the journal, tried one below, at and one above it: the
+// size of a frame, the length of a journal line and of a text, the silence after which a
+// computer counts as gone, the minute before the computer plays a gone player's seat, the
+// answers a joined game may queue and the check values that may wait for the host.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "journal/journal_file.h"
+#include "network/lobby.h"
+#include "network/message.h"
+#include "network/session.h"
+#include "platform/headless/headless_services.h"
+#include "state/game.h"
+#include "state/map.h"
+#include "state/player_table.h"
+
+namespace {
+
+using journal::Kind;
+using network::Message;
+using network::Type;
+
+std::string be(uint64_t v, int bytes) {
+    std::string s;
+    for (int k = bytes - 1; k >= 0; --k) s += char((v >> (8 * k)) & 0xff);
+    return s;
+}
+
+std::string frame(uint8_t type, const std::string& payload) {
+    return be(payload.size() + 1, 4) + char(type) + payload;
+}
+
+network::FrameReader::Result read_one(const std::string& bytes, Message& m) {
+    network::FrameReader r;
+    r.feed(bytes);
+    return r.next(m);
+}
+
+const char* said(bool good) {
+    return good ? "read" : "refused";
+}
+
+// A state chunk whose frame (type byte and payload) is `length` bytes long.
+std::string state_chunk_frame(size_t length) {
+    const size_t data = length - 1 - 17;
+    return frame(
+        5, be(1, 1) + be(1, 4) + be(data, 4) + be(0, 4) + be(data, 4) + std::string(data, 's'));
+}
+
+TEST(Limits, FramesUpTo64KiBAreReadAndOneByteMoreIsNot) {
+    const struct {
+        size_t length;
+        bool good;
+    } cases[] = {{network::kMaxFrame - 1, true},
+                 {network::kMaxFrame, true},
+                 {network::kMaxFrame + 1, false}};
+    for (const auto& c : cases) {
+        Message m;
+        const auto r = read_one(state_chunk_frame(c.length), m);
+        EXPECT_EQ(r == network::FrameReader::Result::Message, c.good)
+            << "a frame of " << c.length << " bytes: " << said(c.good) << " expected";
+        if (c.good) {
+            EXPECT_EQ(m.data.size(), c.length - 18);
+        }
+    }
+}
+
+// The numbers a message carries, each at its bound and one beyond.
+TEST(Limits, EveryNumberOfAMessageIsReadUpToItsBound) {
+    const std::string hello_head = be(network::kProtocol, 2) + be(network::kGameVersion, 2);
+    const auto hello = [&](uint32_t code, const std::vector<std::string>& names) {
+        std::string p = hello_head + be(code, 4) + be(names.size(), 1);
+        for (const std::string& n : names) p += be(n.size(), 2) + n;
+        return frame(1, p);
+    };
+    const auto start = [](size_t seats, uint8_t owner) {
+        std::string p = be(1, 8) + be(seats, 1);
+        for (size_t k = 0; k < seats; ++k) p += char(k == 0 ? owner : 0);
+        return frame(4, p);
+    };
+    const auto state_total = [](uint32_t total) {
+        return frame(5, be(1, 1) + be(1, 4) + be(total, 4) + be(0, 4) + be(1, 4) + "a");
+    };
+    const auto check_of_turn = [](uint64_t turn) { return frame(7, be(turn, 4) + be(0, 8)); };
+    const auto control_text = [](size_t n) {
+        return frame(6, be(1, 4) + be(1, 2) + "t\x02" + be(n, 2) + std::string(n, 'a'));
+    };
+    std::vector<std::string> sixteen, seventeen;
+    for (int k = 0; k < 17; ++k) (k < 16 ? sixteen : seventeen).push_back("P" + std::to_string(k));
+    seventeen.insert(seventeen.begin(), sixteen.begin(), sixteen.end());
+    std::vector<std::string> fifteen(sixteen.begin(), sixteen.end() - 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool good;
+    } cases[] = {
+        {"join code 999998", hello(network::kMaxJoinCode - 1, {"Anna"}), true},
+        {"join code 999999", hello(network::kMaxJoinCode, {"Anna"}), true},
+        {"join code 1000000", hello(network::kMaxJoinCode + 1, {"Anna"}), false},
+        {"a name of 39 bytes", hello(1, {std::string(39, 'n')}), true},
+        {"a name of 40 bytes", hello(1, {std::string(40, 'n')}), true},
+        {"a name of 41 bytes", hello(1, {std::string(41, 'n')}), false},
+        {"a name of 20 two-byte letters", hello(1, {[] {
+                                                    std::string s;
+                                                    for (int k = 0; k < 20; ++k) s += "ä";
+                                                    return s;
+                                                }()}),
+         true},
+        {"15 seats in a hello", hello(1, fifteen), true},
+        {"16 seats in a hello", hello(1, sixteen), true},
+        {"17 seats in a hello", hello(1, seventeen), false},
+        {"peer 14", frame(2, be(14, 1)), true},
+        {"peer 15", frame(2, be(15, 1)), true},
+        {"peer 16", frame(2, be(16, 1)), false},
+        {"a start of 16 seats", start(16, 0), true},
+        {"a start of 17 seats", start(17, 0), false},
+        {"seat owner 15", start(2, 15), true},
+        {"seat owner 16", start(2, 16), false},
+        {"a state of 4 MiB less one byte", state_total(network::kMaxStateBytes - 1), true},
+        {"a state of 4 MiB", state_total(network::kMaxStateBytes), true},
+        {"a state of 4 MiB and one byte", state_total(network::kMaxStateBytes + 1), false},
+        {"turn 2^30 - 1", check_of_turn(network::kMaxTurn - 1), true},
+        {"turn 2^30", check_of_turn(network::kMaxTurn), true},
+        {"turn 2^30 + 1", check_of_turn(uint64_t(network::kMaxTurn) + 1), false},
+        {"a control text of 999 bytes", control_text(999), true},
+        {"a control text of 1000 bytes", control_text(1000), true},
+        {"a control text of 1001 bytes", control_text(1001), false},
+        {"waiting for seat 15", frame(10, be(15, 1)), true},
+        {"waiting for seat 16", frame(10, be(16, 1)), true},
+        {"waiting for seat 17", frame(10, be(17, 1)), false},
+    };
+    for (const auto& c : cases) {
+        Message m;
+        EXPECT_EQ(read_one(c.bytes, m) == network::FrameReader::Result::Message, c.good)
+            << c.what << ": " << said(c.good) << " expected";
+    }
+}
+
+// A journal with one answer line of `length` bytes (without its LF): a text of the control.
+std::string journal_with_line(size_t length) {
+    journal::Header h;
+    h.start.saved_game = "x\r\n";
+    return journal::header_text(h) + "t " + std::string(length - 2, 'a') + "\n" +
+           journal::turn_line(1, 5) + "\n";
+}
+
+TEST(Limits, AJournalLineOf4096BytesIsReadAndOneLongerIsRefused) {
+    const struct {
+        size_t length;
+        bool good;
+    } cases[] = {{journal::kMaxLineBytes - 1, true},
+                 {journal::kMaxLineBytes, true},
+                 {journal::kMaxLineBytes + 1, false}};
+    for (const auto& c : cases) {
+        journal::Journal j;
+        std::string reason;
+        const bool read = journal::read_journal(journal_with_line(c.length), j, reason);
+        EXPECT_EQ(read, c.good) << "a line of " << c.length << " bytes: " << reason;
+        if (read) {
+            ASSERT_EQ(j.turns.size(), 2u);
+            const int t = journal::kind_index('t');
+            ASSERT_EQ(j.turns[0].answers[t].size(), 1u);
+            EXPECT_EQ(j.turns[0].answers[t][0].text.size(), c.length - 2);
+        } else {
+            EXPECT_NE(reason.find("Ein Eintrag im Protokoll ist zu lang"), std::string::npos)
+                << reason;
+        }
+    }
+}
+
+TEST(Limits, ATextOfTheJournalIsCutAfter1000Bytes) {
+    for (const size_t n : {journal::kMaxTextLength - 1, journal::kMaxTextLength,
+                           journal::kMaxTextLength + 1, journal::kMaxTextLength + 2})
+        EXPECT_EQ(journal::cut_text(std::string(n, 'z')).size(),
+                  std::min(n, journal::kMaxTextLength))
+            << n;
+}
+
+// A host (Anna, row 1) and Jörg's game joined at the other end of a raw connection (row 2),
+// the game begun, the host's clock at 100 s. `acting`: whose turn it is.
+class HostAtItsBounds : public ::testing::Test {
+  protected:
+    void start(int acting) {
+        state::game = state::Game{};
+        ui::set_services(&host_platform);
+        state::fill_fixed_positions();
+        host_platform.now = 100000;
+        client_platform.now = 100000;
+        ASSERT_TRUE(host.host(host_platform, 4791, 5, {"Anna"}));
+        peer = client_platform.net_connect("127.0.0.1", 4791);
+        Message hello;
+        hello.type = Type::Hello;
+        hello.code = 5;
+        hello.names = {"Jörg"};
+        client_platform.net_send(peer, network::encode(hello));
+        host.poll_lobby();
+        ASSERT_TRUE(host.peer_present(1));
+        // Jörg's game says "still there" by itself, as a platform does.
+        Message ping;
+        ping.type = Type::Ping;
+        client_platform.net_keepalive(peer, network::encode(ping), 1000);
+        network::fill_player_table(host.seat_names(), host.seat_owners());
+        host.begin_as_host(91);
+        state::game.players.current = acting;
+        host.pump();
+    }
+    void TearDown() override {
+        host.end();
+        client_platform.leave_network();
+        ui::set_services(nullptr);
+    }
+    void say(const Message& m) { client_platform.net_send(peer, network::encode(m)); }
+    bool dropped_for(const std::string& why) const {
+        for (const std::string& line : host.log())
+            if (line.find("getrennt: " + why) != std::string::npos) return true;
+        return false;
+    }
+
+    headless::HeadlessServices host_platform, client_platform;
+    network::Session host;
+    int peer = 0;
+};
+
+// Jörg's game stands still (a pulled cable): after 4 s of silence it has gone, not before.
+TEST_F(HostAtItsBounds, AJoinedGameSilentFor4SecondsIsStillThereAndOneMillisecondMoreIsGone) {
+    const struct {
+        int64_t silent_ms;
+        bool present;
+    } cases[] = {{3999, true}, {4000, true}, {4001, false}};
+    for (const auto& c : cases) {
+        start(1);
+        client_platform.frozen = true;
+        host_platform.now += c.silent_ms;
+        host.pump();
+        EXPECT_EQ(host.peer_present(1), c.present) << c.silent_ms << " ms of silence";
+        EXPECT_EQ(dropped_for("schweigt seit 4 Sekunden"), !c.present) << c.silent_ms;
+        TearDown();
+    }
+}
+
+// Jörg's computer goes in his turn: for a minute every screen waits for it, then the computer
+// of the game plays his seat at the host.
+TEST_F(HostAtItsBounds, TheComputerPlaysAGoneSeatAfterExactlyOneMinute) {
+    const struct {
+        int64_t after_ms;
+        bool stands_in;
+    } cases[] = {{59999, false}, {60000, true}, {60001, true}};
+    for (const auto& c : cases) {
+        start(2);
+        ASSERT_FALSE(host.local_acting());
+        client_platform.net_close(peer);
+        host.pump();
+        ASSERT_FALSE(host.peer_present(1));
+        const int64_t gone = host_platform.now;
+        host_platform.now = gone + c.after_ms;
+        EXPECT_EQ(host.local_acting(), c.stands_in) << c.after_ms << " ms after he went";
+        EXPECT_EQ(host.standing_in(), c.stands_in) << c.after_ms;
+        // The wait of the screens wakes just after the minute, not before it.
+        if (!c.stands_in) {
+            EXPECT_EQ(host.quiet_wait_ms(), 2) << c.after_ms;
+        }
+        TearDown();
+    }
+}
+
+// Jörg's turn: his answers queue at the host until its game asks for them. Up to 4 MiB (as the
+// host counts them: 12 bytes and the text for a control text) may wait; a byte more drops him.
+TEST_F(HostAtItsBounds, AnswersUpTo4MiBMayWaitAndOneByteMoreDropsTheGame) {
+    // Control texts of 1000 bytes count 1012 each; the last one makes up the rest.
+    const size_t full = 4u << 20, each = 1012, whole = full / each;
+    const size_t rest = full - whole * each;  // the count of the last entry, at the bound
+    ASSERT_GT(rest, 12u);
+    const struct {
+        long beyond;  // bytes beyond the bound
+        bool present;
+    } cases[] = {{-1, true}, {0, true}, {1, false}};
+    for (const auto& c : cases) {
+        start(2);
+        std::vector<network::Entry> entries;
+        for (size_t k = 0; k <= whole; ++k) {
+            network::Entry e;
+            e.kind = Kind::ControlText;
+            e.answer.text = std::string(k < whole ? each - 12 : rest - 12 + c.beyond, 'a');
+            entries.push_back(e);
+        }
+        for (size_t at = 0; at < entries.size(); at += 60) {
+            Message m;
+            m.type = Type::Answers;
+            m.turn = 1;
+            m.entries.assign(entries.begin() + long(at),
+                             entries.begin() + long(std::min(at + 60, entries.size())));
+            say(m);
+            host.pump();
+        }
+        EXPECT_EQ(host.peer_present(1), c.present) << c.beyond << " bytes beyond 4 MiB";
+        EXPECT_EQ(dropped_for("zu viele Antworten"), !c.present) << c.beyond;
+        TearDown();
+    }
+}
+
+// Check values of turns the host has not ended yet wait for it: 64 of them may, and a check
+// value at most 1000 turns ahead.
+TEST_F(HostAtItsBounds, SixtyFourCheckValuesMayWaitForTheHostAndNoMore) {
+    const struct {
+        int checks;
+        bool present;
+    } cases[] = {{63, true}, {64, true}, {65, false}};
+    for (const auto& c : cases) {
+        start(1);
+        for (int k = 1; k <= c.checks; ++k) {
+            Message m;
+            m.type = Type::TurnCheck;
+            m.turn = uint32_t(k);
+            m.check = uint64_t(k) * 7;
+            say(m);
+        }
+        host.pump();
+        EXPECT_EQ(host.peer_present(1), c.present) << c.checks << " check values waiting";
+        EXPECT_EQ(dropped_for("zu viele Prüfwerte"), !c.present) << c.checks;
+        TearDown();
+    }
+}
+
+TEST_F(HostAtItsBounds, ACheckValueMayComeUpTo1000TurnsAhead) {
+    const struct {
+        uint32_t turn;
+        bool present;
+    } cases[] = {{1000, true}, {1001, true}, {1002, false}};  // the host is in turn 1
+    for (const auto& c : cases) {
+        start(1);
+        Message m;
+        m.type = Type::TurnCheck;
+        m.turn = c.turn;
+        say(m);
+        host.pump();
+        EXPECT_EQ(host.peer_present(1), c.present) << "a check value of turn " << c.turn;
+        EXPECT_EQ(dropped_for("Prüfwert außerhalb des Spiels"), !c.present) << c.turn;
+        TearDown();
+    }
+}
+
+}  // namespace
