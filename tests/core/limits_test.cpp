@@ -53,9 +53,9 @@ TEST(Limits, FramesUpTo64KiBAreReadAndOneByteMoreIsNot) {
     const struct {
         size_t length;
         bool good;
-    } cases[] = {{network::kMaxFrame - 1, true},
-                 {network::kMaxFrame, true},
-                 {network::kMaxFrame + 1, false}};
+    } cases[] = {{65535, true},
+                 {65536, true},
+                 {65537, false}};
     for (const auto& c : cases) {
         Message m;
         const auto r = read_one(state_chunk_frame(c.length), m);
@@ -96,9 +96,9 @@ TEST(Limits, EveryNumberOfAMessageIsReadUpToItsBound) {
         std::string bytes;
         bool good;
     } cases[] = {
-        {"join code 999998", hello(network::kMaxJoinCode - 1, {"Anna"}), true},
-        {"join code 999999", hello(network::kMaxJoinCode, {"Anna"}), true},
-        {"join code 1000000", hello(network::kMaxJoinCode + 1, {"Anna"}), false},
+        {"join code 999998", hello(999998, {"Anna"}), true},
+        {"join code 999999", hello(999999, {"Anna"}), true},
+        {"join code 1000000", hello(1000000, {"Anna"}), false},
         {"a name of 39 bytes", hello(1, {std::string(39, 'n')}), true},
         {"a name of 40 bytes", hello(1, {std::string(40, 'n')}), true},
         {"a name of 41 bytes", hello(1, {std::string(41, 'n')}), false},
@@ -118,12 +118,12 @@ TEST(Limits, EveryNumberOfAMessageIsReadUpToItsBound) {
         {"a start of 17 seats", start(17, 0), false},
         {"seat owner 15", start(2, 15), true},
         {"seat owner 16", start(2, 16), false},
-        {"a state of 4 MiB less one byte", state_total(network::kMaxStateBytes - 1), true},
-        {"a state of 4 MiB", state_total(network::kMaxStateBytes), true},
-        {"a state of 4 MiB and one byte", state_total(network::kMaxStateBytes + 1), false},
-        {"turn 2^30 - 1", check_of_turn(network::kMaxTurn - 1), true},
-        {"turn 2^30", check_of_turn(network::kMaxTurn), true},
-        {"turn 2^30 + 1", check_of_turn(uint64_t(network::kMaxTurn) + 1), false},
+        {"a state of 4 MiB less one byte", state_total((4u << 20) - 1), true},
+        {"a state of 4 MiB", state_total(4u << 20), true},
+        {"a state of 4 MiB and one byte", state_total((4u << 20) + 1), false},
+        {"turn 2^30 - 1", check_of_turn((1u << 30) - 1), true},
+        {"turn 2^30", check_of_turn(1u << 30), true},
+        {"turn 2^30 + 1", check_of_turn((1u << 30) + 1), false},
         {"a control text of 999 bytes", control_text(999), true},
         {"a control text of 1000 bytes", control_text(1000), true},
         {"a control text of 1001 bytes", control_text(1001), false},
@@ -150,9 +150,9 @@ TEST(Limits, AJournalLineOf4096BytesIsReadAndOneLongerIsRefused) {
     const struct {
         size_t length;
         bool good;
-    } cases[] = {{journal::kMaxLineBytes - 1, true},
-                 {journal::kMaxLineBytes, true},
-                 {journal::kMaxLineBytes + 1, false}};
+    } cases[] = {{4095, true},
+                 {4096, true},
+                 {4097, false}};
     for (const auto& c : cases) {
         journal::Journal j;
         std::string reason;
@@ -171,11 +171,11 @@ TEST(Limits, AJournalLineOf4096BytesIsReadAndOneLongerIsRefused) {
 }
 
 TEST(Limits, ATextOfTheJournalIsCutAfter1000Bytes) {
-    for (const size_t n : {journal::kMaxTextLength - 1, journal::kMaxTextLength,
-                           journal::kMaxTextLength + 1, journal::kMaxTextLength + 2})
-        EXPECT_EQ(journal::cut_text(std::string(n, 'z')).size(),
-                  std::min(n, journal::kMaxTextLength))
-            << n;
+    const struct {
+        size_t length, kept;
+    } cases[] = {{999, 999}, {1000, 1000}, {1001, 1000}, {4000, 1000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(journal::cut_text(std::string(c.length, 'z')).size(), c.kept) << c.length;
 }
 
 // A host (Anna, row 1) and Jörg's game joined at the other end of a raw connection (row 2),
