@@ -1,0 +1,296 @@
+// Games of three: by mail with three humans at three computers and with a computer player
+// between two humans, the journal of a game of three, and a computer player behind a player who
+// leaves in his turn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/mailbox.h"
+#include "app/startup.h"
+#include "dialogs/options_dialog.h"
+#include "display/command_windows.h"
+#include "mail_game.h"
+#include "notices.h"
+#include "turns/computer_player.h"
+
+namespace {
+
+using state::game;
+
+// The first turn of each sitting of a turn file, and how many turns each ended, in file order.
+struct Order {
+    std::vector<int64_t> first_turns;
+    std::vector<size_t> turns;
+};
+Order order_of(const std::string& path) {
+    Order o;
+    for (const FileSitting& s : sittings_of(ScratchFolder::read_file(path))) {
+        o.first_turns.push_back(s.journal.header.first_turn);
+        o.turns.push_back(s.journal.turns.size() - 1);
+    }
+    return o;
+}
+
+std::string last_box(const MailSitting& s) {
+    return s.boxes.empty() ? "(no box)" : s.boxes.back();
+}
+
+using ThreeByMail = MailGame;
+
+// Anna, Jörg and Kai, each at a computer of their own, play five turns. Each file carries the
+// sittings since its receiver's own last one, oldest first: every receiver sees every mine
+// laid since.
+TEST_F(ThreeByMail, ThreeHumansOnThreeComputersPassTheSittingsInTheirOrder) {
+    const auto anna = computer(), joerg = computer(), kai = computer();
+    const struct {
+        const char* who;
+        std::filesystem::path at;
+        const char* greetings;  // at the start of the sitting
+        const char* next;
+        std::vector<int64_t> first_turns;  // of the sittings of the file it writes
+    } steps[] = {
+        {"Anna", anna, "|||", "Jörg", {1}},
+        {"Jörg", joerg, "Ein Gruß von Anna|||", "Kai", {1, 2}},
+        {"Kai", kai, "Ein Gruß von Anna|Ein Gruß von Jörg||", "Anna", {2, 3}},
+        {"Anna", anna, "Ein Gruß von Anna|Ein Gruß von Jörg|Ein Gruß von Kai|", "Jörg", {3, 4}},
+        {"Jörg",
+         joerg,
+         "Ein Gruß von Anna|Ein Gruß von Jörg|Ein Gruß von Kai|Ein Gruß von Anna",
+         "Kai",
+         {4, 5}},
+    };
+    std::string file;
+    for (const auto& step : steps) {
+        const MailSitting s = sit(step.at, file,
+                                  file.empty() ? std::vector<std::string>{"Anna", "Jörg", "Kai"}
+                                               : std::vector<std::string>{});
+        ASSERT_TRUE(s.played) << step.who << ": " << last_box(s);
+        EXPECT_EQ(s.greetings_at_start, step.greetings) << step.who;
+        ASSERT_FALSE(s.written.empty()) << step.who << ": " << last_box(s);
+        EXPECT_NE(last_box(s).find(std::string("Schicken Sie sie an ") + step.next + "."),
+                  std::string::npos)
+            << step.who << ": " << last_box(s);
+        const Order o = order_of(s.written);
+        EXPECT_EQ(o.first_turns, step.first_turns) << step.who;
+        EXPECT_EQ(o.turns, std::vector<size_t>(step.first_turns.size(), 1)) << step.who;
+        file = s.written;
+    }
+}
+
+// Anna, a computer player (a Kanonier) and Jörg: Anna's computer plays the computer's turn
+// after hers and sends both to Jörg, whose computer plays it again alike; Jörg's file carries
+// his own sitting alone back to Anna, whose computer plays the computer's next turn.
+TEST_F(ThreeByMail, AComputerPlayerBetweenTwoHumansPlaysAtTheComputerBeforeItAlike) {
+    const auto anna = computer(), joerg = computer();
+    const MailSitting first = sit(anna, "", {"Anna", "Computer 2", "Jörg"}, 2);
+    ASSERT_FALSE(first.written.empty()) << last_box(first);
+    EXPECT_NE(last_box(first).find("Schicken Sie sie an Jörg."), std::string::npos)
+        << last_box(first);
+    Order o = order_of(first.written);
+    EXPECT_EQ(o.first_turns, std::vector<int64_t>{1});
+    EXPECT_EQ(o.turns, std::vector<size_t>{2});  // Anna's and the computer's
+
+    const MailSitting second = sit(joerg, first.written);
+    ASSERT_TRUE(second.played) << last_box(second);
+    EXPECT_EQ(second.saved_at_start, first.saved_at_end);
+    ASSERT_FALSE(second.written.empty()) << last_box(second);
+    EXPECT_NE(last_box(second).find("Schicken Sie sie an Anna."), std::string::npos);
+    o = order_of(second.written);
+    EXPECT_EQ(o.first_turns, std::vector<int64_t>{3});
+    EXPECT_EQ(o.turns, std::vector<size_t>{1});
+
+    const MailSitting third = sit(anna, second.written);
+    ASSERT_TRUE(third.played) << last_box(third);
+    EXPECT_EQ(third.saved_at_start, second.saved_at_end);
+    ASSERT_FALSE(third.written.empty()) << last_box(third);
+    o = order_of(third.written);
+    EXPECT_EQ(o.first_turns, std::vector<int64_t>{4});
+    EXPECT_EQ(o.turns, std::vector<size_t>{2});
+
+    // The replay program plays the last file to the game Anna's computer ended with, and so
+    // does Jörg's computer when it takes it.
+    headless::HeadlessServices base;
+    base.record_ops = false;
+    state::game = state::Game{};
+    EXPECT_EQ(app::replay_turn_file(ScratchFolder::read_file(third.written), base, false), "");
+    EXPECT_EQ(state::saved_game_text(), third.saved_at_end);
+    const MailSitting fourth = sit(joerg, third.written);
+    ASSERT_TRUE(fourth.played) << last_box(fourth);
+    EXPECT_EQ(fourth.saved_at_start, third.saved_at_end);
+}
+
+// Sittings of a turn file that do not belong together: the file is refused whole.
+TEST_F(ThreeByMail, ATurnFileWhoseSittingsDoNotBelongTogetherIsRefused) {
+    const auto anna = computer(), joerg = computer();
+    const MailSitting first = sit(anna, "", {"Anna", "Jörg", "Kai"});
+    const MailSitting second = sit(joerg, first.written);
+    ASSERT_FALSE(second.written.empty()) << last_box(second);
+    const std::vector<FileSitting> two = sittings_of(ScratchFolder::read_file(second.written));
+    ASSERT_EQ(two.size(), 2u);
+    // The same first turn of a game of another name.
+    const auto other = computer();
+    const MailSitting stranger = sit(other, "", {"Anna", "Jörg", "Kai"}, 0, 0xFEEDFACE0099ull);
+    const std::vector<FileSitting> others = sittings_of(ScratchFolder::read_file(stranger.written));
+    ASSERT_EQ(others.size(), 1u);
+    // Jörg's sitting beginning from a game that is not where Anna's ended: a greeting changed,
+    // its length kept.
+    FileSitting changed = two[1];
+    const size_t at = changed.text.find("Ein Gruß von Anna");
+    ASSERT_NE(at, std::string::npos);
+    changed.text.replace(at, 17, "Ein Gruß von Otto");
+    const std::string broken = "Die Zugdatei ist beschädigt und wurde nicht geladen.";
+    const struct {
+        const char* what;
+        std::vector<FileSitting> sittings;
+        std::string box;
+    } cases[] = {
+        {"the sittings as written", two, ""},
+        {"the sittings in reverse order", {two[1], two[0]}, broken},
+        {"Anna's sitting twice", {two[0], two[0]}, broken},
+        {"Anna's sitting of another game", {others[0], two[1]}, broken},
+        {"Jörg's sitting from another state",
+         {two[0], changed},
+         "Die Zugdatei stimmt nicht: Zug 2 beginnt nicht, wo der Zug davor endet. Sie wurde "
+         "nicht geladen."},
+    };
+    for (const auto& c : cases) {
+        const auto kai = computer();
+        const std::string path = (kai / "zug.brz").string();
+        ScratchFolder::write_file(path, turn_file_of(c.sittings));
+        const MailSitting s = sit(kai, path);
+        EXPECT_EQ(s.played, c.box.empty()) << c.what << ": " << last_box(s);
+        if (!c.box.empty()) {
+            EXPECT_EQ(last_box(s), c.box) << c.what;
+        }
+    }
+}
+
+// Anna, a computer player and Jörg at one computer: the journal of their game replays to the
+// saved game the game ended with.
+TEST_F(ThreeByMail, TheJournalOfAGameOfThreeWithAComputerPlayerReplaysToTheSameSavedGame) {
+    const auto here = computer();
+    std::filesystem::current_path(here);
+    TestPlayer player;
+    player.human_turns = 3;
+    player.save_in_first_turn = false;
+    journal::Recorder recorder(player, 31, 0x3333, "");
+    journal::install_keeper(&recorder);
+    ui::set_services(&recorder);
+    state::game = state::Game{};
+    state::clear_random_script();
+    state::seed_random(31);
+    try {
+        app::start_game_tables();
+        state::game.players.count = 0;
+        for (const char* name : {"Anna", "Computer 2", "Jörg"}) {
+            state::add_row();
+            state::write_text(state::game.players.count, state::kName, name);
+        }
+        state::write_number(2, state::kComputerStrength, 2);
+        app::play_game();
+    } catch (const ui::ProgramEnd&) {
+        recorder.close();
+    }
+    journal::install_keeper(nullptr);
+    ui::set_services(nullptr);
+    const std::string at_end = state::saved_game_text();
+    ASSERT_GE(recorder.turns(), 4);  // Anna, the computer, Jörg, the computer
+    std::string replayed;
+    const app::ReplayResult r = replay_text(recorder.text(), &replayed);
+    EXPECT_EQ(r.outcome, app::ReplayResult::Complete) << r.message;
+    EXPECT_EQ(r.turns_checked, recorder.turns());
+    EXPECT_EQ(replayed, at_end);
+}
+
+// A press on a button of the options dialog, as the event handler receives it.
+ui::EventRecord options_press(int id) {
+    ui::EventRecord e;
+    e.kind = 30;
+    e.window = display::dialog_window(display::Dialog::Options);
+    e.control_id = id;
+    return e;
+}
+
+// The player whose turn it is leaves; behind him comes a computer player (one that drives,
+// without a strength), which takes the rest of the turn, plays it and hands it on.
+class ComputerBehind : public NoticeGame {
+  protected:
+    void SetUp() override {
+        NoticeGame::SetUp();
+        turns::create_computer_targets();
+        ui.boxes.clear();
+        ui.events.clear();
+        ui.mouse_script.clear();
+        calls.clear();
+        turns::hand_over().start_of_round = [this] { calls.push_back("round"); };
+        turns::hand_over().start_of_turn = [this] {
+            calls.push_back("turn " + state::read_text(game.players.current, state::kName));
+        };
+        turns::hand_over().computer_turn = [this] {
+            calls.push_back("computer " + state::read_text(game.players.current, state::kName));
+            turns::computer_turn();
+        };
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(ComputerBehind, AComputerBehindAPlayerWhoLeavesPlaysTheRestOfTheTurnAndHandsItOn) {
+    const struct {
+        const char* what;
+        std::vector<const char*> names;
+        int leaver;  // the row whose player leaves in his turn
+        bool on_mine;
+        int current;  // afterwards
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"Anna leaves by \"Spieler löschen\" before the computer and Jörg",
+         {"Anna", "Computer 2", "Jörg"},
+         1,
+         false,
+         2,
+         {"computer Computer 2", "turn Jörg"}},
+        {"Jörg leaves by \"Spieler löschen\" between Anna and the computer",
+         {"Anna", "Jörg", "Computer 3"},
+         2,
+         false,
+         1,
+         {"computer Computer 3", "round", "turn Anna"}},
+        {"Jörg leaves on a mine between Anna and the computer",
+         {"Anna", "Jörg", "Computer 3"},
+         2,
+         true,
+         1,
+         {"computer Computer 3", "round", "turn Anna"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (size_t k = 0; k < c.names.size(); ++k) {
+            add_player(c.names[k], 200 + 200 * double(k), 200);
+            state::write_text(int(k) + 1, state::kRoundsPlayed, "4");
+        }
+        const std::string computer = c.names[c.leaver];  // the row after the leaver's
+        game.players.current = c.leaver;
+        if (c.on_mine) {
+            state::write_text(c.leaver, state::kCondition, "5");
+            game.mines[1] = {tank_x(c.leaver) + 20, tank_y(c.leaver), "Ein Gruß von Anna", ""};
+            ui.fate_answers[c.names[c.leaver - 1]] = 2;
+            state::script_random({8});  // damage 10
+            ui.mouse_script = {{35, 80, 1}, {35, 80, 0}};
+        } else {
+            dialogs::OpenOptionsDialog();
+            ui.events.push_back(options_press(301));
+        }
+        app::main_loop_pass();
+        state::clear_random_script();
+        EXPECT_EQ(game.players.count, 2) << c.what;
+        EXPECT_EQ(state::read_text(c.leaver, state::kName), computer) << c.what;
+        EXPECT_EQ(game.players.current, c.current) << c.what;
+        EXPECT_FALSE(game.computer_turn) << c.what;
+        EXPECT_EQ(calls, c.calls) << c.what;
+        // The computer's turn counts as one of its rounds; the one who left is no row.
+        EXPECT_EQ(state::read_text(c.leaver, state::kRoundsPlayed), "5") << c.what;
+    }
+}
+
+}  // namespace
