@@ -93,7 +93,7 @@ TEST_F(ThreeByMail, AComputerPlayerBetweenTwoHumansPlaysAtTheComputerBeforeItAli
 
     const MailSitting second = sit(joerg, first.written);
     ASSERT_TRUE(second.played) << last_box(second);
-    EXPECT_EQ(second.saved_at_start, first.saved_at_end);
+    EXPECT_TRUE(second.saved_at_start == first.saved_at_end) << "Jörg's game began elsewhere";
     ASSERT_FALSE(second.written.empty()) << last_box(second);
     EXPECT_NE(last_box(second).find("Schicken Sie sie an Anna."), std::string::npos);
     o = order_of(second.written);
@@ -102,7 +102,7 @@ TEST_F(ThreeByMail, AComputerPlayerBetweenTwoHumansPlaysAtTheComputerBeforeItAli
 
     const MailSitting third = sit(anna, second.written);
     ASSERT_TRUE(third.played) << last_box(third);
-    EXPECT_EQ(third.saved_at_start, second.saved_at_end);
+    EXPECT_TRUE(third.saved_at_start == second.saved_at_end) << "Anna's game began elsewhere";
     ASSERT_FALSE(third.written.empty()) << last_box(third);
     o = order_of(third.written);
     EXPECT_EQ(o.first_turns, std::vector<int64_t>{4});
@@ -114,10 +114,11 @@ TEST_F(ThreeByMail, AComputerPlayerBetweenTwoHumansPlaysAtTheComputerBeforeItAli
     base.record_ops = false;
     state::game = state::Game{};
     EXPECT_EQ(app::replay_turn_file(ScratchFolder::read_file(third.written), base, false), "");
-    EXPECT_EQ(state::saved_game_text(), third.saved_at_end);
+    EXPECT_TRUE(state::saved_game_text() == third.saved_at_end)
+        << "the replay program ended elsewhere";
     const MailSitting fourth = sit(joerg, third.written);
     ASSERT_TRUE(fourth.played) << last_box(fourth);
-    EXPECT_EQ(fourth.saved_at_start, third.saved_at_end);
+    EXPECT_TRUE(fourth.saved_at_start == third.saved_at_end) << "Jörg's game began elsewhere";
 }
 
 // Sittings of a turn file that do not belong together: the file is refused whole.
@@ -166,8 +167,8 @@ TEST_F(ThreeByMail, ATurnFileWhoseSittingsDoNotBelongTogetherIsRefused) {
     }
 }
 
-// Anna, a computer player and Jörg at one computer: the journal of their game replays to the
-// saved game the game ended with.
+// Anna, a computer player (one that drives for a summit) and Jörg at one computer: the journal
+// of their game replays to the saved game the game ended with.
 TEST_F(ThreeByMail, TheJournalOfAGameOfThreeWithAComputerPlayerReplaysToTheSameSavedGame) {
     const auto here = computer();
     std::filesystem::current_path(here);
@@ -187,7 +188,6 @@ TEST_F(ThreeByMail, TheJournalOfAGameOfThreeWithAComputerPlayerReplaysToTheSameS
             state::add_row();
             state::write_text(state::game.players.count, state::kName, name);
         }
-        state::write_number(2, state::kComputerStrength, 2);
         app::play_game();
     } catch (const ui::ProgramEnd&) {
         recorder.close();
@@ -200,7 +200,7 @@ TEST_F(ThreeByMail, TheJournalOfAGameOfThreeWithAComputerPlayerReplaysToTheSameS
     const app::ReplayResult r = replay_text(recorder.text(), &replayed);
     EXPECT_EQ(r.outcome, app::ReplayResult::Complete) << r.message;
     EXPECT_EQ(r.turns_checked, recorder.turns());
-    EXPECT_EQ(replayed, at_end);
+    EXPECT_TRUE(replayed == at_end) << "the replay ended with another saved game";
 }
 
 // A press on a button of the options dialog, as the event handler receives it.
