@@ -3,6 +3,7 @@
 // leaves in his turn.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "dialogs/options_dialog.h"
 #include "display/command_windows.h"
 #include "mail_game.h"
+#include "network/seam.h"
+#include "network/session.h"
+#include "network/state_blob.h"
 #include "notices.h"
 #include "turns/computer_player.h"
 
@@ -291,6 +295,128 @@ TEST_F(ComputerBehind, AComputerBehindAPlayerWhoLeavesPlaysTheRestOfTheTurnAndHa
         // The computer's turn counts as one of its rounds; the one who left is no row.
         EXPECT_EQ(state::read_text(c.leaver, state::kRoundsPlayed), "5") << c.what;
     }
+}
+
+// Above a computer's seam: the strength the game gives the player of the turn, whenever it asks
+// the outside world something while the computer plays a gone player's turn.
+class StrengthWatch : public journal::ForwardingServices {
+  public:
+    using ForwardingServices::ForwardingServices;
+    std::set<int> strengths;
+    bool next_event(ui::EventRecord& e) override {
+        note();
+        return base().next_event(e);
+    }
+    MouseState mouse_state(int win) override {
+        note();
+        return base().mouse_state(win);
+    }
+    int64_t clock_ms() override {
+        note();
+        return base().clock_ms();
+    }
+
+  private:
+    void note() {
+        if (game.stand_in_turn) strengths.insert(state::computer_strength(game.players.current));
+    }
+};
+
+// Three computers: Anna's hosts and holds a computer player, Jörg's and Kai's have joined. The
+// rows: Anna, Jörg, the computer player (one that drives), Kai. It is Jörg's turn.
+class ThreeOnTheNetwork : public SmallGame {
+  protected:
+    void SetUp() override {
+        SmallGame::SetUp();
+        turns::hand_over().computer_turn = turns::computer_turn;
+        turns::create_computer_targets();
+        add_player("Anna", 300, 600);
+        add_player("Jörg", 700, 600);
+        add_player("Computer 3", 1000, 200);
+        add_player("Kai", 100, 100);
+        const int seats[] = {0, 0, 1, 0, 2};
+        for (int p = 1; p <= 4; ++p) state::write_number(p, state::kNetworkSeat, seats[p]);
+        game.players.current = 2;
+        game.wind = {10, 45, "", 1};
+        ASSERT_TRUE(host.host(platform, 4795, 6, {"Anna"}));
+        ASSERT_TRUE(joerg.join(joerg_platform, "127.0.0.1", 4795, 6, {"Jörg"}));
+        joerg.poll_join();
+        host.poll_lobby();
+        ASSERT_TRUE(kai.join(kai_platform, "127.0.0.1", 4795, 6, {"Kai"}));
+        kai.poll_join();
+        host.poll_lobby();
+        host.begin_as_host(95);
+        ASSERT_EQ(joerg.poll_join(), network::Session::JoinState::Started);
+        ASSERT_EQ(kai.poll_join(), network::Session::JoinState::Started);
+        kai_platform.open_window(ui::kMainWindow, ui::WindowStyle::Main, "", {0, 0, 630, 400});
+        kai_platform.windows[ui::kMainWindow].client = {1000, 700};
+        kai_platform.create_offscreen(1000, 700);
+        kai_platform.record_ops = false;
+    }
+    void TearDown() override {
+        host.end();
+        joerg.end();
+        kai.end();
+        state::game.stand_in_turn = false;
+        SmallGame::TearDown();
+    }
+    // One computer's game through its seam until Kai's turn begins, at most `passes` passes of
+    // the main loop; the strengths it gave the stand-in.
+    static std::set<int> play_until_kais_turn(ui::Services& platform, network::Session& s,
+                                              int passes) {
+        network::Seam seam(platform, s);
+        StrengthWatch watch(seam);
+        ui::set_services(&watch);
+        try {
+            for (int n = 0; n < passes && game.players.current != 4; ++n) app::main_loop_pass();
+        } catch (const ui::ProgramEnd&) {
+            ADD_FAILURE() << "the game ended at a computer";
+        }
+        ui::set_services(&platform);
+        return watch.strengths;
+    }
+
+    network::Session& host = network::session();
+    network::Session joerg, kai;
+    headless::HeadlessServices joerg_platform, kai_platform;
+};
+
+// Jörg's computer goes in his turn. After a minute a Kanonier plays it at Anna's computer (it
+// fires at Anna), then the computer player plays its turn there; Kai's computer plays the
+// host's stream from the state where Jörg's turn began to the same game, the same Kanonier and
+// the same saved game, and Jörg's row stays a human's.
+TEST_F(ThreeOnTheNetwork, AKanonierStandsInForAGonePlayerAndTheStreamPlaysAlikeAtEveryComputer) {
+    const std::string start = network::state_bytes(network::current_state());
+    const double shells =
+        state::read_number(2, state::kNormalShells) + state::read_number(2, state::kScatterShells);
+    const double computer_x = tank_x(3), computer_y = tank_y(3);
+    joerg.end();
+    const std::set<int> at_host = play_until_kais_turn(platform, host, 400);
+    host.flush();
+    ASSERT_EQ(game.players.current, 4);
+    EXPECT_EQ(at_host, std::set<int>{2}) << "the stand-in is no Kanonier";
+    EXPECT_LT(
+        state::read_number(2, state::kNormalShells) + state::read_number(2, state::kScatterShells),
+        shells)
+        << "the Kanonier did not fire";
+    EXPECT_TRUE(tank_x(3) != computer_x || tank_y(3) != computer_y)
+        << "the computer player did not drive";
+    EXPECT_EQ(state::read_text(2, state::kComputerStrength), "");
+    EXPECT_FALSE(state::is_computer(2));
+    const std::string host_end = network::state_bytes(network::current_state());
+    const std::string host_saved = state::saved_game_text();
+
+    network::GameState s;
+    std::string reason;
+    ASSERT_TRUE(network::read_state(start, s));
+    ASSERT_TRUE(network::apply_state(s, reason)) << reason;
+    ASSERT_EQ(game.players.current, 2);
+    const std::set<int> at_kai = play_until_kais_turn(kai_platform, kai, 400);
+    ASSERT_EQ(game.players.current, 4);
+    EXPECT_EQ(at_kai, std::set<int>{2});
+    EXPECT_TRUE(network::state_bytes(network::current_state()) == host_end)
+        << "Kai's game went another way";
+    EXPECT_TRUE(state::saved_game_text() == host_saved) << "Kai's saved game differs";
 }
 
 }  // namespace
