@@ -376,6 +376,7 @@ class ThreeOnTheNetwork : public SmallGame {
         return watch.strengths;
     }
 
+    const ScratchFolder folder;  // where a computer that lost the host would keep the game
     network::Session& host = network::session();
     network::Session joerg, kai;
     headless::HeadlessServices joerg_platform, kai_platform;
