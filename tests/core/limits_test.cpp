@@ -11,10 +11,13 @@
 #include "network/lobby.h"
 #include "network/message.h"
 #include "network/session.h"
+#include "network/state_blob.h"
 #include "platform/headless/headless_services.h"
+#include "scratch_folder.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
+#include "ui/program_end.h"
 
 namespace {
 
@@ -53,9 +56,7 @@ TEST(Limits, FramesUpTo64KiBAreReadAndOneByteMoreIsNot) {
     const struct {
         size_t length;
         bool good;
-    } cases[] = {{65535, true},
-                 {65536, true},
-                 {65537, false}};
+    } cases[] = {{65535, true}, {65536, true}, {65537, false}};
     for (const auto& c : cases) {
         Message m;
         const auto r = read_one(state_chunk_frame(c.length), m);
@@ -150,9 +151,7 @@ TEST(Limits, AJournalLineOf4096BytesIsReadAndOneLongerIsRefused) {
     const struct {
         size_t length;
         bool good;
-    } cases[] = {{4095, true},
-                 {4096, true},
-                 {4097, false}};
+    } cases[] = {{4095, true}, {4096, true}, {4097, false}};
     for (const auto& c : cases) {
         journal::Journal j;
         std::string reason;
@@ -337,6 +336,127 @@ TEST_F(HostAtItsBounds, ACheckValueMayComeUpTo1000TurnsAhead) {
         host.pump();
         EXPECT_EQ(host.peer_present(1), c.present) << "a check value of turn " << c.turn;
         EXPECT_EQ(dropped_for("Prüfwert außerhalb des Spiels"), !c.present) << c.turn;
+        TearDown();
+    }
+}
+
+// Jörg's game (row 2) has joined a host that is a raw connection here: the host said welcome,
+// the start and the state; Anna (row 1) acts. The clocks at 100 s.
+class JoinedAtItsBounds : public ::testing::Test {
+  protected:
+    void start() {
+        state::game = state::Game{};
+        ui::set_services(&joerg_platform);
+        state::fill_fixed_positions();
+        network::fill_player_table({"Anna", "Jörg"}, {0, 1});
+        host_platform.now = joerg_platform.now = 100000;
+        const int listener = host_platform.net_listen(4797);
+        ASSERT_NE(listener, 0);
+        ASSERT_TRUE(joerg.join(joerg_platform, "127.0.0.1", 4797, 5, {"Jörg"}));
+        host = host_platform.net_accept(listener);
+        ASSERT_NE(host, 0);
+        joerg.poll_join();  // the hello
+        Message m;
+        m.type = Type::Welcome;
+        m.peer = 1;
+        say(m);
+        m = {};
+        m.type = Type::Start;
+        m.game_id = 97;
+        m.owners = {0, 1};
+        say(m);
+        const std::string state = network::state_bytes(network::current_state());
+        m = {};
+        m.type = Type::StateChunk;
+        m.purpose = network::StatePurpose::Start;
+        m.total = uint32_t(state.size());
+        for (uint32_t at = 0; at < state.size(); at += 60000) {
+            m.offset = at;
+            m.data = state.substr(at, 60000);
+            say(m);
+        }
+        Message ping;
+        ping.type = Type::Ping;
+        host_platform.net_keepalive(host, network::encode(ping), 1000);
+        ASSERT_EQ(joerg.poll_join(), network::Session::JoinState::Started);
+        joerg.battlefield_open();
+        joerg.pump();
+    }
+    void TearDown() override {
+        joerg.end();
+        host_platform.leave_network();
+        joerg_platform.leave_network();
+        ui::set_services(nullptr);
+    }
+    void say(const Message& m) { host_platform.net_send(host, network::encode(m)); }
+    // Reads what came; whether Jörg's game lost the host on it.
+    bool lost_on_pump() {
+        try {
+            joerg.pump();
+        } catch (const ui::ProgramEnd&) {
+            return true;
+        }
+        return false;
+    }
+    bool said(const std::string& part) const {
+        for (const std::string& line : joerg.log())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    const ScratchFolder folder;  // where the game is kept when the host is lost
+    headless::HeadlessServices host_platform, joerg_platform;
+    network::Session joerg;
+    int host = 0;
+};
+
+TEST_F(JoinedAtItsBounds, AHostSilentFor4SecondsIsStillThereAndOneMillisecondMoreIsLost) {
+    const struct {
+        int64_t silent_ms;
+        bool lost;
+    } cases[] = {{3999, false}, {4000, false}, {4001, true}};
+    for (const auto& c : cases) {
+        start();
+        const size_t before = joerg.log().size();
+        host_platform.frozen = true;
+        joerg_platform.now += c.silent_ms;
+        EXPECT_EQ(lost_on_pump(), c.lost) << c.silent_ms << " ms of silence";
+        EXPECT_EQ(joerg.log().size() > before && said("der Gastgeber schweigt seit 4 Sekunden"),
+                  c.lost)
+            << c.silent_ms;
+        host_platform.frozen = false;
+        TearDown();
+    }
+}
+
+// The host's answers of Anna's turn queue at Jörg's game until it asks for them: up to 4 MiB as
+// the game counts them, as at the host.
+TEST_F(JoinedAtItsBounds, AnswersUpTo4MiBMayWaitAndOneByteMoreLosesTheHost) {
+    const size_t full = 4u << 20, each = 1012, whole = full / each, rest = full - whole * each;
+    const struct {
+        long beyond;
+        bool lost;
+    } cases[] = {{-1, false}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        start();
+        std::vector<network::Entry> entries;
+        for (size_t k = 0; k <= whole; ++k) {
+            network::Entry e;
+            e.kind = Kind::ControlText;
+            e.answer.text = std::string(k < whole ? each - 12 : rest - 12 + c.beyond, 'a');
+            entries.push_back(e);
+        }
+        bool lost = false;
+        for (size_t at = 0; at < entries.size() && !lost; at += 60) {
+            Message m;
+            m.type = Type::Answers;
+            m.turn = 1;
+            m.entries.assign(entries.begin() + long(at),
+                             entries.begin() + long(std::min(at + 60, entries.size())));
+            say(m);
+            lost = lost_on_pump();
+        }
+        EXPECT_EQ(lost, c.lost) << c.beyond << " bytes beyond 4 MiB";
         TearDown();
     }
 }
