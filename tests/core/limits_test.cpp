@@ -17,6 +17,7 @@
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
+#include "state/saved_game.h"
 #include "ui/program_end.h"
 
 namespace {
@@ -336,6 +337,80 @@ TEST_F(HostAtItsBounds, ACheckValueMayComeUpTo1000TurnsAhead) {
         host.pump();
         EXPECT_EQ(host.peer_present(1), c.present) << "a check value of turn " << c.turn;
         EXPECT_EQ(dropped_for("Prüfwert außerhalb des Spiels"), !c.present) << c.turn;
+        TearDown();
+    }
+}
+
+// What the host said to Jörg's game since the last time, but its "still there".
+std::vector<Message> heard_by(headless::HeadlessServices& client, int conn,
+                              network::FrameReader& reader) {
+    reader.feed(client.net_receive(conn, 1 << 24));
+    std::vector<Message> out;
+    Message m;
+    while (reader.next(m) == network::FrameReader::Result::Message)
+        if (m.type != Type::Ping) out.push_back(m);
+    return out;
+}
+
+// The host keeps its check values of the last 32 turns: Jörg's game, far behind, may show it
+// one of those and hears its verdict; an older one drops it.
+TEST_F(HostAtItsBounds, TheHostAnswersCheckValuesOfItsLast32Turns) {
+    const struct {
+        uint32_t turn;
+        bool present;
+    } cases[] = {{10, true}, {9, true}, {8, false}};  // 40 turns have ended
+    for (const auto& c : cases) {
+        start(1);
+        for (int k = 0; k < 40; ++k) host.turn_ended();
+        network::FrameReader reader;
+        heard_by(client_platform, peer, reader);
+        Message m;
+        m.type = Type::TurnCheck;
+        m.turn = c.turn;
+        m.check = state::game_check_value();
+        say(m);
+        host.pump();
+        EXPECT_EQ(host.peer_present(1), c.present) << "a check value of turn " << c.turn;
+        EXPECT_EQ(dropped_for("Prüfwert eines vergessenen Zuges"), !c.present) << c.turn;
+        const std::vector<Message> got = heard_by(client_platform, peer, reader);
+        bool verdict = false;
+        for (const Message& g : got) verdict |= g.type == Type::Verdict && g.turn == c.turn && g.ok;
+        EXPECT_EQ(verdict, c.present) << c.turn;
+        TearDown();
+    }
+}
+
+// The host keeps its state of the last 8 turns: Jörg's game that differs after one of those
+// gets that state; one that differs after an older turn cannot be put right that way and is
+// dropped (it may join again and gets the game where it stands). Never a verdict against it
+// without the state that mends it.
+TEST_F(HostAtItsBounds, AGameThatDiffersGetsTheStateOfTheLast8TurnsOrIsDropped) {
+    const struct {
+        uint32_t turn;
+        bool corrected;
+    } cases[] = {{14, true}, {13, true}, {12, false}};  // 20 turns have ended
+    for (const auto& c : cases) {
+        start(1);
+        for (int k = 0; k < 20; ++k) host.turn_ended();
+        network::FrameReader reader;
+        heard_by(client_platform, peer, reader);
+        Message m;
+        m.type = Type::TurnCheck;
+        m.turn = c.turn;
+        m.check = state::game_check_value() ^ 1;
+        say(m);
+        host.pump();
+        std::string state;
+        bool against = false;
+        for (const Message& g : heard_by(client_platform, peer, reader)) {
+            against |= g.type == Type::Verdict && g.turn == c.turn && !g.ok;
+            if (g.type == Type::StateChunk && g.purpose == network::StatePurpose::Correction &&
+                g.turn == c.turn)
+                state += g.data;
+        }
+        EXPECT_EQ(host.peer_present(1), c.corrected) << "differs after turn " << c.turn;
+        EXPECT_EQ(against, c.corrected) << c.turn;
+        EXPECT_EQ(state == network::state_bytes(network::current_state()), c.corrected) << c.turn;
         TearDown();
     }
 }
