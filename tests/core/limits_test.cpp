@@ -178,6 +178,29 @@ TEST(Limits, ATextOfTheJournalIsCutAfter1000Bytes) {
         EXPECT_EQ(journal::cut_text(std::string(c.length, 'z')).size(), c.kept) << c.length;
 }
 
+// Answers of turn 1 that the game counts at 4 MiB and `beyond` bytes, in frames of 60: control
+// texts of 1000 bytes count 1012 each (12 and the text), the last one makes up the rest.
+std::vector<Message> answers_of_4_mib(long beyond) {
+    const size_t full = 4u << 20, each = 1012, whole = full / each, rest = full - whole * each;
+    std::vector<network::Entry> entries;
+    for (size_t k = 0; k <= whole; ++k) {
+        network::Entry e;
+        e.kind = Kind::ControlText;
+        e.answer.text = std::string(k < whole ? each - 12 : size_t(long(rest) - 12 + beyond), 'a');
+        entries.push_back(e);
+    }
+    std::vector<Message> frames;
+    for (size_t at = 0; at < entries.size(); at += 60) {
+        Message m;
+        m.type = Type::Answers;
+        m.turn = 1;
+        m.entries.assign(entries.begin() + long(at),
+                         entries.begin() + long(std::min(at + 60, entries.size())));
+        frames.push_back(std::move(m));
+    }
+    return frames;
+}
+
 // A host (Anna, row 1) and Jörg's game joined at the other end of a raw connection (row 2),
 // the game begun, the host's clock at 100 s. `acting`: whose turn it is.
 class HostAtItsBounds : public ::testing::Test {
@@ -268,29 +291,13 @@ TEST_F(HostAtItsBounds, TheComputerPlaysAGoneSeatAfterExactlyOneMinute) {
 // Jörg's turn: his answers queue at the host until its game asks for them. Up to 4 MiB (as the
 // host counts them: 12 bytes and the text for a control text) may wait; a byte more drops him.
 TEST_F(HostAtItsBounds, AnswersUpTo4MiBMayWaitAndOneByteMoreDropsTheGame) {
-    // Control texts of 1000 bytes count 1012 each; the last one makes up the rest.
-    const size_t full = 4u << 20, each = 1012, whole = full / each;
-    const size_t rest = full - whole * each;  // the count of the last entry, at the bound
-    ASSERT_GT(rest, 12u);
     const struct {
         long beyond;  // bytes beyond the bound
         bool present;
     } cases[] = {{-1, true}, {0, true}, {1, false}};
     for (const auto& c : cases) {
         start(2);
-        std::vector<network::Entry> entries;
-        for (size_t k = 0; k <= whole; ++k) {
-            network::Entry e;
-            e.kind = Kind::ControlText;
-            e.answer.text = std::string(k < whole ? each - 12 : rest - 12 + c.beyond, 'a');
-            entries.push_back(e);
-        }
-        for (size_t at = 0; at < entries.size(); at += 60) {
-            Message m;
-            m.type = Type::Answers;
-            m.turn = 1;
-            m.entries.assign(entries.begin() + long(at),
-                             entries.begin() + long(std::min(at + 60, entries.size())));
+        for (const Message& m : answers_of_4_mib(c.beyond)) {
             say(m);
             host.pump();
         }
@@ -507,27 +514,15 @@ TEST_F(JoinedAtItsBounds, AHostSilentFor4SecondsIsStillThereAndOneMillisecondMor
 // The host's answers of Anna's turn queue at Jörg's game until it asks for them: up to 4 MiB as
 // the game counts them, as at the host.
 TEST_F(JoinedAtItsBounds, AnswersUpTo4MiBMayWaitAndOneByteMoreLosesTheHost) {
-    const size_t full = 4u << 20, each = 1012, whole = full / each, rest = full - whole * each;
     const struct {
         long beyond;
         bool lost;
     } cases[] = {{-1, false}, {0, false}, {1, true}};
     for (const auto& c : cases) {
         start();
-        std::vector<network::Entry> entries;
-        for (size_t k = 0; k <= whole; ++k) {
-            network::Entry e;
-            e.kind = Kind::ControlText;
-            e.answer.text = std::string(k < whole ? each - 12 : rest - 12 + c.beyond, 'a');
-            entries.push_back(e);
-        }
         bool lost = false;
-        for (size_t at = 0; at < entries.size() && !lost; at += 60) {
-            Message m;
-            m.type = Type::Answers;
-            m.turn = 1;
-            m.entries.assign(entries.begin() + long(at),
-                             entries.begin() + long(std::min(at + 60, entries.size())));
+        for (const Message& m : answers_of_4_mib(c.beyond)) {
+            if (lost) break;
             say(m);
             lost = lost_on_pump();
         }

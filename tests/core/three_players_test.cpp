@@ -174,46 +174,14 @@ TEST_F(ThreeByMail, ATurnFileWhoseSittingsDoNotBelongTogetherIsRefused) {
 // Anna, a computer player (one that drives for a summit) and Jörg at one computer: the journal
 // of their game replays to the saved game the game ended with.
 TEST_F(ThreeByMail, TheJournalOfAGameOfThreeWithAComputerPlayerReplaysToTheSameSavedGame) {
-    const auto here = computer();
-    std::filesystem::current_path(here);
-    TestPlayer player;
-    player.human_turns = 3;
-    player.save_in_first_turn = false;
-    journal::Recorder recorder(player, 31, 0x3333, "");
-    journal::install_keeper(&recorder);
-    ui::set_services(&recorder);
-    state::game = state::Game{};
-    state::clear_random_script();
-    state::seed_random(31);
-    try {
-        app::start_game_tables();
-        state::game.players.count = 0;
-        for (const char* name : {"Anna", "Computer 2", "Jörg"}) {
-            state::add_row();
-            state::write_text(state::game.players.count, state::kName, name);
-        }
-        app::play_game();
-    } catch (const ui::ProgramEnd&) {
-        recorder.close();
-    }
-    journal::install_keeper(nullptr);
-    ui::set_services(nullptr);
-    const std::string at_end = state::saved_game_text();
-    ASSERT_GE(recorder.turns(), 4);  // Anna, the computer, Jörg, the computer
+    std::filesystem::current_path(computer());
+    const PlayedGame played = play_recorded_game(31, 3, false, "", {"Anna", "Computer 2", "Jörg"});
+    ASSERT_GE(played.turns, 4);  // Anna, the computer, Jörg, the computer
     std::string replayed;
-    const app::ReplayResult r = replay_text(recorder.text(), &replayed);
+    const app::ReplayResult r = replay_text(played.journal, &replayed);
     EXPECT_EQ(r.outcome, app::ReplayResult::Complete) << r.message;
-    EXPECT_EQ(r.turns_checked, recorder.turns());
-    EXPECT_TRUE(replayed == at_end) << "the replay ended with another saved game";
-}
-
-// A press on a button of the options dialog, as the event handler receives it.
-ui::EventRecord options_press(int id) {
-    ui::EventRecord e;
-    e.kind = 30;
-    e.window = display::dialog_window(display::Dialog::Options);
-    e.control_id = id;
-    return e;
+    EXPECT_EQ(r.turns_checked, played.turns);
+    EXPECT_TRUE(replayed == played.saved_at_end) << "the replay ended with another saved game";
 }
 
 // The player whose turn it is leaves; behind him comes a computer player (one that drives,
