@@ -422,6 +422,35 @@ TEST_F(HostAtItsBounds, AGameThatDiffersGetsTheStateOfTheLast8TurnsOrIsDropped) 
     }
 }
 
+// The host sends what its player answers in messages that stay within a frame, however many
+// long answers come before a flush: each is read whole at the other end, in order.
+TEST_F(HostAtItsBounds, TheAnswersTheHostSendsStayWithinAFrame) {
+    start(1);
+    ASSERT_TRUE(host.local_acting());
+    network::FrameReader reader;
+    heard_by(client_platform, peer, reader);
+    for (int k = 0; k < 300; ++k)
+        host.emit(Kind::ControlText, journal::answer_of_text(std::string(1000, k % 2 ? 'a' : 'b')));
+    host.flush();
+    size_t entries = 0;
+    const std::string bytes = client_platform.net_receive(peer, 1 << 24);
+    // Every frame's length, as it came.
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        size_t length = 0;
+        for (int k = 0; k < 4; ++k)
+            length = length << 8 | static_cast<unsigned char>(bytes[at + k]);
+        EXPECT_LE(length, 65536u);
+        at += 4 + length;
+    }
+    reader.feed(bytes);
+    Message m;
+    network::FrameReader::Result r;
+    while ((r = reader.next(m)) == network::FrameReader::Result::Message)
+        if (m.type == Type::Answers) entries += m.entries.size();
+    EXPECT_EQ(r, network::FrameReader::Result::NeedMore);
+    EXPECT_EQ(entries, 300u);
+}
+
 // Jörg's game (row 2) has joined a host that is a raw connection here: the host said welcome,
 // the start and the state; Anna (row 1) acts. The clocks at 100 s.
 class JoinedAtItsBounds : public ::testing::Test {
