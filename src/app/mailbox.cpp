@@ -421,7 +421,7 @@ class KeptGame {
     KeptGame()
         : game_(std::make_unique<state::Game>(game)),
           random_(state::random_state()),
-          services_(&ui::services()),
+          services_(ui::installed_services()),
           keeper_(journal::keeper()) {}
     ~KeptGame() {
         game = *game_;
@@ -457,7 +457,7 @@ std::string replay_sittings(std::vector<Sitting>& sittings, ui::Services& platfo
                 return "Die Zugdatei stimmt nicht: Zug " + std::to_string(j.header.first_turn) +
                        " beginnt nicht, wo der Zug davor endet. Sie wurde nicht geladen.";
         }
-        ui::Services* live = &ui::services();
+        ui::Services* live = ui::installed_services();
         journal::Keeper* live_keeper = journal::keeper();
         const ReplayResult result = replay_journal(j, platform, show, 2);
         ui::set_services(live);

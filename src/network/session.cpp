@@ -555,6 +555,12 @@ void Session::answer_checks(Link& l) {
         v.type = Type::Verdict;
         v.turn = it->first;
         v.ok = own->second == it->second;
+        // A game that differs after a turn whose state is no longer kept cannot be put right
+        // with it: it would wait for that state for ever. It may join again and get the game
+        // where it stands now.
+        if (!v.ok && !own_states_.count(it->first))
+            return drop(l, "weicht nach Zug " + std::to_string(it->first) +
+                               " ab, dessen Spielstand nicht mehr vorliegt");
         send(l, v);
         if (!v.ok) {
             note(names_of(l.names) + " weicht nach Zug " + std::to_string(it->first) +

@@ -12,5 +12,8 @@ Services& services() {
 void set_services(Services* s) {
     current = s;
 }
+Services* installed_services() {
+    return current;
+}
 
 }  // namespace ui

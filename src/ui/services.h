@@ -291,6 +291,9 @@ class Services {
 // The platform the game runs on; set once by the program's entry point or a test.
 Services& services();
 void set_services(Services* s);
+// The platform installed now, or nullptr before one is (the replay program plays a turn file
+// without one).
+Services* installed_services();
 
 // Thrown by the end of the program; the entry point catches it and returns.
 struct ProgramEnd {};

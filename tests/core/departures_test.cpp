@@ -35,15 +35,6 @@ const std::map<std::string, Start> kStarts = {
     {"Dora", {4000, 500, 3}},
 };
 
-// A press on a button of the options dialog, as the event handler receives it.
-ui::EventRecord options_press(int id) {
-    ui::EventRecord e;
-    e.kind = 30;
-    e.window = display::dialog_window(display::Dialog::Options);
-    e.control_id = id;
-    return e;
-}
-
 // The small game with the notices at hand; the round and turn starts are recorded, each turn
 // start with the name of the player whose turn begins.
 class Departures : public NoticeGame {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/replay.h"
 #include "app/startup.h"
@@ -89,8 +90,8 @@ class TestPlayer : public headless::HeadlessServices {
     }
 };
 
-// A game of Anna and two computer players, from start-up to the closed window, its journal
-// kept in memory.
+// A game of Anna and two computer players (or of `names`), from start-up to the closed window,
+// its journal kept in memory.
 struct PlayedGame {
     std::string journal;
     std::string saved_at_end;  // the saved game's text when the window closed
@@ -99,7 +100,9 @@ struct PlayedGame {
 
 inline PlayedGame play_recorded_game(uint64_t seed, int human_turns, bool save = true,
                                      const std::string& file = "",
-                                     ui::Size client = ui::Size{1920, 1080}) {
+                                     ui::Size client = ui::Size{1920, 1080},
+                                     const std::vector<std::string>& names = {"Anna", "Computer 1",
+                                                                              "Computer 2"}) {
     PlayedGame played;
     TestPlayer player;
     player.main_client = client;
@@ -113,11 +116,10 @@ inline PlayedGame play_recorded_game(uint64_t seed, int human_turns, bool save =
     state::seed_random(seed);
     try {
         app::start_game_tables();
-        const char* names[] = {"Anna", "Computer 1", "Computer 2"};
         state::game.players.count = 0;  // the settings' default count is no player yet
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= static_cast<int>(names.size()); ++k) {
             state::add_row();
-            state::write_text(k, state::kName, names[k - 1]);
+            state::write_text(k, state::kName, names[size_t(k - 1)]);
             state::write_number(k, state::kGroup, k);
         }
         app::play_game();

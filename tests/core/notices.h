@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/command_windows.h"
 #include "display/view.h"
 #include "small_game.h"
 
@@ -120,3 +121,12 @@ class NoticeGame : public SmallGame {
     std::string folder;
     char home[4096] = {};
 };
+
+// A press on a button of the options dialog, as the event handler receives it.
+inline ui::EventRecord options_press(int id) {
+    ui::EventRecord e;
+    e.kind = 30;
+    e.window = display::dialog_window(display::Dialog::Options);
+    e.control_id = id;
+    return e;
+}
