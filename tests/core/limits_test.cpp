@@ -75,7 +75,7 @@ TEST(Limits, EveryNumberOfAMessageIsReadUpToItsBound) {
     const auto hello = [&](uint32_t code, const std::vector<std::string>& names) {
         std::string p = hello_head + be(code, 4) + be(names.size(), 1);
         for (const std::string& n : names) p += be(n.size(), 2) + n;
-        return frame(1, p);
+        return frame(1, p + be(0, 1));  // no claim to a seat: a first join
     };
     const auto start = [](size_t seats, uint8_t owner) {
         std::string p = be(1, 8) + be(seats, 1);
@@ -113,9 +113,9 @@ TEST(Limits, EveryNumberOfAMessageIsReadUpToItsBound) {
         {"15 seats in a hello", hello(1, fifteen), true},
         {"16 seats in a hello", hello(1, sixteen), true},
         {"17 seats in a hello", hello(1, seventeen), false},
-        {"peer 14", frame(2, be(14, 1)), true},
-        {"peer 15", frame(2, be(15, 1)), true},
-        {"peer 16", frame(2, be(16, 1)), false},
+        {"peer 14", frame(2, be(14, 1) + be(0, 1)), true},
+        {"peer 15", frame(2, be(15, 1) + be(0, 1)), true},
+        {"peer 16", frame(2, be(16, 1) + be(0, 1)), false},
         {"a start of 16 seats", start(16, 0), true},
         {"a start of 17 seats", start(17, 0), false},
         {"seat owner 15", start(2, 15), true},
