@@ -31,6 +31,9 @@ port=$(free_port)
 # beside this one (another clone's suite, another network test) never finds its games.
 BRONTAL_LAN_PORT=$(free_port)
 export BRONTAL_LAN_PORT
+# The games' runtime folder is the test's own too, not one of the machine's.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 
 # The tools, the screenshots of a failure kept in $shots, two screens and two game folders.
 start_two_screens() {
