@@ -93,6 +93,10 @@ start_window_manager() {
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
         fail "openbox manages no windows within 10 s"
+    # openbox says it manages the screen before it takes its key bindings (Alt+F4 closes a
+    # window): Super+D shows the desktop once it has them, and hides it again.
+    await "$deadline" "openbox to show the desktop on Super+D" desktop_toggled 1
+    await "$deadline" "openbox to hide the desktop again on Super+D" desktop_toggled 0
     window_manager=openbox
     echo "openbox runs"
 }
@@ -789,4 +793,14 @@ window_size_is() {
 has_focus() {
     seen="the focus on $(xdotool getwindowfocus 2>/dev/null)"
     [ "$seen" = "the focus on $1" ]
+}
+# Whether openbox shows the desktop ($1 = 1) or not (0); if not yet, Super+D once more and a
+# moment for openbox to answer.
+desktop_toggled() {
+    seen=$(xprop -root _NET_SHOWING_DESKTOP 2>/dev/null)
+    [ "${seen##* }" = "$1" ] && return 0
+    xdotool key super+d
+    sleep 0.2
+    seen=$(xprop -root _NET_SHOWING_DESKTOP 2>/dev/null)
+    [ "${seen##* }" = "$1" ]
 }

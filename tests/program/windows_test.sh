@@ -30,7 +30,9 @@ fresh_game_folder
 # Waits until the game ends and checks that it ended with status 0; $1 says after what.
 ends_with_status_0() {
     wait_ended "$game_pid"
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $deadline s after $1"
+    kill -0 "$game_pid" 2>/dev/null &&
+        fail "the game still runs $deadline s after $1; its trace ends in" \
+            "$(tail -n 8 "$(trace_file)" | awk '{ printf "%s ", $1 }')"
     wait "$game_pid"
     local status=$?
     game_pid=
