@@ -5,6 +5,7 @@
 
 #include "display/picture_message.h"
 #include "display/view.h"
+#include "state/angles.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
@@ -59,7 +60,7 @@ int pixel_y(double my) {
 
 // A compass bearing in degrees as a screen angle in radians (cosine right, sine down).
 double screen_radians(double degrees) {
-    return screen_angle(degrees * 10) / 10 * kPi / 180;
+    return state::screen_angle(degrees * 10) / 10 * state::kPi / 180;
 }
 
 // Cosine and sine that are exactly 0, 1/2 or 1 where the angle makes them so: a needle
@@ -223,7 +224,7 @@ void draw_battlefield() {
         const int X = pixel_x(shot.impact_x), Y = pixel_y(shot.impact_y);
         ui.fill_disc(X, Y, 2, kBlack, kBlack);
         for (int a = 0; a < 360; a += 30) {
-            const double rad = a * kPi / 180;
+            const double rad = a * state::kPi / 180;
             ui.set_pixel(whole(std::floor(X + shot.radius * exact_cos(rad))),
                          whole(std::floor(Y + shot.radius * exact_sin(rad))), kBlack);
         }
@@ -241,11 +242,6 @@ double client_x(double mx) {
 }
 double client_y(double my) {
     return my + 21 - 200.0 * (game.view.vp - 1);
-}
-
-double screen_angle(double bearing) {
-    const double theta = bearing - 900;
-    return theta < 0 ? theta + 3600 : theta;
 }
 
 void repaint_main_window() {

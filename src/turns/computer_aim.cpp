@@ -4,13 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "artillery/flight.h"
+#include "artillery/ballistics.h"
+#include "state/angles.h"
 
 namespace turns {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Elevations tried first: the middle ones reach farthest, the steep ones clear the hills; then
 // every second degree of the gun's range.
@@ -35,7 +34,7 @@ struct Shot {
 }  // namespace
 
 double compass_bearing(double from_x, double from_y, double to_x, double to_y) {
-    double b = std::atan2(to_x - from_x, from_y - to_y) * 180 / kPi;
+    double b = std::atan2(to_x - from_x, from_y - to_y) * 180 / state::kPi;
     if (b < 0) b += 360;
     return b;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/fire_dialog.h"
 #include "dialogs/order_dialog.h"
+#include "state/angles.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
@@ -23,8 +24,6 @@ using state::cur;
 using state::game;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Points in the command bar: the buttons' middles and the direction pad's arrows.
 constexpr int kBarX = 20;
@@ -343,7 +342,7 @@ state::Point aim_point(int strength, int shots, double range, double x, double y
     // A Rekrut misses by much of the range, but near a target not by more than the range.
     if (strength == 1) error = std::min(300.0, 0.75 * range) * std::pow(0.8, shots);
     if (strength >= 3 || error < 0.5) return {x, y};
-    const double angle = state::Random(360) * kPi / 180;
+    const double angle = state::Random(360) * state::kPi / 180;
     const double size = error * (60 + state::Random(41)) / 100;
     return {x + size * std::cos(angle), y + size * std::sin(angle)};
 }
