@@ -9,6 +9,7 @@
 
 #include "app/startup.h"
 #include "bench_main.h"
+#include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
 #include "notice_clicker.h"
 #include "platform/headless/headless_services.h"
@@ -16,7 +17,6 @@
 #include "state/player_table.h"
 #include "state/random.h"
 #include "state/text_file.h"
-#include "turns/computer_player.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 #include "ui/services.h"
@@ -43,6 +43,7 @@ class AutoClickServices : public bench::NoticeClicker {
 void set_up_game(AutoClickServices& platform, uint64_t seed) {
     ui::set_services(&platform);
     ui::install_event_receiver(dialogs::HandleDialogEvent);
+    computers::install_computer_players();
     state::game = state::Game{};
     state::clear_random_script();
     state::seed_random(seed);
@@ -73,7 +74,7 @@ long play(AutoClickServices& platform) {
     };
     game.computer_turn = true;
     try {
-        turns::computer_turn();
+        computers::computer_turn();
     } catch (const ui::ProgramEnd&) {
     }
     hand_over.computer_turn = real_turn;

@@ -5,6 +5,7 @@
 #include "app/mailbox.h"
 #include "app/title_screen.h"
 #include "artillery/wind.h"
+#include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/market.h"
 #include "display/battle_display.h"
@@ -53,6 +54,7 @@ void start_game_tables() {
     game.players.current = 1;
     dialogs::RollMarket();
     turns::create_computer_targets();
+    computers::install_computer_players();
     game.pictures = {};
     game.terrain = {};
     artillery::InitialiseWind();
@@ -219,7 +221,7 @@ bool main_loop_pass() {
         if (at.x) turns::command_bar_click(at.x, 60 + at.y2);
     }
     if (handled && ui::event.kind == ui::kStandIn) {
-        turns::stand_in_turn();
+        computers::stand_in_turn();
         // The pass ends with the turn, as after a press on button 8: every computer begins the
         // next turn with the next pass.
         turns::carry_on_after_leaving();

@@ -13,7 +13,6 @@
 #include "state/random.h"
 #include "terrain/fog.h"
 #include "terrain/summits.h"
-#include "turns/computer_fighter.h"
 #include "ui/events.h"
 
 namespace turns {
@@ -23,6 +22,8 @@ using state::game;
 using state::set_cur;
 
 namespace {
+
+ui::BoxAnswerer computer_answers = nullptr;
 
 // Holding a summit: five turn starts on it conquer it.
 void summit_rounds() {
@@ -82,6 +83,11 @@ void delivery() {
 
 }  // namespace
 
+// Called by start-up through the computer players.
+void install_computer_answers(ui::BoxAnswerer answerer) {
+    computer_answers = answerer;
+}
+
 // Called by the end of turn once the last player's turn has passed to player 1.
 void start_of_round_processing() {
     dialogs::RollMarket();
@@ -93,7 +99,7 @@ void start_of_round_processing() {
 void start_of_turn_processing() {
     // A computer that fights answers the questions of its own turn's start itself.
     std::optional<ui::SelfAnswering> own;
-    if (state::computer_strength(game.players.current) > 0) own.emplace(fighter_answer);
+    if (state::computer_strength(game.players.current) > 0) own.emplace(computer_answers);
     summit_rounds();
     field_repair();
     wage();

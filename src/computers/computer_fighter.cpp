@@ -1,9 +1,10 @@
-#include "turns/computer_fighter.h"
+#include "computers/computer_fighter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "computers/computer_route.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/fire_dialog.h"
 #include "dialogs/order_dialog.h"
@@ -13,12 +14,11 @@
 #include "state/player_table.h"
 #include "state/random.h"
 #include "terrain/summits.h"
-#include "turns/computer_route.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 #include "ui/services.h"
 
-namespace turns {
+namespace computers {
 
 using state::cur;
 using state::game;
@@ -146,7 +146,7 @@ class Turn {
     }
 
     void stop_repair() {
-        command_bar_click(kBarX, kStatusY);
+        turns::command_bar_click(kBarX, kStatusY);
         if (game.open.status) press(display::Dialog::Status, 303);
     }
 
@@ -163,7 +163,7 @@ class Turn {
             }
         }
         if (cur(state::kCondition) >= cur(state::kRepairLimit)) return;
-        command_bar_click(kBarX, kStatusY);
+        turns::command_bar_click(kBarX, kStatusY);
         if (game.open.status) press(display::Dialog::Status, 303);
     }
 
@@ -207,7 +207,7 @@ class Turn {
             any = true;
         }
         if (!any) return;
-        command_bar_click(kBarX, kOrderY);
+        turns::command_bar_click(kBarX, kOrderY);
         if (!game.open.order) return;
         for (int k = 1; k <= 6; ++k)
             if (quantity[k] > 0) dialogs::StepOrderQuantity(k, 16, quantity[k]);
@@ -221,7 +221,7 @@ class Turn {
             if (shot.target == 0) return;
             const std::string target = state::read_text(shot.target, state::kName);
             const int shots_before = game.shots_this_turn;
-            command_bar_click(kBarX, kFireY);
+            turns::command_bar_click(kBarX, kFireY);
             if (!game.open.fire) return;
             const GunLaying& g = shot.laying;
             dialogs::StepFireSetting(401, 16, g.elevation);
@@ -295,7 +295,7 @@ class Turn {
             for (const Arrow& a : kArrows)
                 if (x + a.dx == next.x && y + a.dy == next.y) arrow = &a;
             if (!arrow) return;
-            command_bar_click(arrow->x, arrow->y);
+            turns::command_bar_click(arrow->x, arrow->y);
             // A refused or stopped move (a tank in the way, a mine) ends the drive.
             if (cur(state::kTankX) != next.x || cur(state::kTankY) != next.y) return;
             if (state::summit_at(next.x, next.y) != 0) return;
@@ -304,7 +304,7 @@ class Turn {
     }
 
     void lay_mine() {
-        command_bar_click(kBarX, kFireY);
+        turns::command_bar_click(kBarX, kFireY);
         if (game.open.fire) press(display::Dialog::Fire, 303);
     }
 
@@ -318,7 +318,7 @@ class Turn {
         const double fx = cur(state::kTankX) + 9, fy = cur(state::kTankY) + 9;
         for (const state::FogCloud& f : game.fog)
             if (f.rounds >= needed && std::hypot(f.x - fx, f.y - fy) < 30) return;
-        command_bar_click(kBarX, kFireY);
+        turns::command_bar_click(kBarX, kFireY);
         if (game.open.fire) press(display::Dialog::Fire, 304);
     }
 
@@ -432,7 +432,7 @@ void fighter_turn() {
         if (!turn.mine()) return;
         ui::handle_next_event();
     }
-    command_bar_click(kBarX, kEndTurnY);
+    turns::command_bar_click(kBarX, kEndTurnY);
 }
 
-}  // namespace turns
+}  // namespace computers

@@ -1,4 +1,4 @@
-#include "turns/computer_aim.h"
+#include "computers/computer_aim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "artillery/ballistics.h"
 #include "state/angles.h"
 
-namespace turns {
+namespace computers {
 
 namespace {
 
@@ -153,4 +153,4 @@ GunLaying lay_gun(double tank_x, double tank_y, double aim_x, double aim_y, cons
     return best;
 }
 
-}  // namespace turns
+}  // namespace computers

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "turns/computer_aim.h"
+#include "computers/computer_aim.h"
 
-namespace turns {
+namespace computers {
 
 // Plays the whole turn of the current player, a computer of strength 1 to 3.
 void fighter_turn();
@@ -39,4 +39,4 @@ constexpr double kThreatReach = 800;
 // Whether player p's tank can be seen: a cloud of fog hides it.
 bool tank_visible(int p);
 
-}  // namespace turns
+}  // namespace computers
