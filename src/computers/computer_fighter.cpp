@@ -407,17 +407,23 @@ FighterShot choose_shot(int p) {
     return shot;
 }
 
-int fighter_answer(const std::string& text, const std::string& buttons) {
+int fighter_answer(ui::Question question, const std::string& buttons) {
+    using ui::Question;
     const int p = game.players.current;
-    auto starts = [&](const char* s) { return text.rfind(s, 0) == 0; };
-    // The repair questions: on while the tank is worse than it can be made and nobody near.
-    const bool repairing = cur(state::kCondition) < cur(state::kRepairLimit) && !enemy_in_reach(p);
-    if (starts("Also die Kiste haben wir nun auseinander!") || starts("Also, der Zustand"))
-        return repairing ? 1 : 2;
-    if (starts("Wir sind beim reparieren!")) return 1;   // stop, to move or fire
-    if (starts("Wir sind doch schon dabei!")) return 1;  // stop
-    if (starts("Ok, wir nehmen das Ding auseinander!")) return 1;
-    if (starts("Hallo altes Haus")) return cur(state::kCapital) > 0 ? 1 : 2;
+    switch (question) {
+        case Question::RepairTakenApart:
+        case Question::RepairProgress:
+            // On while the tank is worse than it can be made and nobody near.
+            return cur(state::kCondition) < cur(state::kRepairLimit) && !enemy_in_reach(p) ? 1 : 2;
+        case Question::StopRepairToAct:  // stop, to move or fire
+        case Question::StopRepair:
+        case Question::StartRepair:
+            return 1;
+        case Question::HomeRepair:
+            return cur(state::kCapital) > 0 ? 1 : 2;
+        case Question::None:
+            break;
+    }
     // Notices with one button, "Weiterspielen" after the end of its own tank.
     (void)buttons;
     return 1;

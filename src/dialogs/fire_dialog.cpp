@@ -39,8 +39,8 @@ void refuse(const std::string& text, const std::string& button) {
 // and give the command again.
 void OpenFireDialog() {
     if (state::cur(state::kDismantled) > 0) {
-        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein") ==
-            1)
+        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein",
+                            ui::Question::StopRepairToAct) == 1)
             state::set_cur(state::kDismantled, 0);
         return;
     }

@@ -41,7 +41,7 @@ void field_repair() {
     const double stage = cur(state::kDismantled);
     if (stage == 1) {
         const int answer = ui::message_box(0, "Also die Kiste haben wir nun auseinander!", 1,
-                                           "Weiter so|Aufhören");
+                                           "Weiter so|Aufhören", ui::Question::RepairTakenApart);
         set_cur(state::kDismantled, answer == 2 ? 0 : 2);
         return;
     }
@@ -52,7 +52,8 @@ void field_repair() {
                              state::read_text(game.players.current, state::kCondition) +
                              "%.|Möglich wären " +
                              state::read_text(game.players.current, state::kRepairLimit) + "%.";
-    if (ui::message_box(0, text, 1, "Weiter so|Aufhören") == 2) set_cur(state::kDismantled, 0);
+    if (ui::message_box(0, text, 1, "Weiter so|Aufhören", ui::Question::RepairProgress) == 2)
+        set_cur(state::kDismantled, 0);
 }
 
 // The wage every turn; now and then a human player earns more from then on.

@@ -468,6 +468,37 @@ TEST_F(Fighter, AWornTankIsRepairedInTheFieldWhileNoEnemyIsNear) {
     state::clear_random_script();
 }
 
+// A computer answers a box by what the game says it asks: a box whose text is changed gets the
+// same answer, and a box that asks nothing gets the first button whatever its text says.
+TEST_F(Fighter, ABoxIsAnsweredByWhatItAsksNeverByItsText) {
+    using ui::Question;
+    place_tank(2, 1180, 0);  // nobody near
+    place_tank(1, 0, 780);
+    state::write_number(1, state::kRepairLimit, 90);
+    const struct {
+        Question question;
+        double condition, capital;
+        int answer;
+    } cases[] = {
+        {Question::RepairTakenApart, 89, 0, 1}, {Question::RepairTakenApart, 90, 0, 2},
+        {Question::RepairProgress, 89, 0, 1},   {Question::RepairProgress, 90, 0, 2},
+        {Question::StopRepairToAct, 30, 0, 1},  {Question::StopRepair, 30, 0, 1},
+        {Question::StartRepair, 30, 0, 1},      {Question::HomeRepair, 30, 1, 1},
+        {Question::HomeRepair, 30, 0, 2},       {Question::None, 30, 0, 1},
+    };
+    ui::SelfAnswering own(computers::fighter_answer);
+    for (const auto& c : cases) {
+        state::write_number(1, state::kCondition, c.condition);
+        state::write_number(1, state::kCapital, c.capital);
+        for (const char* text : {"Hallo altes Haus, du lebst ja immer noch.", "Etwas ganz anderes",
+                                 "Also, der Zustand des Panzers liegt bei 30%."})
+            EXPECT_EQ(ui::message_box(0, text, 1, "Eins|Zwei", c.question), c.answer)
+                << static_cast<int>(c.question) << " " << c.condition << " " << c.capital << " "
+                << text;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(Fighter, AWornTankNearItsHomeIsRepairedThereWhenTheCapitalPays) {
     place_tank(2, 1180, 0);
     const double hx = state::read_number(1, state::kHomeX),
