@@ -49,7 +49,7 @@ void maybe_new_depot() {
         }
 }
 
-// Steps 1 to 7 of the end of a turn: counters, depot, next player, the new turn's start. A
+// The end of a turn: counters, depot, next player, the new turn's start. A
 // turn whose player has left from the last row belongs to nobody: no row counts it.
 void change_player() {
     game.moves_this_turn = 0;
