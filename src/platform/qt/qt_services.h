@@ -26,6 +26,7 @@
 #include "platform/qt/qt_widgets.h"
 #include "ui/services.h"
 
+class QAbstractButton;
 class QMessageBox;
 class QPainter;
 class QPushButton;
@@ -220,6 +221,10 @@ class QtServices : public ui::Services {
 
     // A scroll bar whose steps become event records of dialog `win` (qt_frames.cpp).
     StepScrollBar* new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent);
+    // The parts of add_control (qt_dialogs.cpp).
+    std::function<void()> control_clicked(int win, int id);
+    QAbstractButton* new_button(GameWindow& w, int win, int id, const QString& t, int style);
+    void place_control(GameWindow& w, QWidget* c, int id, int style, ui::Rect r);
     void radio_clicked(int win, int id);
     // While a message box is up, input meant for any other window goes nowhere; a press there
     // brings the box back to the front.
