@@ -143,30 +143,33 @@ void draw_status_strip(const ui::Rect& region, ui::Color pen, int W) {
     }
 }
 
-void draw_battlefield() {
+// Map tiles, light grey beyond the map's fourth page.
+void draw_map_tiles() {
     ui::Services& ui = ui::services();
     const state::View& view = game.view;
-    const state::Pictures& pics = game.pictures;
-
-    // Map tiles, light grey beyond the map's fourth page.
     for (int r = view.vp, ty = 1; r <= view.vp_last; ++r, ++ty)
         for (int c = view.hp, tx = 1; c <= view.hp_last; ++c, ++tx) {
             const int left = 300 * tx - 255, top = 200 * ty - 179;
             if (!in_clip(left, top, 300 * tx + 45, 200 * ty + 21)) continue;
             if (r >= 1 && r <= 4 && c >= 1 && c <= 4) {
-                const int tile = pics.tiles[4 * (r - 1) + c];
+                const int tile = game.pictures.tiles[4 * (r - 1) + c];
                 if (tile) ui.draw_picture(tile, left, top);
             } else {
                 ui.fill_rect(left, top, 300 * tx + 45, 200 * ty + 21, kLightGrey, kLightGrey);
             }
         }
+}
 
-    if (pics.depot) {
-        const ui::Size size = ui.picture_size(pics.depot);
+// Depots, craters and the summits: green where the current player has conquered them.
+void draw_marks() {
+    ui::Services& ui = ui::services();
+    const int depot = game.pictures.depot;
+    if (depot) {
+        const ui::Size size = ui.picture_size(depot);
         for (int k = 1; k <= 10; ++k) {
             if (!(game.depots[k].x > 0)) continue;
             const int X = pixel_x(game.depots[k].x), Y = pixel_y(game.depots[k].y);
-            if (in_clip(X, Y, X + size.w, Y + size.h)) ui.draw_picture(pics.depot, X, Y);
+            if (in_clip(X, Y, X + size.w, Y + size.h)) ui.draw_picture(depot, X, Y);
         }
     }
 
@@ -176,7 +179,6 @@ void draw_battlefield() {
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, kCraterBrown, kCraterBrown);
     }
 
-    // Summits: green where the current player has conquered them.
     const std::string marks =
         state::turn_held() ? state::read_text(game.players.current, state::kSummitMarks) : "";
     for (int k = 1; k <= 5; ++k) {
@@ -185,8 +187,13 @@ void draw_battlefield() {
         const int X = pixel_x(game.summits[k].x) + 10, Y = pixel_y(game.summits[k].y) + 10;
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, c, c);
     }
+}
 
-    // Home bases and tanks, in row order.
+// Home bases and tanks, in row order: the current player's home outlined dark red, his tank
+// in the own picture, the others' in their group's colour.
+void draw_homes_and_tanks() {
+    ui::Services& ui = ui::services();
+    const state::View& view = game.view;
     for (int i = 1; i <= game.players.count; ++i) {
         using state::read_number;
         const bool current = i == game.players.current;
@@ -199,7 +206,7 @@ void draw_battlefield() {
         double number = read_number(i, state::kTankPicture);
         if (!current) number += 4 * read_number(i, state::kGroup);
         const int n = number >= 1 && number <= 20 ? int(number) : 0;
-        const int pic = n ? pics.tanks[n] : 0;
+        const int pic = n ? game.pictures.tanks[n] : 0;
         if (!pic) continue;
         const int X = pixel_x(read_number(i, state::kTankX));
         const int Y = pixel_y(read_number(i, state::kTankY));
@@ -208,7 +215,11 @@ void draw_battlefield() {
         const ui::Size size = ui.picture_size(pic);
         if (in_clip(left, top, left + size.w, top + size.h)) ui.draw_picture(pic, left, top);
     }
+}
 
+// Fog clouds over everything on the ground, then the shell in flight or its explosion.
+void draw_fog_and_shell() {
+    ui::Services& ui = ui::services();
     for (int k = 1; k <= 100; ++k) {
         if (!(game.fog[k].rounds > 0)) continue;
         const int X = pixel_x(game.fog[k].x), Y = pixel_y(game.fog[k].y);
@@ -229,6 +240,14 @@ void draw_battlefield() {
                          whole(std::floor(Y + shot.radius * exact_sin(rad))), kBlack);
         }
     }
+}
+
+// The battlefield right of the command bar and below the status strip, bottom layer first.
+void draw_battlefield() {
+    draw_map_tiles();
+    draw_marks();
+    draw_homes_and_tanks();
+    draw_fog_and_shell();
 }
 
 }  // namespace
