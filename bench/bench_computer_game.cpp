@@ -14,6 +14,7 @@
 
 #include "app/startup.h"
 #include "bench_main.h"
+#include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
@@ -23,7 +24,6 @@
 #include "state/player_table.h"
 #include "state/random.h"
 #include "state/text_file.h"
-#include "turns/computer_player.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 #include "ui/services.h"
@@ -61,6 +61,7 @@ class JournalFolder {
 void set_up_game(ui::Services& services, uint64_t seed) {
     ui::set_services(&services);
     ui::install_event_receiver(dialogs::HandleDialogEvent);
+    computers::install_computer_players();
     state::game = state::Game{};
     state::clear_random_script();
     state::seed_random(seed);
@@ -90,7 +91,7 @@ long play(long last) {
     };
     game.computer_turn = true;
     try {
-        turns::computer_turn();
+        computers::computer_turn();
     } catch (const ui::ProgramEnd&) {
     }
     hand_over.computer_turn = real_turn;

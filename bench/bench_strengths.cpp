@@ -26,6 +26,9 @@
 #include "app/startup.h"
 #include "artillery/flight.h"
 #include "bench_main.h"
+#include "computers/computer_aim.h"
+#include "computers/computer_fighter.h"
+#include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
 #include "notice_clicker.h"
 #include "platform/headless/headless_services.h"
@@ -34,9 +37,6 @@
 #include "state/player_table.h"
 #include "state/random.h"
 #include "state/text_file.h"
-#include "turns/computer_aim.h"
-#include "turns/computer_fighter.h"
-#include "turns/computer_player.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 
@@ -77,6 +77,7 @@ bool land(double x, double y) {
 void fresh_tables(DuelServices& platform, uint64_t seed) {
     ui::set_services(&platform);
     ui::install_event_receiver(dialogs::HandleDialogEvent);
+    computers::install_computer_players();
     state::game = state::Game{};
     state::clear_random_script();
     state::seed_random(seed);
@@ -88,7 +89,7 @@ void fresh_tables(DuelServices& platform, uint64_t seed) {
 // Whether any setting of the gun hits: every second elevation, directions around the bearing
 // and, for each, the charge found by halving the range of charges.
 bool reachable(double sx, double sy, double tx, double ty, const state::Wind& w) {
-    const double b = turns::compass_bearing(sx + 8, sy + 8, tx, ty);
+    const double b = computers::compass_bearing(sx + 8, sy + 8, tx, ty);
     const double want = std::hypot(tx - sx - 8, ty - sy - 8);
     for (int e = 0; e <= 80; e += 2)
         for (int dd = -12; dd <= 12; ++dd) {
@@ -131,10 +132,10 @@ std::vector<ShotCase> shot_cases(double d, int count) {
 
 int shots_until_hit(int strength, const ShotCase& c, int limit) {
     for (int n = 0; n < limit; ++n) {
-        const state::Point at =
-            turns::aim_point(strength, n, std::hypot(c.tx - c.sx - 8, c.ty - c.sy - 8), c.tx, c.ty);
-        const turns::GunLaying g = turns::lay_gun(c.sx, c.sy, at.x, at.y, c.wind, 50,
-                                                  strength >= 3 ? 3 : 8, strength >= 3 ? 2 : 0);
+        const state::Point at = computers::aim_point(
+            strength, n, std::hypot(c.tx - c.sx - 8, c.ty - c.sy - 8), c.tx, c.ty);
+        const computers::GunLaying g = computers::lay_gun(
+            c.sx, c.sy, at.x, at.y, c.wind, 50, strength >= 3 ? 3 : 8, strength >= 3 ? 2 : 0);
         if (std::hypot(g.impact.x - c.tx, g.impact.y - c.ty) < 25) return n + 1;
     }
     return limit + 1;
@@ -159,7 +160,8 @@ void shot_table(int cases_per_distance) {
             const int n3 = shots_until_hit(3, c, 30);
             one += n3 == 1;
             if (n3 != 1 && std::getenv("BENCH_DEBUG")) {
-                const turns::GunLaying g = turns::lay_gun(c.sx, c.sy, c.tx, c.ty, c.wind, 50, 3, 2);
+                const computers::GunLaying g =
+                    computers::lay_gun(c.sx, c.sy, c.tx, c.ty, c.wind, 50, 3, 2);
                 std::fprintf(stderr,
                              "missed: from %.0f,%.0f to %.0f,%.0f wind %.0f from %.0f: e %d d %d "
                              "c %d miss %.1f\n",
@@ -235,7 +237,7 @@ Outcome play_game(const std::vector<int>& strengths, uint64_t seed, int max_roun
     Outcome out;
     try {
         game.computer_turn = true;
-        turns::computer_turn();
+        computers::computer_turn();
         out.winner = -1;
         if (std::getenv("BENCH_DEBUG"))
             std::fprintf(stderr, "stopped after %ld turns, player %d of %d, %s\n", turns,
@@ -348,7 +350,7 @@ void BM_ChooseShot(benchmark::State& st) {
         state::write_number(2, state::kTankY, c.ty - 8);
         game.wind = c.wind;
         st.ResumeTiming();
-        benchmark::DoNotOptimize(turns::choose_shot(1));
+        benchmark::DoNotOptimize(computers::choose_shot(1));
     }
     ui::set_services(nullptr);
 }

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Prints the graph of includes between the folders of src/ and fails when the folders do not
-# form one order: a cycle between folders, an include from state into another game folder, or a
+# Prints the graph of includes between the folders of src/ and fails when an include does not
+# point down the layers' order below: a folder that includes one above it (both are named, with
+# the file and the include), a folder missing from the order, a cycle between folders, or a
 # platform that reaches past the services interface and the tables.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
+
+# The layers, top to bottom: the three programs at the top of src/ ("."), then the game's
+# folders. A folder includes only folders below it.
+order=(. app network computers turns journal dialogs terrain artillery outcome display ui state)
+# The platforms implement ui/services.h beside the game: they include only ui and state.
+platforms=(platform/qt platform/headless)
 
 # The folder of a path below src/: platform/qt and platform/headless count as folders of their own.
 folder_of() {
@@ -14,16 +21,27 @@ folder_of() {
     esac
 }
 
-edges=$(
+# The place of a folder in the order (0 at the top); empty for a folder not in it.
+rank_of() {
+    local k
+    for k in "${!order[@]}"; do
+        [ "${order[$k]}" = "$1" ] && echo "$k" && return
+    done
+    return 0
+}
+
+# Every include between folders, one line each: from-folder to-folder file include.
+includes=$(
     find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort | while read -r file; do
         from=$(folder_of "$file")
         { grep -o '^#include "[^"]*"' "$file" || true; } | sed 's/^#include "\(.*\)"$/\1/' | while read -r inc; do
             [ -f "$inc" ] || continue # a path beside the file, inside its own folder
             to=$(folder_of "$inc")
-            [ "$from" != "$to" ] && echo "$from $to"
+            [ "$from" != "$to" ] && echo "$from $to $file $inc"
         done
-    done | sort | uniq -c | awk '{ print $2, $3, $1 }'
+    done
 )
+edges=$(echo "$includes" | awk 'NF { print $1, $2 }' | sort | uniq -c | awk '{ print $2, $3, $1 }')
 
 echo "Includes between folders (from -> to: include lines):"
 echo "$edges" | awk 'NF { printf "  %-20s -> %-20s %s\n", $1, $2, $3 }'
@@ -35,23 +53,48 @@ if ! echo "$edges" | awk 'NF { print $1, $2 }' | tsort >/dev/null 2>/tmp/folder-
     status=1
 fi
 rm -f /tmp/folder-graph.$$
-while read -r from to _; do
+
+# Every folder with a file in it has its place.
+for folder in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | while read -r f; do folder_of "$f"; done | sort -u); do
+    case " ${platforms[*]} " in *" $folder "*) continue ;; esac
+    if [ -z "$(rank_of "$folder")" ]; then
+        echo "$folder is not in the order of the layers: give it its place in scripts/folder-graph.sh" >&2
+        status=1
+    fi
+done
+
+while read -r from to file inc; do
     [ -n "$from" ] || continue
-    case "$from:$to" in
-    state:*)
-        echo "state includes $to: the tables include no other folder of the game" >&2
-        status=1
-        ;;
-    platform/*:ui | platform/*:state) ;;
-    platform/*:*)
-        echo "$from includes $to: a platform includes only ui and state" >&2
-        status=1
+    case " ${platforms[*]} " in
+    *" $from "*)
+        case "$to" in
+        ui | state) ;;
+        *)
+            echo "$from includes $to ($file: $inc): a platform includes only ui and state" >&2
+            status=1
+            ;;
+        esac
+        continue
         ;;
     esac
-done <<<"$edges"
+    from_rank=$(rank_of "$from")
+    to_rank=$(rank_of "$to")
+    [ -n "$from_rank" ] || continue # reported above
+    if [ -z "$to_rank" ]; then
+        case " ${platforms[*]} " in
+        *" $to "*) [ "$from" = . ] && continue ;; # only the programs join the game with a platform
+        esac
+        echo "$from includes $to ($file: $inc): only the programs include a platform" >&2
+        status=1
+    elif [ "$to_rank" -le "$from_rank" ]; then
+        echo "$from includes $to ($file: $inc): $to lies above $from in the order of the layers" >&2
+        status=1
+    fi
+done <<<"$includes"
 
 if [ "$status" = 0 ]; then
     echo "Order, top to bottom:"
-    echo "$edges" | awk 'NF { print $1, $2 }' | tsort | sed 's/^/  /'
+    printf '  %s\n' "${order[@]}"
+    echo "  beside them, below the programs: ${platforms[*]} (include only ui and state)"
 fi
 exit "$status"

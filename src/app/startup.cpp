@@ -5,6 +5,7 @@
 #include "app/mailbox.h"
 #include "app/title_screen.h"
 #include "artillery/wind.h"
+#include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/market.h"
 #include "display/battle_display.h"
@@ -33,18 +34,19 @@ namespace {
 constexpr int64_t kMemoryNeeded = 4000000;
 }  // namespace
 
-// Start-up steps 1 to 9.
+// The start before the title screen: the sound and colour checks, the game's tables, the
+// settings, the button symbols, the terrain, the first depots and the high scores.
 void start_game_tables() {
     ui::Services& ui = ui::services();
-    // 1. Sound check.
+    // Whether the game can play sounds.
     game.sound_available = ui.media_command("capability waveaudio can play") == "true";
-    // 2. Colour check.
+    // A screen of fewer than 256 colours is warned of.
     if (ui.screen_depth() < 8) {
         int answer = ui::message_box(1, "Das Spiel sollten Sie mit|mindestens 256 Farben spielen",
                                      1, "Weiter|Ende");
         if (answer == 2) ui::end_program();
     }
-    // 3. The tables of the game state.
+    // The tables of the game state.
     game.players = {};
     game.impacts = {};
     game.fog = {};
@@ -53,38 +55,39 @@ void start_game_tables() {
     game.players.current = 1;
     dialogs::RollMarket();
     turns::create_computer_targets();
+    computers::install_computer_players();
     game.pictures = {};
     game.terrain = {};
     artillery::InitialiseWind();
-    // 4. Settings.
+    // Settings.
     state::read_settings_file();
-    // 5. Button symbols.
+    // The command bar's button symbols.
     for (int n = 1; n <= 20; ++n) {
         game.pictures.symbols[n] =
             display::load_picture_if_present("symb" + std::to_string(n) + ".bmp");
         if (game.pictures.symbols[n]) game.pictures.symbols_found = n;
     }
-    // 6. to 8. Terrain, first depots, high scores.
+    // Terrain, first depots, high scores.
     state::read_terrain_file();
     state::place_first_depots();
     state::load_high_scores();
-    // 9. HandleDialogEvent receives every event from here on.
+    // HandleDialogEvent receives every event from here on.
     ui::install_event_receiver(dialogs::HandleDialogEvent);
 }
 
-// Start-up steps 13 to 23. The window's first events (its size, its first paint) wait for
-// the main loop: the memory check is printed on a blank window, and the first picture is the
-// full repaint below, after which the window counts as painted.
+// The main window with the battlefield, once the players are there. The window's first events (its
+// size, its first paint) wait for the main loop: the memory check is printed on a blank window, and
+// the first picture is the full repaint below, after which the window counts as painted.
 void open_main_window() {
     ui::Services& ui = ui::services();
     const ui::EventsHeld held;
-    // 13. The main window.
+    // The main window, maximised.
     ui.open_window(ui::kMainWindow, ui::WindowStyle::Main, "Brontal Version 1.02",
                    {0, 0, 630, 400});
     ui.set_window_title(ui::kMainWindow, "Brontal Version 1.02");
     ui.show_maximised(ui::kMainWindow);
 
-    // 14. Memory check.
+    // The memory check, printed on the blank window.
     ui::Size client = ui.client_size(ui::kMainWindow);
     ui.set_draw_target(ui::kMainWindow);
     ui.set_font("times new roman", 16);
@@ -103,33 +106,33 @@ void open_main_window() {
     ui.draw_text(0, 32, "Bitte warten", {0, 0, 0}, ui::TextBackground::Opaque);
     ui.copy_to_window(ui::kMainWindow, {0, 0, client.w, client.h});
 
-    // 15. Scroll bars.
+    // The view's scroll bars, at the first page.
     ui.set_main_scroll_range(true, 0, 3);
     ui.set_main_scroll_pos(true, 0);
     ui.set_main_scroll_range(false, 0, 3);
     ui.set_main_scroll_pos(false, 0);
-    // 16. Palette.
+    // The palette of the map tiles.
     display::build_palette("karte1.bmp", ui::kMainWindow);
-    // 17. Map tiles and overview.
+    // Map tiles and overview.
     for (int n = 1; n <= 16; ++n) {
         game.pictures.tiles[n] =
             display::load_picture_if_present("karte" + std::to_string(n) + ".bmp");
         if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
     }
     game.pictures.overview = display::load_picture_if_present("karte17.bmp");
-    // 18. Tanks and depot.
+    // Tanks and depot.
     for (int n = 1; n <= 20; ++n)
         game.pictures.tanks[n] =
             display::load_picture_if_present("panzer" + std::to_string(n) + ".bmp");
     game.pictures.depot = display::load_picture_if_present("depot.bmp");
-    // 19. View state.
+    // The view's pages for the window's size.
     display::compute_view();
-    // 20. Off-screen picture and its font.
+    // Off-screen picture and its font.
     client = ui.client_size(ui::kMainWindow);
     ui.create_offscreen(client.w, client.h);
     ui.set_draw_target(ui::kMainWindow);
     ui.set_font("times new roman", 16);
-    // 21. to 23. The first picture.
+    // The first picture, the whole window.
     display::RedrawRegion(0, 0, client.w, client.h);
     // A resumed game whose last row left during its turn shows no tank of that row.
     if (state::turn_held())
@@ -139,7 +142,7 @@ void open_main_window() {
 
 void run_program() {
     start_game_tables();
-    // 10. and 11. Title screen, then the players.
+    // Title screen, then the players.
     title_screen();
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
@@ -166,7 +169,7 @@ bool serve_network_game(int port, int players) {
 void play_game() {
     // The journal begins here, new game or loaded, with the whole state in its head.
     journal::game_begins();
-    // 12. The title window goes.
+    // The title window goes.
     ui::services().close_window(ui::kTitleWindow);
     ui::handle_pending_events();
     ui::services().delete_palette(ui::kTitleWindow);
@@ -219,7 +222,7 @@ bool main_loop_pass() {
         if (at.x) turns::command_bar_click(at.x, 60 + at.y2);
     }
     if (handled && ui::event.kind == ui::kStandIn) {
-        turns::stand_in_turn();
+        computers::stand_in_turn();
         // The pass ends with the turn, as after a press on button 8: every computer begins the
         // next turn with the next pass.
         turns::carry_on_after_leaving();

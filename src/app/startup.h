@@ -20,12 +20,12 @@ MouseRoute route_mouse(int x, int y, int buttons, int client_w, int client_h, bo
 // pending, so the loop may idle.
 bool main_loop_pass();
 
-// Start-up steps 1 to 9, before the title screen: checks, tables, files.
+// The start before the title screen: checks, tables, files.
 void start_game_tables();
-// Steps 12 to 23 and the main loop, once the players are there: the journal begins, the
-// title goes, the battlefield opens. A replay of a journal starts here too.
+// The game itself, once the players are there: the journal begins, the title goes, the
+// battlefield opens and the main loop runs. A replay of a journal starts here too.
 void play_game();
-// Steps 13 to 23: the main window with the battlefield.
+// The main window with the battlefield.
 void open_main_window();
 
 }  // namespace app

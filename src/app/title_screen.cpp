@@ -58,7 +58,8 @@ int settings_number(int line, int low, int high) {
 
 }  // namespace
 
-// Start-up step 10.
+// The title window, its sound every few seconds, until the player resumes the saved game, opens
+// a turn file or starts anew. Called by start-up after the game's tables.
 void title_screen() {
     ui::Services& ui = ui::services();
     const ui::Size screen = ui.screen_size();
@@ -106,7 +107,8 @@ TitleClick title_click(int x, int y) {
     return TitleClick::None;
 }
 
-// Start-up step 11, once the program-function dialog has closed.
+// The players of a new game, from the mode chosen, once the program-function dialog has
+// closed.
 void create_players() {
     const std::string& mode = game.settings[2];
     const bool one_player = mode == "1";

@@ -26,7 +26,7 @@ bool is_open_dialog(Dialog d, int window) {
     return open_flag(d) && window == dialog_window(d);
 }
 
-// Step 1.2: a press on a scroll bar of the order or fire dialog, found under the press, steps
+// A press on a scroll bar of the order or fire dialog, found under the press, steps
 // its quantity; so do a wheel notch and a key on the bar the record names. True when one
 // matched.
 bool step_dialog_scroll_bar(const ui::EventRecord& e, const ui::WindowAt& at) {
@@ -43,7 +43,7 @@ bool step_dialog_scroll_bar(const ui::EventRecord& e, const ui::WindowAt& at) {
     return false;
 }
 
-// Step 2: the action of a control in the dialog it belongs to.
+// The action of a control in the dialog it belongs to.
 void dispatch_control(Dialog d, int id) {
     switch (d) {
         case Dialog::Order:
@@ -110,7 +110,7 @@ int whole(double v) {
     return static_cast<int>(std::clamp(v, -1e9, 1e9));
 }
 
-// Step 4: repaint, scroll, size and close of the main window.
+// Repaint, scroll, size and close of the main window.
 void main_window_event(const ui::EventRecord& e) {
     ui::Services& ui = ui::services();
     if (e.kind == 4) ui::end_program();
@@ -132,7 +132,7 @@ void main_window_event(const ui::EventRecord& e) {
         return;
     }
     if (e.kind == 5 || e.kind == 6 || e.kind == 18) {
-        // Step 5: the view follows the new client size.
+        // The view follows the new client size.
         display::compute_view();
         display::repaint_main_window();
     }

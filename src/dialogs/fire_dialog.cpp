@@ -39,8 +39,8 @@ void refuse(const std::string& text, const std::string& button) {
 // and give the command again.
 void OpenFireDialog() {
     if (state::cur(state::kDismantled) > 0) {
-        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein") ==
-            1)
+        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein",
+                            ui::Question::StopRepairToAct) == 1)
             state::set_cur(state::kDismantled, 0);
         return;
     }
@@ -136,7 +136,7 @@ void StepFireSetting(int id, int kind, int thumb) {
 }
 
 // "Feuer": the shot limit first, then the stocks; a shot that passes takes one shell and the
-// charge and flies.
+// charge, the dialog closes and the shell flies.
 void FireDialogFire() {
     using state::cur;
     if (game.shots_this_turn >= 2) return refuse("Du hast schon zweimal abgefeuert!", " Ok ");
@@ -150,6 +150,9 @@ void FireDialogFire() {
         return refuse("Sie haben zu wenig Pulver!", "OK");
     state::set_cur(state::kPowder + type, cur(state::kPowder + type) - 1);
     state::set_cur(state::kPowder, cur(state::kPowder) - cur(state::kCharge));
+    // The main window comes back and is drawn whole, without the wind rose, before the shell
+    // flies over it.
+    CloseCommandDialog(Dialog::Fire);
     artillery::FireShell();
 }
 

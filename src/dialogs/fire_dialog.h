@@ -12,7 +12,8 @@ void RefreshFireDialog();
 void StepFireSetting(int id, int kind, int thumb);
 // The shell type from the fire dialog's radio buttons, remembered in the player's row.
 void ReadShellChoice();
-// "Feuer"; "Mine", after the dialog has closed; "Nebel", which closes it itself.
+// "Feuer", which closes the dialog before the shell flies; "Mine", after the dialog has closed;
+// "Nebel", which closes it itself.
 void FireDialogFire();
 void FireDialogMine();
 void FireDialogFog();

@@ -62,11 +62,13 @@ void FillStatusDialog() {
 void StatusRepair() {
     const int p = state::game.players.current;
     if (state::cur(state::kDismantled) == 0) {
-        if (ui::message_box(0, "Ok, wir nehmen das Ding auseinander!", 1, " Ok |Nein") == 1)
+        if (ui::message_box(0, "Ok, wir nehmen das Ding auseinander!", 1, " Ok |Nein",
+                            ui::Question::StartRepair) == 1)
             state::write_text(p, state::kDismantled, "1");
         return;
     }
-    if (ui::message_box(0, "Wir sind doch schon dabei!|Sollen wir aufhören?", 1, " Ja |Nein") == 1)
+    if (ui::message_box(0, "Wir sind doch schon dabei!|Sollen wir aufhören?", 1, " Ja |Nein",
+                        ui::Question::StopRepair) == 1)
         state::write_text(p, state::kDismantled, "0");
 }
 

@@ -5,6 +5,7 @@
 
 #include "display/picture_message.h"
 #include "display/view.h"
+#include "state/angles.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
@@ -59,7 +60,7 @@ int pixel_y(double my) {
 
 // A compass bearing in degrees as a screen angle in radians (cosine right, sine down).
 double screen_radians(double degrees) {
-    return screen_angle(degrees * 10) / 10 * kPi / 180;
+    return state::screen_angle(degrees * 10) / 10 * state::kPi / 180;
 }
 
 // Cosine and sine that are exactly 0, 1/2 or 1 where the angle makes them so: a needle
@@ -142,32 +143,35 @@ void draw_status_strip(const ui::Rect& region, ui::Color pen, int W) {
     }
 }
 
-void draw_battlefield(const ui::Size& client) {
+// Map tiles from the view's origin on; a window larger than the map shows light grey, the
+// window's colour, beyond it.
+void draw_map_tiles(const ui::Size& client) {
     ui::Services& ui = ui::services();
     const state::View& view = game.view;
-    const state::Pictures& pics = game.pictures;
-
-    // Map tiles from the view's origin on; a window larger than the map shows light grey, the
-    // window's colour, beyond it.
     const int ox = whole(view.origin_x), oy = whole(view.origin_y);
     for (int r = oy / 200 + 1; 21 + 200 * (r - 1) - oy < client.h; ++r)
         for (int c = ox / 300 + 1; 45 + 300 * (c - 1) - ox < client.w; ++c) {
             const int left = 45 + 300 * (c - 1) - ox, top = 21 + 200 * (r - 1) - oy;
             if (!in_clip(left, top, left + 300, top + 200)) continue;
             if (r >= 1 && r <= 4 && c >= 1 && c <= 4) {
-                const int tile = pics.tiles[4 * (r - 1) + c];
+                const int tile = game.pictures.tiles[4 * (r - 1) + c];
                 if (tile) ui.draw_picture(tile, left, top);
             } else {
                 ui.fill_rect(left, top, left + 300, top + 200, kLightGrey, kLightGrey);
             }
         }
+}
 
-    if (pics.depot) {
-        const ui::Size size = ui.picture_size(pics.depot);
+// Depots, craters and the summits: green where the current player has conquered them.
+void draw_marks() {
+    ui::Services& ui = ui::services();
+    const int depot = game.pictures.depot;
+    if (depot) {
+        const ui::Size size = ui.picture_size(depot);
         for (int k = 1; k <= 10; ++k) {
             if (!(game.depots[k].x > 0)) continue;
             const int X = pixel_x(game.depots[k].x), Y = pixel_y(game.depots[k].y);
-            if (in_clip(X, Y, X + size.w, Y + size.h)) ui.draw_picture(pics.depot, X, Y);
+            if (in_clip(X, Y, X + size.w, Y + size.h)) ui.draw_picture(depot, X, Y);
         }
     }
 
@@ -177,7 +181,6 @@ void draw_battlefield(const ui::Size& client) {
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, kCraterBrown, kCraterBrown);
     }
 
-    // Summits: green where the current player has conquered them.
     const std::string marks =
         state::turn_held() ? state::read_text(game.players.current, state::kSummitMarks) : "";
     for (int k = 1; k <= 5; ++k) {
@@ -186,8 +189,13 @@ void draw_battlefield(const ui::Size& client) {
         const int X = pixel_x(game.summits[k].x) + 10, Y = pixel_y(game.summits[k].y) + 10;
         if (in_clip(X - 3, Y - 3, X + 3, Y + 3)) ui.fill_disc(X, Y, 3, c, c);
     }
+}
 
-    // Home bases and tanks, in row order.
+// Home bases and tanks, in row order: the current player's home outlined dark red, his tank
+// in the own picture, the others' in their group's colour.
+void draw_homes_and_tanks() {
+    ui::Services& ui = ui::services();
+    const state::View& view = game.view;
     for (int i = 1; i <= game.players.count; ++i) {
         using state::read_number;
         const bool current = i == game.players.current;
@@ -200,7 +208,7 @@ void draw_battlefield(const ui::Size& client) {
         double number = read_number(i, state::kTankPicture);
         if (!current) number += 4 * read_number(i, state::kGroup);
         const int n = number >= 1 && number <= 20 ? int(number) : 0;
-        const int pic = n ? pics.tanks[n] : 0;
+        const int pic = n ? game.pictures.tanks[n] : 0;
         if (!pic) continue;
         const int X = pixel_x(read_number(i, state::kTankX));
         const int Y = pixel_y(read_number(i, state::kTankY));
@@ -209,7 +217,11 @@ void draw_battlefield(const ui::Size& client) {
         const ui::Size size = ui.picture_size(pic);
         if (in_clip(left, top, left + size.w, top + size.h)) ui.draw_picture(pic, left, top);
     }
+}
 
+// Fog clouds over everything on the ground, then the shell in flight or its explosion.
+void draw_fog_and_shell() {
+    ui::Services& ui = ui::services();
     for (int k = 1; k <= 100; ++k) {
         if (!(game.fog[k].rounds > 0)) continue;
         const int X = pixel_x(game.fog[k].x), Y = pixel_y(game.fog[k].y);
@@ -225,11 +237,19 @@ void draw_battlefield(const ui::Size& client) {
         const int X = pixel_x(shot.impact_x), Y = pixel_y(shot.impact_y);
         ui.fill_disc(X, Y, 2, kBlack, kBlack);
         for (int a = 0; a < 360; a += 30) {
-            const double rad = a * kPi / 180;
+            const double rad = a * state::kPi / 180;
             ui.set_pixel(whole(std::floor(X + shot.radius * exact_cos(rad))),
                          whole(std::floor(Y + shot.radius * exact_sin(rad))), kBlack);
         }
     }
+}
+
+// The battlefield right of the command bar and below the status strip, bottom layer first.
+void draw_battlefield(const ui::Size& client) {
+    draw_map_tiles(client);
+    draw_marks();
+    draw_homes_and_tanks();
+    draw_fog_and_shell();
 }
 
 }  // namespace
@@ -243,11 +263,6 @@ double client_x(double mx) {
 }
 double client_y(double my) {
     return my + 21 - game.view.origin_y;
-}
-
-double screen_angle(double bearing) {
-    const double theta = bearing - 900;
-    return theta < 0 ? theta + 3600 : theta;
 }
 
 void repaint_main_window() {

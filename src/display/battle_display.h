@@ -5,15 +5,9 @@
 
 namespace display {
 
-inline constexpr double kPi = 3.14159265358979323846;
-
 // The client position of a map point under the current view pages (unrounded).
 double client_x(double mx);
 double client_y(double my);
-
-// A compass bearing in tenths of a degree as a screen angle in tenths: cosine points east,
-// sine south.
-double screen_angle(double bearing);
 
 // Repaints one client rectangle from the game state into the off-screen picture and copies it
 // to the window. Called by every part of the game that changes what is visible.

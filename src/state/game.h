@@ -162,17 +162,15 @@ struct Game {
     // Screen size when the title window opened; the program-function dialog centres on it.
     int title_screen_w = 0, title_screen_h = 0;
 
-    // --- Wind, shell flight, impact and the end of a game ---
+    // The order dialog's order being composed: goods plus the delivery fee.
+    double order_total = 0;
 
-    // --- Rounds, orders, summits, home base, depots and status ---
-    double order_total = 0;  // the order being composed: goods plus the delivery fee
-
-    // --- Title screen, setup, options, saved game and settings ---
+    // The title screen and the settings file.
     int settings_count = 0;        // how many settings lines "panzer.log" holds and gets back
     bool title_done = false;       // the title loop ends
     int64_t next_title_sound = 0;  // clock time of the next title sound
 
-    // --- Mines, fog, high scores and the computer player ---
+    // The high scores and what the computer players remember.
     struct HighScore {
         std::string name;
         double points = 0;
@@ -190,8 +188,6 @@ struct Game {
         double x = 0, y = 0;  // where the target's tank stood at the last shot
     };
     std::array<ComputerAim, kMaxPlayers + 4> computer_aims{};
-
-    // --- (end of the game state) ---
 };
 
 extern Game game;

@@ -63,8 +63,8 @@ bool may_enter(const std::string& point_class) {
 bool move_refused() {
     using state::cur;
     if (cur(state::kDismantled) > 0) {
-        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein") ==
-            1)
+        if (ui::message_box(0, "Wir sind beim reparieren!|Sollen wir aufhören?", 1, " Ja |Nein",
+                            ui::Question::StopRepairToAct) == 1)
             state::write_text(game.players.current, state::kDismantled, "0");
         return true;
     }

@@ -85,7 +85,7 @@ void home_arrival() {
     const std::string text = "Hallo altes Haus, du lebst ja immer noch.|Für schlappe " +
                              state::number_to_text(price) +
                              " DM richten wir Deine Kiste wieder hin";
-    if (ui::message_box(0, text, 1, "na klar|nein danke") != 1) return;
+    if (ui::message_box(0, text, 1, "na klar|nein danke", ui::Question::HomeRepair) != 1) return;
     set_cur(state::kCapital, cur(state::kCapital) - price);
     set_cur(state::kCondition, 100);
     set_cur(state::kRepairLimit, 100);

@@ -13,7 +13,6 @@
 #include "state/random.h"
 #include "terrain/fog.h"
 #include "terrain/summits.h"
-#include "turns/computer_fighter.h"
 #include "ui/events.h"
 
 namespace turns {
@@ -23,6 +22,8 @@ using state::game;
 using state::set_cur;
 
 namespace {
+
+ui::BoxAnswerer computer_answers = nullptr;
 
 // Holding a summit: five turn starts on it conquer it.
 void summit_rounds() {
@@ -40,7 +41,7 @@ void field_repair() {
     const double stage = cur(state::kDismantled);
     if (stage == 1) {
         const int answer = ui::message_box(0, "Also die Kiste haben wir nun auseinander!", 1,
-                                           "Weiter so|Aufhören");
+                                           "Weiter so|Aufhören", ui::Question::RepairTakenApart);
         set_cur(state::kDismantled, answer == 2 ? 0 : 2);
         return;
     }
@@ -51,7 +52,8 @@ void field_repair() {
                              state::read_text(game.players.current, state::kCondition) +
                              "%.|Möglich wären " +
                              state::read_text(game.players.current, state::kRepairLimit) + "%.";
-    if (ui::message_box(0, text, 1, "Weiter so|Aufhören") == 2) set_cur(state::kDismantled, 0);
+    if (ui::message_box(0, text, 1, "Weiter so|Aufhören", ui::Question::RepairProgress) == 2)
+        set_cur(state::kDismantled, 0);
 }
 
 // The wage every turn; now and then a human player earns more from then on.
@@ -82,6 +84,11 @@ void delivery() {
 
 }  // namespace
 
+// Called by start-up through the computer players.
+void install_computer_answers(ui::BoxAnswerer answerer) {
+    computer_answers = answerer;
+}
+
 // Called by the end of turn once the last player's turn has passed to player 1.
 void start_of_round_processing() {
     dialogs::RollMarket();
@@ -93,7 +100,7 @@ void start_of_round_processing() {
 void start_of_turn_processing() {
     // A computer that fights answers the questions of its own turn's start itself.
     std::optional<ui::SelfAnswering> own;
-    if (state::computer_strength(game.players.current) > 0) own.emplace(fighter_answer);
+    if (state::computer_strength(game.players.current) > 0) own.emplace(computer_answers);
     summit_rounds();
     field_repair();
     wage();

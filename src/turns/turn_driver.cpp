@@ -49,7 +49,7 @@ void maybe_new_depot() {
         }
 }
 
-// Steps 1 to 7 of the end of a turn: counters, depot, next player, the new turn's start. A
+// The end of a turn: counters, depot, next player, the new turn's start. A
 // turn whose player has left from the last row belongs to nobody: no row counts it.
 void change_player() {
     game.moves_this_turn = 0;
@@ -105,7 +105,7 @@ bool hand_on_left_turn() {
 // players plays on without the calls nesting deeper with every turn.
 void play_computer_turns() {
     ComputerTurnsRunning running;
-    while (game.computer_turn) {
+    while (game.computer_turn && hand_over().computer_turn) {
         const long before = turns_ended;
         hand_over().computer_turn();
         // A computer player who left the game in its turn has not ended it: someone else goes
@@ -117,9 +117,13 @@ void play_computer_turns() {
 }  // namespace
 
 TurnHandOver& hand_over() {
-    static TurnHandOver steps{start_of_round_processing, start_of_turn_processing,
-                              turns::computer_turn};
+    static TurnHandOver steps{start_of_round_processing, start_of_turn_processing, {}};
     return steps;
+}
+
+// Called by start-up and by every new game.
+void create_computer_targets() {
+    game.computer_targets = {};
 }
 
 int command_bar_button(int y) {

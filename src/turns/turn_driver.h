@@ -23,7 +23,8 @@ void end_of_turn();
 void carry_on_after_leaving();
 
 // The round, turn and computer steps that the end of a turn hands over to; tests may replace
-// them to watch the order.
+// them to watch the order. The computer players, which sit above the turns, install their
+// turn at start-up; until then a computer's turn is left to nobody.
 struct TurnHandOver {
     std::function<void()> start_of_round;
     std::function<void()> start_of_turn;

@@ -99,10 +99,10 @@ bool self_answering() {
     return answerer != nullptr;
 }
 
-int message_box(int symbol, const std::string& text, int default_button,
-                const std::string& buttons) {
+int message_box(int symbol, const std::string& text, int default_button, const std::string& buttons,
+                Question question) {
     if (answerer) {
-        const int own = answerer(text, buttons);
+        const int own = answerer(question, buttons);
         if (own > 0) return own;
     }
     // The first 1000 characters; a character of several UTF-8 bytes is never split.

@@ -46,11 +46,23 @@ void wait_no_buttons();
 // The mouse in the main window's client coordinates, kept in the game state.
 void read_mouse();
 
+// What a box asks, as the game names it: the questions a computer player answers for itself.
+// Any other box asks nothing a computer weighs (None), and its text may change freely.
+enum class Question {
+    None,
+    RepairTakenApart,  // the tank is taken apart: go on with the repair or stop
+    RepairProgress,    // the condition the repair has reached: go on or stop
+    StopRepairToAct,   // a repair under way when the tank is to move or fire: stop it?
+    StopRepair,        // a repair asked for again in the status dialog: stop it?
+    StartRepair,       // the status dialog's repair: take the tank apart?
+    HomeRepair,        // at home: the whole repair for a price?
+};
+
 // While a computer player that fights acts, the boxes and notices that come up are its own:
-// the answerer gives a box's button number and no box is shown, and a notice stays on screen a
-// moment without waiting for a click. Installed by the computer player for its turn and for
-// its own questions; nullptr while a person answers.
-using BoxAnswerer = int (*)(const std::string& text, const std::string& buttons);
+// the answerer gives a box's button number from what the box asks, never from its text, and no
+// box is shown; a notice stays on screen a moment without waiting for a click. Installed by
+// the computer player for its turn and for its own questions; nullptr while a person answers.
+using BoxAnswerer = int (*)(Question question, const std::string& buttons);
 class SelfAnswering {
   public:
     explicit SelfAnswering(BoxAnswerer answerer);
@@ -65,8 +77,8 @@ class SelfAnswering {
 bool self_answering();
 
 // Message box with the text cut to 1000 characters; handles the pending events before it
-// returns the answer.
-int message_box(int symbol, const std::string& text, int default_button,
-                const std::string& buttons);
+// returns the answer. `question` is what it asks, for a computer that answers it.
+int message_box(int symbol, const std::string& text, int default_button, const std::string& buttons,
+                Question question = Question::None);
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-// ui_services.h: everything the game needs of a windowing platform.
+// services.h: everything the game needs of a windowing platform.
 //
 // The game logic calls these services and nothing else of the desktop: windows and dialog
 // controls, the message box, pictures drawn into the off-screen picture, the media commands,

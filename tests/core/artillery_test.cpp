@@ -11,6 +11,7 @@
 #include "artillery/impact.h"
 #include "artillery/wind.h"
 #include "dialogs/dialog_events.h"
+#include "dialogs/fire_dialog.h"
 #include "display/sound.h"
 #include "display/view.h"
 #include "draw_record.h"
@@ -277,7 +278,7 @@ TEST_F(Artillery, TheShotClosesTheDialogAndPlaysBothReports) {
     game.shots_this_turn = 1;
     aim(45, 90, 20);
     ui.clear_ops();
-    artillery::FireShell();
+    dialogs::FireDialogFire();
     EXPECT_EQ(game.shots_this_turn, 2);
     EXPECT_FALSE(ui.window_exists(dialog));
     EXPECT_FALSE(game.open.fire);
@@ -628,8 +629,9 @@ TEST_F(Artillery, TheFramesOfAShotShowNoHourglass) {
     for (const auto& c : cases) {
         place_tank(1, c.x, 400);
         aim(c.elevation, 90, c.charge);
+        dialogs::OpenCommandDialog(display::Dialog::Fire);
         const int before = ui.hourglass_count;
-        artillery::FireShell();
+        dialogs::FireDialogFire();
         EXPECT_EQ(ui.hourglass_count - before, 1) << c.elevation << " " << c.charge;
         EXPECT_EQ(ui.cursor, ui::Cursor::Arrow);
         game.shots_this_turn = 0;
@@ -720,6 +722,41 @@ TEST_F(Artillery, AShotWithWindLandsWhereTheRulesPutIt) {
     EXPECT_EQ(game.shot.steps, 91);
     EXPECT_NEAR(landing().x, 515.5406091772018, 1e-6);
     EXPECT_NEAR(landing().y, 554.9195787490341, 1e-6);
+}
+
+// Landing points to the last bit, on the screen and computed in advance: a journal, a saved game
+// and a network game replay alike only while every build flies a shell by the same arithmetic.
+TEST_F(Artillery, ShotsLandOnTheSameBitsInEveryBuild) {
+    for (int j = 1; j <= 40; ++j) set_level(620, 20 * (j - 1), 99);  // a lake across the way
+    set_level(500, 400, 30);                                         // and a hill
+    const struct {
+        double x, y, e, d, c, wind, from;
+        int steps;
+        double px, py;
+    } cases[] = {
+        {200, 400, 45, 90, 40, 30, 45, 91, 0x1.01c532ae77ffep+9, 0x1.1575b4c1a6996p+9},
+        {100, 400, 80, 95, 50, 40, 270, 143, 0x1.f65a0ba7cb5b8p+8, 0x1.9b8efd8831f8p+8},
+        {300, 600, 10, 120, 50, 15, 315, 39, 0x1.2b0dcec43e0b6p+9, 0x1.86838a216afb3p+9},
+        {700, 200, 33, 261, 27, 7, 128, 18, 0x1.3fdd758b3be2p+9, 0x1.b2fcd025a4df8p+7},
+        {900, 700, 0, 0, 20, 5, 45, 20, 0x1.c57086a7a7872p+9, 0x1.41321230bcce4p+9},
+        {400, 100, 62, 171, 49, 22, 180, 114, 0x1.f4c73bf100e23p+8, 0x1.9757e128dcf0ap+8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.e << " " << c.d << " "
+                                        << c.c << " wind " << c.wind << " from " << c.from);
+        game.wind = {c.wind, c.from, "", 1};
+        place_tank(1, c.x, c.y);
+        aim(c.e, c.d, c.c);
+        artillery::launch_shell();
+        while (artillery::flight_step()) {
+        }
+        EXPECT_EQ(game.shot.steps, c.steps);
+        EXPECT_EQ(game.shot.px, c.px) << std::hexfloat << game.shot.px;
+        EXPECT_EQ(game.shot.py, c.py) << std::hexfloat << game.shot.py;
+        const state::Point sim = artillery::simulate_flight(c.x, c.y, c.e, c.d, c.c, game.wind);
+        EXPECT_EQ(sim.x, c.px);
+        EXPECT_EQ(sim.y, c.py);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The computer players that fight: aiming by the real flight, the shot through the fire
 // dialog, the way to a summit, orders, repairs and their own questions.
-#include "turns/computer_fighter.h"
+#include "computers/computer_fighter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "artillery/flight.h"
+#include "computers/computer_aim.h"
+#include "computers/computer_player.h"
+#include "computers/computer_route.h"
 #include "dialogs/dialog_events.h"
 #include "notices.h"
 #include "state/random.h"
 #include "state/saved_game.h"
-#include "turns/computer_aim.h"
 #include "turns/computer_player.h"
-#include "turns/computer_route.h"
 #include "turns/round_processing.h"
 #include "ui/events.h"
 
@@ -97,7 +98,7 @@ TEST_F(Fighter, AMeisterkanonierHitsWithItsFirstShotAt400InWind30) {
         shots.shot_of_notice.clear();
         const double powder = state::read_number(1, state::kPowder);
         const double shells = state::read_number(1, state::kNormalShells);
-        turns::computer_turn();
+        computers::computer_turn();
         // The first notice is Anna's damage, after the first shot.
         ASSERT_FALSE(shots.shot_of_notice.empty()) << from;
         EXPECT_EQ(shots.shot_of_notice.front(), 1) << from;
@@ -129,7 +130,7 @@ TEST_F(Fighter, TheGunIsLaidSoTheComputedShellHits) {
     for (const auto& c : cases) {
         game.wind = {c.wind, c.from, "", 1};
         const double tx = 300 + c.d + 8, ty = 608;
-        const turns::GunLaying g = turns::lay_gun(300, 600, tx, ty, game.wind, 50, 3);
+        const computers::GunLaying g = computers::lay_gun(300, 600, tx, ty, game.wind, 50, 3);
         const state::Point p =
             artillery::simulate_flight(300, 600, g.elevation, g.direction, g.charge, game.wind);
         EXPECT_EQ(std::hypot(p.x - tx, p.y - ty) < 25, c.reachable)
@@ -145,7 +146,7 @@ TEST_F(Fighter, TheGunIsLaidSoTheComputedShellHits) {
     }
     // No more powder than the stock holds.
     game.wind = {0, 0, "", 1};
-    EXPECT_LE(turns::lay_gun(300, 600, 908, 608, game.wind, 20, 3).charge, 20);
+    EXPECT_LE(computers::lay_gun(300, 600, 908, 608, game.wind, 20, 3).charge, 20);
 }
 
 TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
@@ -159,7 +160,7 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     for (const auto& c : cases) {
         state::clear_random_script();
         state::script_random({0, 40, 777});
-        const state::Point p = turns::aim_point(c.strength, c.shots, c.range, 500, 500);
+        const state::Point p = computers::aim_point(c.strength, c.shots, c.range, 500, 500);
         EXPECT_NEAR(p.x - 500, c.error, 1e-9) << c.strength << " " << c.shots;
         EXPECT_NEAR(p.y, 500, 1e-9);
         // Strength 3 draws nothing.
@@ -168,7 +169,7 @@ TEST_F(Fighter, TheAimIsOffByAnErrorThatShrinksWithEachShotByStrength) {
     // The smallest draw of the size gives 60 per cent of the error, at 90 degrees south.
     state::clear_random_script();
     state::script_random({90, 0});
-    const state::Point p = turns::aim_point(2, 0, 400, 500, 500);
+    const state::Point p = computers::aim_point(2, 0, 400, 500, 500);
     EXPECT_NEAR(p.x, 500, 1e-9);
     EXPECT_NEAR(p.y - 500, 48, 1e-9);
     state::clear_random_script();
@@ -178,10 +179,10 @@ TEST_F(Fighter, AKanonierBracketsTheSameTargetShotByShot) {
     state::write_number(1, state::kComputerStrength, 2);
     game.wind = {10, 45, "", 1};
     state::script_random({0, 40, 0, 40});
-    turns::FighterShot first = turns::choose_shot(1);
+    computers::FighterShot first = computers::choose_shot(1);
     ASSERT_EQ(first.target, 2);
     game.computer_aims[1] = {"Anna", 1, 700, 600};
-    turns::FighterShot second = turns::choose_shot(1);
+    computers::FighterShot second = computers::choose_shot(1);
     ASSERT_EQ(second.target, 2);
     const state::Point anna{708, 608};
     EXPECT_NEAR(std::hypot(first.laying.impact.x - anna.x, first.laying.impact.y - anna.y), 80, 12);
@@ -192,14 +193,14 @@ TEST_F(Fighter, AKanonierBracketsTheSameTargetShotByShot) {
 
 TEST_F(Fighter, TheScatterShellGoesWhereSeveralTanksStandClose) {
     add_player("Bert", 720, 600);  // 20 from Anna
-    const turns::FighterShot s = turns::choose_shot(1);
+    const computers::FighterShot s = computers::choose_shot(1);
     EXPECT_EQ(s.shell, 2);
     place_tank(3, 900, 300);
-    EXPECT_EQ(turns::choose_shot(1).shell, 1);
+    EXPECT_EQ(computers::choose_shot(1).shell, 1);
     // Without scatter shells it takes a normal one.
     place_tank(3, 720, 600);
     state::write_number(1, state::kScatterShells, 0);
-    EXPECT_EQ(turns::choose_shot(1).shell, 1);
+    EXPECT_EQ(computers::choose_shot(1).shell, 1);
 }
 
 TEST_F(Fighter, TheNearestThreatToItsSummitComesFirst) {
@@ -207,12 +208,12 @@ TEST_F(Fighter, TheNearestThreatToItsSummitComesFirst) {
     game.computer_targets[1] = 5;
     place_tank(2, 420, 600);
     add_player("Bert", 560, 620);
-    EXPECT_EQ(turns::choose_shot(1).target, 3);
+    EXPECT_EQ(computers::choose_shot(1).target, 3);
     // Beyond the gun's reach nobody is a target.
     place_tank(1, 0, 0);
     place_tank(2, 1180, 780);
     place_tank(3, 1160, 780);
-    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    EXPECT_EQ(computers::choose_shot(1).target, 0);
 }
 
 TEST_F(Fighter, ATankBeyondThreatReachIsShotOnlyOnASummitStillToTake) {
@@ -226,26 +227,26 @@ TEST_F(Fighter, ATankBeyondThreatReachIsShotOnlyOnASummitStillToTake) {
     const double sx = game.summits[5].x, sy = game.summits[5].y;
     place_tank(1, 1160, 0);
     place_tank(2, sx, sy + 20);
-    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    EXPECT_EQ(computers::choose_shot(1).target, 0);
     place_tank(2, sx, sy);
-    EXPECT_EQ(turns::choose_shot(1).target, 2);
+    EXPECT_EQ(computers::choose_shot(1).target, 2);
     // Once it holds that summit, Anna there is no more worth a shell at that distance.
     state::write_text(1, state::kSummitMarks, "----X");
-    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    EXPECT_EQ(computers::choose_shot(1).target, 0);
     // Within reach of a threat she is, wherever she stands.
     place_tank(1, sx + 600, sy);
-    EXPECT_EQ(turns::choose_shot(1).target, 2);
+    EXPECT_EQ(computers::choose_shot(1).target, 2);
 }
 
 TEST_F(Fighter, AMeisterkanonierHoldsFireWhenNoShellOfHisCanHit) {
     // A wall of level 40 close before Anna: the shells of every setting stop in it.
     for (int j = 20; j <= 38; ++j) set_level(660, 20 * j, 40);
     game.wind = {0, 0, "", 1};
-    EXPECT_EQ(turns::choose_shot(1).target, 0);
+    EXPECT_EQ(computers::choose_shot(1).target, 0);
     // A Kanonier fires and brackets whatever lands near enough.
     state::write_number(1, state::kComputerStrength, 2);
     state::script_random({0, 40});
-    const turns::FighterShot shot = turns::choose_shot(1);
+    const computers::FighterShot shot = computers::choose_shot(1);
     state::clear_random_script();
     EXPECT_EQ(shot.target, 2);
 }
@@ -272,7 +273,7 @@ TEST_F(Fighter, TenKilosOfPowderLeftAreOrdered) {
         state::write_number(1, state::kFogBombs, 1);
         for (int k = 20; k <= 25; ++k) state::write_number(1, k, 0);
         ui.boxes.clear();
-        turns::computer_turn();
+        computers::computer_turn();
         EXPECT_EQ(state::read_number(1, state::kOrderedPowder) > 0, c.orders) << c.powder;
         EXPECT_EQ(state::read_number(1, state::kDeliveryDays) > 0, c.orders) << c.capital;
         if (c.orders && c.capital == 5000) {
@@ -291,7 +292,7 @@ TEST_F(Fighter, TheWayGoesAroundTheLakeNotThroughTheHills) {
     for (int j = 24; j <= 39; ++j) set_level(420, 20 * j, 99);
     for (int j = 20; j <= 23; ++j) set_level(420, 20 * j, 30);
     place_tank(2, 1100, 100);
-    const turns::Route r = turns::cheapest_route(1, 540, 580);
+    const computers::Route r = computers::cheapest_route(1, 540, 580);
     ASSERT_FALSE(r.cells.empty());
     EXPECT_EQ(r.cells.back().x, 540);
     EXPECT_EQ(r.cells.back().y, 580);
@@ -306,7 +307,7 @@ TEST_F(Fighter, TheWayGoesAroundTheLakeNotThroughTheHills) {
     EXPECT_GT(r.cells.size(), 20u);
     // A lake with no way round: no route.
     for (int j = 1; j <= 40; ++j) set_level(420, 20 * (j - 1), 99);
-    EXPECT_TRUE(turns::cheapest_route(1, 540, 580).cells.empty());
+    EXPECT_TRUE(computers::cheapest_route(1, 540, 580).cells.empty());
 }
 
 TEST_F(Fighter, OwnMinesAreDrivenOverOnlyWhereNoOtherWayLeads) {
@@ -319,18 +320,18 @@ TEST_F(Fighter, OwnMinesAreDrivenOverOnlyWhereNoOtherWayLeads) {
             if (j != 30 && j != 31) set_level(20 * i, 20 * j, 99);
     game.mines[1] = {340, 620, "Ein Gruß von Computer 1", ""};
     game.mines[2] = {340, 600, "Ein Gruß von Anna", ""};
-    auto passes = [](const turns::Route& r, double x, double y) {
+    auto passes = [](const computers::Route& r, double x, double y) {
         for (const state::Point& c : r.cells)
             if (c.x == x && c.y == y) return true;
         return false;
     };
-    turns::Route r = turns::cheapest_route(1, 420, 620);
+    computers::Route r = computers::cheapest_route(1, 420, 620);
     ASSERT_FALSE(r.cells.empty());
     EXPECT_FALSE(passes(r, 340, 620));
     EXPECT_TRUE(passes(r, 340, 600));
     // With the upper lane closed by water his own mine is the only way.
     set_level(340, 600, 99);
-    r = turns::cheapest_route(1, 420, 620);
+    r = computers::cheapest_route(1, 420, 620);
     ASSERT_FALSE(r.cells.empty());
     EXPECT_TRUE(passes(r, 340, 620));
 }
@@ -339,9 +340,9 @@ TEST_F(Fighter, ItDrivesAlongTheWayTenMovesATurn) {
     state::write_text(1, state::kSummitMarks, "XXXX-");
     for (int j = 24; j <= 39; ++j) set_level(420, 20 * j, 99);
     place_tank(2, 1100, 100);
-    const turns::Route r = turns::cheapest_route(1, 540, 580);
+    const computers::Route r = computers::cheapest_route(1, 540, 580);
     ASSERT_GE(r.cells.size(), 10u);
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(tank_x(1), r.cells[9].x);
     EXPECT_EQ(tank_y(1), r.cells[9].y);
     EXPECT_EQ(game.computer_targets[1], 5);
@@ -353,7 +354,7 @@ TEST_F(Fighter, ASummitHeldByAnotherTankIsApproachedToWithinFiringRange) {
     place_tank(2, 540, 580);
     place_tank(1, 300, 580);
     game.shots_this_turn = 2;
-    turns::computer_turn();
+    computers::computer_turn();
     const double d = std::hypot(tank_x(1) - 540, tank_y(1) - 580);
     EXPECT_GE(d, 80);
     EXPECT_LE(d, 160);
@@ -363,7 +364,7 @@ TEST_F(Fighter, ASummitHeldByAnotherTankIsApproachedToWithinFiringRange) {
     game.players.current = 1;
     game.moves_this_turn = 0;
     game.shots_this_turn = 0;
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(tank_x(1), 380);
     EXPECT_LT(state::read_number(2, state::kCondition), 100);
 }
@@ -380,7 +381,7 @@ TEST_F(Fighter, AMineGoesOnTheCellBeforeTheSummit) {
         game.moves_this_turn = 0;
         place_tank(1, 520, 580);  // next to summit 5
         place_tank(2, 1100, 100);
-        turns::computer_turn();
+        computers::computer_turn();
         EXPECT_EQ(tank_x(1), 540);
         EXPECT_EQ(tank_y(1), 580);
         EXPECT_EQ(state::read_number(1, state::kSummitRounds), 1);
@@ -403,7 +404,7 @@ TEST_F(Fighter, ADestroyedComputerPlaysOnWithAFreshTankWithoutABox) {
     state::set_cur(state::kElevation, 45);
     state::set_cur(state::kDirection, 270);
     state::set_cur(state::kCharge, 50 * std::sqrt(400 / 713.0));
-    const turns::GunLaying g = turns::lay_gun(700, 600, 308, 608, game.wind, 50, 1);
+    const computers::GunLaying g = computers::lay_gun(700, 600, 308, 608, game.wind, 50, 1);
     state::set_cur(state::kElevation, g.elevation);
     state::set_cur(state::kDirection, g.direction);
     state::set_cur(state::kCharge, g.charge);
@@ -426,7 +427,7 @@ TEST_F(Fighter, ADestroyedComputerPlaysOnWithAFreshTankWithoutABox) {
     place_tank(2, 1100, 100);
     state::write_number(1, state::kSummitRounds, 0);
     {
-        ui::SelfAnswering own(turns::fighter_answer);
+        ui::SelfAnswering own(computers::fighter_answer);
         terrain::direction_pad_click(35, 20);  // right, onto the mine
     }
     EXPECT_TRUE(ui.boxes.empty());
@@ -438,7 +439,7 @@ TEST_F(Fighter, AHumanKilledInAComputersTurnIsStillAsked) {
     game.wind = {0, 0, "N", 1};
     state::write_number(1, state::kSummitRounds, 1);
     ui.box_answers = {1, 1, 1, 1, 1, 1};
-    turns::computer_turn();
+    computers::computer_turn();
     bool asked = false;
     for (const std::string& b : boxes()) {
         asked |= b == "Anna, wie soll es weitergehen?";
@@ -453,7 +454,7 @@ TEST_F(Fighter, AWornTankIsRepairedInTheFieldWhileNoEnemyIsNear) {
     place_tank(1, 0, 780);
     state::write_number(1, state::kCondition, 30);
     state::write_number(1, state::kCapital, 0);  // too poor for the home base
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(state::read_number(1, state::kDismantled), 1);
     EXPECT_TRUE(ui.boxes.empty());
     // The next turn starts take it apart and mend it without asking anybody.
@@ -467,6 +468,37 @@ TEST_F(Fighter, AWornTankIsRepairedInTheFieldWhileNoEnemyIsNear) {
     state::clear_random_script();
 }
 
+// A computer answers a box by what the game says it asks: a box whose text is changed gets the
+// same answer, and a box that asks nothing gets the first button whatever its text says.
+TEST_F(Fighter, ABoxIsAnsweredByWhatItAsksNeverByItsText) {
+    using ui::Question;
+    place_tank(2, 1180, 0);  // nobody near
+    place_tank(1, 0, 780);
+    state::write_number(1, state::kRepairLimit, 90);
+    const struct {
+        Question question;
+        double condition, capital;
+        int answer;
+    } cases[] = {
+        {Question::RepairTakenApart, 89, 0, 1}, {Question::RepairTakenApart, 90, 0, 2},
+        {Question::RepairProgress, 89, 0, 1},   {Question::RepairProgress, 90, 0, 2},
+        {Question::StopRepairToAct, 30, 0, 1},  {Question::StopRepair, 30, 0, 1},
+        {Question::StartRepair, 30, 0, 1},      {Question::HomeRepair, 30, 1, 1},
+        {Question::HomeRepair, 30, 0, 2},       {Question::None, 30, 0, 1},
+    };
+    ui::SelfAnswering own(computers::fighter_answer);
+    for (const auto& c : cases) {
+        state::write_number(1, state::kCondition, c.condition);
+        state::write_number(1, state::kCapital, c.capital);
+        for (const char* text : {"Hallo altes Haus, du lebst ja immer noch.", "Etwas ganz anderes",
+                                 "Also, der Zustand des Panzers liegt bei 30%."})
+            EXPECT_EQ(ui::message_box(0, text, 1, "Eins|Zwei", c.question), c.answer)
+                << static_cast<int>(c.question) << " " << c.condition << " " << c.capital << " "
+                << text;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(Fighter, AWornTankNearItsHomeIsRepairedThereWhenTheCapitalPays) {
     place_tank(2, 1180, 0);
     const double hx = state::read_number(1, state::kHomeX),
@@ -474,7 +506,7 @@ TEST_F(Fighter, AWornTankNearItsHomeIsRepairedThereWhenTheCapitalPays) {
     place_tank(1, hx + 60, hy);
     state::write_number(1, state::kCondition, 30);
     state::write_number(1, state::kCapital, 4000);
-    turns::computer_turn();
+    computers::computer_turn();
     // Three moves home, the repair, then on towards a summit with the seven moves left.
     EXPECT_EQ(state::read_number(1, state::kCondition), 100);
     EXPECT_EQ(tank_x(1), hx + 140);
@@ -487,7 +519,7 @@ TEST_F(Fighter, AWornTankNearItsHomeIsRepairedThereWhenTheCapitalPays) {
 TEST_F(Fighter, TheFogBombGoesOffWhenAnEnemyHasItInReach) {
     state::write_number(1, state::kSummitRounds, 1);
     game.shots_this_turn = 2;
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(state::read_number(1, state::kFogBombs), 0);
     EXPECT_EQ(game.fog[1].x, 309);
     EXPECT_EQ(game.fog[1].y, 609);
@@ -495,8 +527,8 @@ TEST_F(Fighter, TheFogBombGoesOffWhenAnEnemyHasItInReach) {
     // Hidden in its fog, the computer is no target for another computer.
     state::write_number(2, state::kComputerStrength, 3);
     state::write_text(2, state::kName, "Computer 2");
-    EXPECT_FALSE(turns::tank_visible(1));
-    EXPECT_EQ(turns::choose_shot(2).target, 0);
+    EXPECT_FALSE(computers::tank_visible(1));
+    EXPECT_EQ(computers::choose_shot(2).target, 0);
 }
 
 TEST_F(Fighter, FogHidesAMeisterkanonierNearAnEnemyAndOnASummitUntilItIsTaken) {
@@ -525,7 +557,7 @@ TEST_F(Fighter, FogHidesAMeisterkanonierNearAnEnemyAndOnASummitUntilItIsTaken) {
         place_tank(2, c.enemy_near ? 700 : 1180, c.enemy_near ? 600 : 0);
         game.fog = {};
         game.fog[1] = {309, 609, c.cloud_rounds};
-        turns::computer_turn();
+        computers::computer_turn();
         EXPECT_EQ(state::read_number(1, state::kFogBombs), c.throws ? 0 : 1);
     }
 }
@@ -537,7 +569,7 @@ TEST_F(Fighter, TodaysComputerWithoutAStrengthOnlyDrives) {
     EXPECT_EQ(state::computer_strength(1), 0);
     state::write_number(1, state::kSummitRounds, 1);
     state::script_random({0, 0, 0});
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(game.shots_this_turn, 0);
     EXPECT_EQ(state::read_number(2, state::kCondition), 100);
     EXPECT_EQ(state::read_number(1, state::kNormalShells), 10);

@@ -1,4 +1,4 @@
-#include "turns/computer_player.h"
+#include "computers/computer_player.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "outcome/game_end.h"
 #include "small_game.h"
 #include "state/random.h"
+#include "turns/computer_player.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(ComputerPlayer, ChoosingTheTargetSummit) {
         script.push_back(kSentinel);
         state::script_random(script);
         state::clear_random_draws();
-        turns::computer_turn();
+        computers::computer_turn();
         EXPECT_EQ(state::random_draws(), c.ranges) << c.marks << " " << c.x;
         EXPECT_EQ(game.computer_targets[1], c.target) << c.marks << " " << c.x;
         EXPECT_EQ(next_draw(), kSentinel) << c.marks << " " << c.x;
@@ -86,7 +87,7 @@ TEST_F(ComputerPlayer, TheTargetIsChosenOnceAndBelongsToTheRow) {
     game.computer_targets[1] = 4;
     state::write_text(1, state::kSummitRounds, "1");
     state::script_random({kNoDepot, kSentinel});
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(game.computer_targets[1], 4);
     EXPECT_EQ(game.computer_targets[2], 0);
     EXPECT_EQ(next_draw(), kSentinel);
@@ -97,7 +98,7 @@ TEST_F(ComputerPlayer, TenAttemptsAndOnlyThoseThatApproachAreClicked) {
     game.computer_targets[1] = 5;
     // Directions 1 up, 2 right, 3 down, 4 left, as draws 0 to 3.
     state::script_random({0, 1, 2, 3, 1, 1, 2, 2, 0, 3, kNoDepot, kSentinel});
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(tank_x(1), 460);
     EXPECT_EQ(tank_y(1), 460);
     EXPECT_EQ(state::read_number(1, state::kFuel), 1000 - 6 * 2);
@@ -113,7 +114,7 @@ TEST_F(ComputerPlayer, OnTheTargetSummitNoAttemptMovesTheTank) {
     game.computer_targets[1] = 5;
     place_tank(1, 540, 580);  // 11 from the reference point
     state::script_random({0, 1, 2, 3, 0, 1, 2, 3, 0, 1, kNoDepot, kSentinel});
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(tank_x(1), 540);
     EXPECT_EQ(tank_y(1), 580);
     EXPECT_EQ(next_draw(), kSentinel);
@@ -124,7 +125,7 @@ TEST_F(ComputerPlayer, OnTheTargetSummitNoAttemptMovesTheTank) {
     place_tank(1, 400, 400);
     state::write_text(1, state::kSummitRounds, "3");
     state::script_random({kNoDepot, kSentinel});
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(tank_x(1), 400);
     EXPECT_EQ(next_draw(), kSentinel);
     EXPECT_EQ(game.players.current, 2);
@@ -135,7 +136,7 @@ TEST_F(ComputerPlayer, ATankInRepairAsksAtEveryAttemptThatWouldApproach) {
     state::write_text(1, state::kDismantled, "1");
     platform.box_answers = {2, 2, 2, 2, 2};
     state::script_random({1, 0, 2, 3, 3, 1, 0, 0, 2, 0});
-    turns::computer_turn();
+    computers::computer_turn();
     ASSERT_EQ(platform.boxes.size(), 4u);
     for (const auto& box : platform.boxes)
         EXPECT_EQ(box.text, "Wir sind beim reparieren!|Sollen wir aufhören?");
@@ -190,7 +191,7 @@ TEST_F(AllComputers, AHundredThousandTurnsOnAFlatStack) {
         ASSERT_GE(target, 1) << p;
         const double rx = state::read_number(p, state::kTankX) + 8;
         const double ry = state::read_number(p, state::kTankY) + 8;
-        EXPECT_LE(turns::summit_distance(rx, ry, target), 60) << p;
+        EXPECT_LE(computers::summit_distance(rx, ry, target), 60) << p;
     }
 }
 
@@ -209,7 +210,7 @@ TEST_F(ComputerPlayer, AMoveThatKeepsTheDistanceIsNotClicked) {
     place_tank(1, 580 - 10 - 8, 220 + 100 - 8);
     state::script_random({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, kNoDepot, kSentinel});
     state::clear_random_draws();
-    turns::computer_turn();
+    computers::computer_turn();
     EXPECT_EQ(tank_x(1), 562);
     EXPECT_EQ(tank_y(1), 312);
     EXPECT_EQ(next_draw(), kSentinel);
@@ -227,7 +228,7 @@ TEST_F(ComputerPlayer, ATurnDispatchesOnePendingEventBeforeItEnds) {
     for (int k = 0; k < 3; ++k) platform.events.push_back(stray);
     platform.journal.clear();
     state::script_random({kNoDepot});
-    turns::computer_turn();
+    computers::computer_turn();
     const auto end =
         std::find(platform.journal.begin(), platform.journal.end(), "copy 2 0,0,1000,700");
     ASSERT_NE(end, platform.journal.end());

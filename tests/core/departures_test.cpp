@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "artillery/impact.h"
+#include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
 #include "display/battle_display.h"
@@ -316,7 +317,7 @@ TEST_F(Departures, AComputerPlayerWhoLeavesInItsTurnEndsNobodyElsesTurn) {
     };
     for (const auto& c : cases) {
         SetUp();
-        turns::hand_over().computer_turn = turns::computer_turn;
+        turns::hand_over().computer_turn = computers::computer_turn;
         const std::string computer = "Computer " + std::to_string(c.row);
         add("Anna", 100, 100);
         add(c.row == 2 ? computer : "Bert", c.row == 2 ? 400 : 200, c.row == 2 ? 400 : 100);

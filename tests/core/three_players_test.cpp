@@ -9,6 +9,7 @@
 
 #include "app/mailbox.h"
 #include "app/startup.h"
+#include "computers/computer_player.h"
 #include "dialogs/options_dialog.h"
 #include "display/command_windows.h"
 #include "mail_game.h"
@@ -89,8 +90,7 @@ TEST_F(ThreeByMail, AComputerPlayerBetweenTwoHumansPlaysAtTheComputerBeforeItAli
     const auto anna = computer(), joerg = computer();
     const MailSitting first = sit(anna, "", {"Anna", "Computer 2", "Jörg"}, 2);
     ASSERT_FALSE(first.written.empty()) << last_box(first);
-    EXPECT_NE(last_box(first).find("Schick sie an Jörg."), std::string::npos)
-        << last_box(first);
+    EXPECT_NE(last_box(first).find("Schick sie an Jörg."), std::string::npos) << last_box(first);
     Order o = order_of(first.written);
     EXPECT_EQ(o.first_turns, std::vector<int64_t>{1});
     EXPECT_EQ(o.turns, std::vector<size_t>{2});  // Anna's and the computer's
@@ -202,7 +202,7 @@ class ComputerBehind : public NoticeGame {
         };
         turns::hand_over().computer_turn = [this] {
             calls.push_back("computer " + state::read_text(game.players.current, state::kName));
-            turns::computer_turn();
+            computers::computer_turn();
         };
     }
     std::vector<std::string> calls;
@@ -297,7 +297,7 @@ class ThreeOnTheNetwork : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        turns::hand_over().computer_turn = turns::computer_turn;
+        turns::hand_over().computer_turn = computers::computer_turn;
         turns::create_computer_targets();
         add_player("Anna", 300, 600);
         add_player("Jörg", 700, 600);

@@ -101,6 +101,36 @@ void QtServices::raise_dialogs_of(int win) {
         }
 }
 
+namespace {
+
+// A static text, aligned left, centred or right as its style says, wrapped, framed when asked.
+QLabel* new_label(const QString& t, int style, QWidget* parent) {
+    auto* label = new QLabel(t, parent);
+    Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
+    if (style & ui::kStyleCentre) align = Qt::AlignTop | Qt::AlignHCenter;
+    if (style & ui::kStyleRight) align = Qt::AlignTop | Qt::AlignRight;
+    label->setAlignment(align);
+    label->setWordWrap(true);
+    if (style & ui::kStyleBorder) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return label;
+}
+
+// A field of one line or of several, read-only and framed as its style says.
+QWidget* new_edit(const QString& t, int style, QWidget* parent) {
+    if (style & ui::kStyleMultiLine) {
+        auto* edit = new QPlainTextEdit(t, parent);
+        edit->setReadOnly(style & ui::kStyleReadOnly);
+        if (!(style & ui::kStyleBorder)) edit->setFrameStyle(QFrame::NoFrame);
+        return edit;
+    }
+    auto* edit = new QLineEdit(t, parent);
+    edit->setReadOnly(style & ui::kStyleReadOnly);
+    edit->setFrame(style & ui::kStyleBorder);
+    return edit;
+}
+
+}  // namespace
+
 // Called by the dialogs while they are built. A control with the group style starts a new
 // radio group; a radio button belongs to the group begun last.
 void QtServices::add_control(int win, ui::ControlClass cls, const std::string& text, int id,
@@ -110,73 +140,16 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
     QWidget* parent = w->frame;
     const QString t = text_of(text);
     if (style & ui::kStyleGroup) w->group_open = false;
-    auto notify = [this, win, id] {
-        ui::EventRecord e;
-        e.kind = 30;
-        const QPoint at = QCursor::pos();
-        e.point_x = at.x();
-        e.point_y = at.y();
-        e.window = win;
-        e.control_id = id;
-        queue_.push(e);
-    };
     QWidget* c = nullptr;
     switch (cls) {
-        case ui::ControlClass::Static: {
-            auto* label = new QLabel(t, parent);
-            Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
-            if (style & ui::kStyleCentre) align = Qt::AlignTop | Qt::AlignHCenter;
-            if (style & ui::kStyleRight) align = Qt::AlignTop | Qt::AlignRight;
-            label->setAlignment(align);
-            label->setWordWrap(true);
-            if (style & ui::kStyleBorder) label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            c = label;
+        case ui::ControlClass::Static:
+            c = new_label(t, style, parent);
             break;
-        }
-        case ui::ControlClass::Button: {
-            QAbstractButton* b = nullptr;
-            if (style & ui::kStyleRadio) {
-                auto* radio = new QRadioButton(t, parent);
-                radio->setAutoExclusive(false);
-                if (!w->group_open) {
-                    ++w->groups;
-                    w->group_open = true;
-                }
-                w->radio_group[id] = w->groups;
-                b = radio;
-                QObject::connect(b, &QAbstractButton::clicked, b, [this, win, id, notify] {
-                    radio_clicked(win, id);
-                    notify();
-                });
-            } else {
-                if (style & ui::kStyleCheckBox) {
-                    b = new QCheckBox(t, parent);
-                } else {
-                    auto* push = new QPushButton(t, parent);
-                    // Return presses the default button only, never the one with the focus.
-                    push->setAutoDefault(false);
-                    push->setDefault(style & ui::kStyleDefault);
-                    if (style & ui::kStyleDefault) w->default_button = push;
-                    if (style & ui::kStyleCancel) w->cancel_button = push;
-                    b = push;
-                }
-                QObject::connect(b, &QAbstractButton::clicked, b, notify);
-            }
-            c = b;
+        case ui::ControlClass::Button:
+            c = new_button(*w, win, id, t, style);
             break;
-        }
         case ui::ControlClass::Edit:
-            if (style & ui::kStyleMultiLine) {
-                auto* edit = new QPlainTextEdit(t, parent);
-                edit->setReadOnly(style & ui::kStyleReadOnly);
-                if (!(style & ui::kStyleBorder)) edit->setFrameStyle(QFrame::NoFrame);
-                c = edit;
-            } else {
-                auto* edit = new QLineEdit(t, parent);
-                edit->setReadOnly(style & ui::kStyleReadOnly);
-                edit->setFrame(style & ui::kStyleBorder);
-                c = edit;
-            }
+            c = new_edit(t, style, parent);
             break;
         case ui::ControlClass::ScrollBar: {
             StepScrollBar* bar =
@@ -186,17 +159,73 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
             break;
         }
     }
+    place_control(*w, c, id, style, r);
+}
+
+// A click on control `id` of dialog `win`, queued as the platform reports it.
+std::function<void()> QtServices::control_clicked(int win, int id) {
+    return [this, win, id] {
+        ui::EventRecord e;
+        e.kind = 30;
+        const QPoint at = QCursor::pos();
+        e.point_x = at.x();
+        e.point_y = at.y();
+        e.window = win;
+        e.control_id = id;
+        queue_.push(e);
+    };
+}
+
+// A radio button of the group begun last, a check box or a push button (the dialog's default
+// or cancelling one when its style says so), each reporting its clicks.
+QAbstractButton* QtServices::new_button(GameWindow& w, int win, int id, const QString& t,
+                                        int style) {
+    QWidget* parent = w.frame;
+    const std::function<void()> notify = control_clicked(win, id);
+    if (style & ui::kStyleRadio) {
+        auto* radio = new QRadioButton(t, parent);
+        radio->setAutoExclusive(false);
+        if (!w.group_open) {
+            ++w.groups;
+            w.group_open = true;
+        }
+        w.radio_group[id] = w.groups;
+        QObject::connect(radio, &QAbstractButton::clicked, radio, [this, win, id, notify] {
+            radio_clicked(win, id);
+            notify();
+        });
+        return radio;
+    }
+    QAbstractButton* b = nullptr;
+    if (style & ui::kStyleCheckBox) {
+        b = new QCheckBox(t, parent);
+    } else {
+        auto* push = new QPushButton(t, parent);
+        // Return presses the default button only, never the one with the focus.
+        push->setAutoDefault(false);
+        push->setDefault(style & ui::kStyleDefault);
+        if (style & ui::kStyleDefault) w.default_button = push;
+        if (style & ui::kStyleCancel) w.cancel_button = push;
+        b = push;
+    }
+    QObject::connect(b, &QAbstractButton::clicked, b, notify);
+    return b;
+}
+
+// The control at its place with its id and its focus, in place of any earlier one of that id;
+// shown at once in a dialog already on screen.
+void QtServices::place_control(GameWindow& w, QWidget* c, int id, int style, ui::Rect r) {
     c->setGeometry(r.x, r.y, r.w, r.h);
     c->setProperty(kControlIdProperty, id);
     if (style & ui::kStyleTabStop) {
         c->setFocusPolicy(Qt::StrongFocus);
-        if (!w->first_tab_stop) w->first_tab_stop = c;
+        if (!w.first_tab_stop) w.first_tab_stop = c;
     } else if (c->focusPolicy() != Qt::NoFocus) {
         c->setFocusPolicy(Qt::ClickFocus);
     }
-    delete w->controls[id];  // a second control with the same id replaces the first
-    w->controls[id] = c;
-    if (parent->isVisible()) c->show();
+    delete w.controls[id];  // a second control with the same id replaces the first
+    w.controls[id] = c;
+    if (w.frame->isVisible()) c->show();
 }
 
 // A radio button clicked by the player switches off the others of its group.

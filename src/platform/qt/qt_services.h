@@ -6,6 +6,11 @@
 // picture's pixels are needed and are then drawn in bands of rows. Copies to the window are
 // synchronous repaints. Sound goes through a module of its own (sound/sound_module.h), loaded
 // at the first sound. Needs a QApplication.
+//
+// The files call one another top to bottom only, never in a circle: qt_windows.cpp (events and
+// waits), qt_dialogs.cpp, qt_frames.cpp (the windows), qt_drawing.cpp, then qt_network.cpp and
+// qt_system.cpp (media, clock, trace, mouse, the wait in Qt's event loop), and at the bottom
+// qt_window_table.cpp (the table of windows).
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,6 +26,7 @@
 #include "platform/qt/qt_widgets.h"
 #include "ui/services.h"
 
+class QAbstractButton;
 class QMessageBox;
 class QPainter;
 class QPushButton;
@@ -79,7 +85,7 @@ class QtServices : public ui::Services {
     QWidget* window_widget(int win);
     QWidget* control_widget(int win, int id);
 
-    // --- Windows and events (qt_windows.cpp) ---
+    // --- Windows (qt_frames.cpp) ---
     void open_window(int win, ui::WindowStyle style, const std::string& title, ui::Rect r) override;
     void set_window_title(int win, const std::string& title) override;
     void show_window(int win) override;
@@ -89,13 +95,16 @@ class QtServices : public ui::Services {
     void enable_window(int win, bool enabled) override;
     bool window_enabled(int win) override;
     void bring_to_front(int win) override;
-    ui::Size client_size(int win) override;
     ui::Size screen_size() override;
     ui::Size client_origin(int win) override;
     ui::WindowAt window_at(int screen_x, int screen_y) override;
     void set_main_scroll_range(bool vertical, int low, int high) override;
     void set_main_scroll_pos(bool vertical, int pos) override;
     int main_scroll_pos(bool vertical) override;
+    // (qt_window_table.cpp)
+    ui::Size client_size(int win) override;
+
+    // --- Events and waits (qt_windows.cpp) ---
     bool next_event(ui::EventRecord& e) override;
     void idle(int ms) override;
     void idle_for_input(int ms) override;
@@ -206,6 +215,7 @@ class QtServices : public ui::Services {
     std::unique_ptr<NetSockets, NetSocketsGone> net_;
     friend class EventWatcher;
 
+    // The table of windows (qt_window_table.cpp).
     GameWindow* find(int win);
     QWidget* control(int win, int id);
     // The widget whose coordinates are the window's client coordinates.
@@ -214,7 +224,15 @@ class QtServices : public ui::Services {
     int window_id(const QWidget* top) const;
     // The id of the dialog control that holds `w`, 0 when none does.
     static int control_id(const QWidget* w);
+    // Shows a game window (maximised when asked) and marks it just shown.
+    void show(GameWindow& w, bool maximised = false);
+
+    // A scroll bar whose steps become event records of dialog `win` (qt_frames.cpp).
     StepScrollBar* new_scroll_bar(Qt::Orientation o, int win, int id, QWidget* parent);
+    // The parts of add_control (qt_dialogs.cpp).
+    std::function<void()> control_clicked(int win, int id);
+    QAbstractButton* new_button(GameWindow& w, int win, int id, const QString& t, int style);
+    void place_control(GameWindow& w, QWidget* c, int id, int style, ui::Rect r);
     void radio_clicked(int win, int id);
     // While a message box is up, input meant for any other window goes nowhere; a press there
     // brings the box back to the front.
@@ -239,14 +257,12 @@ class QtServices : public ui::Services {
     // A press on the disabled window `win` brings the dialogs that belong to it to the front.
     void raise_dialogs_of(int win);
     // Handles window events for `ms` milliseconds (without a limit when ms < 0) without
-    // spinning; stops early once `done` says so (asked before each wait).
+    // spinning; stops early once `done` says so (asked before each wait). In qt_system.cpp.
     void pump_events(int ms, const std::function<bool()>& done);
     void wait_for_input(int ms, bool for_player);
     // The buttons mouse_state would report for window `win` now.
     int held_buttons(int win) const;
 
-    // Shows a game window (maximised when asked) and marks it just shown.
-    void show(GameWindow& w, bool maximised = false);
     // Handles window events until a window just shown is on screen.
     void wait_until_exposed(GameWindow& w);
 

@@ -1,20 +1,24 @@
-// Media commands, the clock, the mouse, the cursor and what the system offers.
+// Media commands, the clock, the trace file, the mouse, the cursor, waiting in Qt's event loop
+// and what the system offers.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/qt/qt_services.h"
@@ -206,6 +210,21 @@ void QtServices::set_cursor(ui::Cursor c) {
         QGuiApplication::restoreOverrideCursor();
         hourglass_ = false;
     }
+}
+
+void QtServices::pump_events(int ms, const std::function<bool()>& done) {
+    QDeadlineTimer deadline =
+        ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms, Qt::PreciseTimer);
+    QTimer wake;  // its timeout ends the wait for more events
+    if (ms >= 0) {
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.setSingleShot(true);
+        wake.start(ms);
+    }
+    do {
+        if (done()) return;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } while (!deadline.hasExpired());
 }
 
 int QtServices::screen_depth() {

@@ -3,7 +3,7 @@
 
 #include "state/game.h"
 
-namespace turns {
+namespace computers {
 
 // Whole settings as the fire dialog's scroll bars hold them, and where their shell ends.
 struct GunLaying {
@@ -23,4 +23,4 @@ GunLaying lay_gun(double tank_x, double tank_y, double aim_x, double aim_y, cons
 // The compass bearing in degrees (0 north, clockwise, 0 to 360) from one map point to another.
 double compass_bearing(double from_x, double from_y, double to_x, double to_y);
 
-}  // namespace turns
+}  // namespace computers

@@ -6,7 +6,7 @@
 
 #include "state/game.h"
 
-namespace turns {
+namespace computers {
 
 // The cells to drive through, as tank positions (cell corners), from the first move to the
 // goal, and the fuel the way costs. Empty when the goal cannot be reached.
@@ -25,4 +25,4 @@ Route cheapest_route(int p, double goal_x, double goal_y);
 Route cheapest_route_near(int p, double x, double y, double near, double far,
                           const std::function<bool(double, double)>& fits = {});
 
-}  // namespace turns
+}  // namespace computers

@@ -5,15 +5,17 @@
 
 #include <string>
 
-#include "turns/computer_aim.h"
+#include "computers/computer_aim.h"
+#include "ui/events.h"
 
-namespace turns {
+namespace computers {
 
 // Plays the whole turn of the current player, a computer of strength 1 to 3.
 void fighter_turn();
 
-// The answer a computer that fights gives to a box of its own (a button number).
-int fighter_answer(const std::string& text, const std::string& buttons);
+// The answer a computer that fights gives to a box of its own (a button number), by what the
+// box asks.
+int fighter_answer(ui::Question question, const std::string& buttons);
 
 // Where a computer of the strength given aims when it fires its shot number `shots` (0 for
 // the first) at the same player, whose tank's reference point is (x, y) at `range` from its
@@ -39,4 +41,4 @@ constexpr double kThreatReach = 800;
 // Whether player p's tank can be seen: a cloud of fog hides it.
 bool tank_visible(int p);
 
-}  // namespace turns
+}  // namespace computers

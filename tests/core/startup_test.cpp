@@ -1,3 +1,7 @@
+// Start-up to the main loop, the routing of its clicks, the message box, picture messages and
+// the waits that handle events.
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
 #include "app/title_screen.h"
 #include "dialogs/dialog_events.h"
 #include "display/picture_message.h"
@@ -58,7 +61,7 @@ class ClickLater : public headless::HeadlessServices {
     }
 };
 
-class ShellTest : public ::testing::Test {
+class StartUp : public ::testing::Test {
   protected:
     void SetUp() override {
         game = state::Game{};
@@ -108,7 +111,7 @@ TEST(MouseRouting, ClicksGoWhereTheMainLoopSendsThem) {
             << c.x << "," << c.y << " buttons " << c.buttons << " dialog " << c.dialog;
 }
 
-TEST_F(ShellTest, StartUpOpensTheMainWindowOnAGame) {
+TEST_F(StartUp, StartUpOpensTheMainWindowOnAGame) {
     start();
     ASSERT_TRUE(platform.window_exists(ui::kMainWindow));
     const headless::Window& w = platform.windows[ui::kMainWindow];
@@ -136,7 +139,7 @@ TEST_F(ShellTest, StartUpOpensTheMainWindowOnAGame) {
     EXPECT_EQ(platform.media.size(), 1u);
 }
 
-TEST_F(ShellTest, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
+TEST_F(StartUp, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
     platform.memory = 3999999;
     app::start_game_tables();
     create_two_players();
@@ -152,7 +155,7 @@ TEST_F(ShellTest, TooLittleMemoryEndsTheProgramAfterElevenSeconds) {
 // Showing the main window queues its size change and its first paint. The memory check goes
 // onto a blank window, and the paint is dropped once the first picture is drawn: the main
 // loop's first pass handles the size change and nothing else.
-TEST_F(ShellTest, TheMainWindowsFirstEventsWaitForTheMainLoop) {
+TEST_F(StartUp, TheMainWindowsFirstEventsWaitForTheMainLoop) {
     platform.queue_show_events = true;
     start();
     size_t memory_text = platform.ops.size(), first_copy = platform.ops.size();
@@ -178,7 +181,7 @@ TEST_F(ShellTest, TheMainWindowsFirstEventsWaitForTheMainLoop) {
 
 // The red warning stays on the blank window for its whole wait: no event of the window is
 // handled meanwhile.
-TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
+TEST_F(StartUp, TheMemoryWarningWaitsOnABlankWindow) {
     platform.queue_show_events = true;
     platform.memory = 3999999;
     app::start_game_tables();
@@ -192,7 +195,7 @@ TEST_F(ShellTest, TheMemoryWarningWaitsOnABlankWindow) {
             .empty());
 }
 
-TEST_F(ShellTest, ColourCheckAsksOnFewColours) {
+TEST_F(StartUp, ColourCheckAsksOnFewColours) {
     platform.depth = 4;
     platform.box_answers = {1};
     app::start_game_tables();
@@ -211,7 +214,7 @@ TEST_F(ShellTest, ColourCheckAsksOnFewColours) {
     EXPECT_TRUE(platform.boxes.empty());
 }
 
-TEST_F(ShellTest, SoundIsAvailableOnlyWhenTheMediaSystemSaysTrue) {
+TEST_F(StartUp, SoundIsAvailableOnlyWhenTheMediaSystemSaysTrue) {
     platform.audio = true;
     app::start_game_tables();
     EXPECT_TRUE(game.sound_available);
@@ -219,7 +222,7 @@ TEST_F(ShellTest, SoundIsAvailableOnlyWhenTheMediaSystemSaysTrue) {
 
 // A click shows the height of the cell under it, from the cell's first pixel to its last;
 // the neighbouring cells have levels of their own.
-TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
+TEST_F(StartUp, MapClickShowsTheHeightOnce) {
     start();
     game.terrain[3][5] = 8;    // map x 40..59, y 80..99
     game.terrain[2][5] = 6;    // left of it
@@ -255,7 +258,7 @@ TEST_F(ShellTest, MapClickShowsTheHeightOnce) {
     }
 }
 
-TEST_F(ShellTest, EndProgramReleasesEverything) {
+TEST_F(StartUp, EndProgramReleasesEverything) {
     start();
     game.sound_open = true;
     EXPECT_THROW(ui::end_program(), ui::ProgramEnd);
@@ -266,13 +269,13 @@ TEST_F(ShellTest, EndProgramReleasesEverything) {
     EXPECT_EQ(platform.media.back(), "close bong");
 }
 
-TEST_F(ShellTest, CloseRequestOfTheMainWindowEndsTheProgram) {
+TEST_F(StartUp, CloseRequestOfTheMainWindowEndsTheProgram) {
     start();
     platform.events.push_back(close_request());
     EXPECT_THROW(app::main_loop_pass(), ui::ProgramEnd);
 }
 
-TEST_F(ShellTest, MessageBoxTextIsCutToAThousandCharacters) {
+TEST_F(StartUp, MessageBoxTextIsCutToAThousandCharacters) {
     std::string umlauts;
     for (int i = 0; i < 1200; ++i) umlauts += "ä";
     ui::message_box(0, umlauts, 1, "ok");
@@ -282,7 +285,7 @@ TEST_F(ShellTest, MessageBoxTextIsCutToAThousandCharacters) {
     EXPECT_EQ(platform.boxes[1].text, std::string(999, 'a') + "b");
 }
 
-TEST_F(ShellTest, PictureMessageWithoutItsFileShowsNothing) {
+TEST_F(StartUp, PictureMessageWithoutItsFileShowsNothing) {
     start();
     platform.clear_ops();
     const int64_t before = platform.now;
@@ -292,7 +295,7 @@ TEST_F(ShellTest, PictureMessageWithoutItsFileShowsNothing) {
     EXPECT_TRUE(platform.ops.empty());
 }
 
-TEST_F(ShellTest, PictureMessageStaysUntilTheNextLeftClick) {
+TEST_F(StartUp, PictureMessageStaysUntilTheNextLeftClick) {
     start();
     const std::string file = picture_file("alert_shown.bmp", 300, 200);
     platform.clear_ops();
@@ -317,7 +320,7 @@ TEST_F(ShellTest, PictureMessageStaysUntilTheNextLeftClick) {
     EXPECT_TRUE(caption);
 }
 
-TEST_F(ShellTest, PictureMessageOfAMisshapenPictureShowsNothing) {
+TEST_F(StartUp, PictureMessageOfAMisshapenPictureShowsNothing) {
     start();
     const struct {
         const char* what;
@@ -344,7 +347,7 @@ TEST_F(ShellTest, PictureMessageOfAMisshapenPictureShowsNothing) {
 }
 
 // A held button repeats its command on every pass; the loop still idles between passes.
-TEST_F(ShellTest, HeldButtonsLetTheMainLoopIdle) {
+TEST_F(StartUp, HeldButtonsLetTheMainLoopIdle) {
     start();
     const struct {
         const char* what;
@@ -360,21 +363,21 @@ TEST_F(ShellTest, HeldButtonsLetTheMainLoopIdle) {
     }
 }
 
-TEST_F(ShellTest, MessageBoxHandlesPendingEventsBeforeItAnswers) {
+TEST_F(StartUp, MessageBoxHandlesPendingEventsBeforeItAnswers) {
     start();
     platform.events.push_back(close_request());
     EXPECT_THROW(ui::message_box(1, "Frage", 1, "Ja|Nein"), ui::ProgramEnd);
     EXPECT_EQ(platform.boxes.size(), 1u);
 }
 
-TEST_F(ShellTest, WaitTicksHandlesEventsWhileItWaits) {
+TEST_F(StartUp, WaitTicksHandlesEventsWhileItWaits) {
     start();
     platform.events.push_back(close_request());
     EXPECT_THROW(ui::wait_ticks(20), ui::ProgramEnd);
 }
 
 // Start-up draws the first market, then the first wind, then the first five depots.
-TEST_F(ShellTest, StartUpDrawsTheMarketThenTheWindThenTheDepots) {
+TEST_F(StartUp, StartUpDrawsTheMarketThenTheWindThenTheDepots) {
     state::clear_random_draws();
     app::start_game_tables();
     const std::vector<int> market_and_wind = {10, 50, 50, 200,  500, 3,   500, 40,

@@ -1,14 +1,15 @@
-#include "turns/computer_player.h"
+#include "computers/computer_player.h"
 
+#include "computers/computer_fighter.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
-#include "turns/computer_fighter.h"
+#include "turns/round_processing.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 
-namespace turns {
+namespace computers {
 
 using state::game;
 
@@ -48,8 +49,9 @@ void choose_target(int p) {
 }  // namespace
 
 // Called by start-up.
-void create_computer_targets() {
-    game.computer_targets = {};
+void install_computer_players() {
+    turns::hand_over().computer_turn = computer_turn;
+    turns::install_computer_answers(fighter_answer);
 }
 
 int summit_distance(double x, double y, int j) {
@@ -79,13 +81,14 @@ void computer_turn() {
                 const double rx = state::cur(state::kTankX) + 8, ry = state::cur(state::kTankY) + 8;
                 const int d = summit_distance(rx, ry, target);
                 const PadArrow& a = kArrows[state::Random(4)];
-                if (summit_distance(rx + a.dx, ry + a.dy, target) < d) command_bar_click(a.x, a.y);
+                if (summit_distance(rx + a.dx, ry + a.dy, target) < d)
+                    turns::command_bar_click(a.x, a.y);
             }
         }
     }
     if (left()) return;
     ui::handle_next_event();
-    command_bar_click(kEndTurnX, kEndTurnY);
+    turns::command_bar_click(kEndTurnX, kEndTurnY);
 }
 
 void stand_in_turn() {
@@ -97,4 +100,4 @@ void stand_in_turn() {
     fighter_turn();
 }
 
-}  // namespace turns
+}  // namespace computers

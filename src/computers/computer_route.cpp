@@ -1,4 +1,4 @@
-#include "turns/computer_route.h"
+#include "computers/computer_route.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "state/map.h"
 #include "state/player_table.h"
 
-namespace turns {
+namespace computers {
 
 using state::game;
 
@@ -121,4 +121,4 @@ Route cheapest_route_near(int p, double x, double y, double near, double far,
     return route;
 }
 
-}  // namespace turns
+}  // namespace computers

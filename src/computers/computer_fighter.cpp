@@ -1,30 +1,29 @@
-#include "turns/computer_fighter.h"
+#include "computers/computer_fighter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "computers/computer_route.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/fire_dialog.h"
 #include "dialogs/order_dialog.h"
+#include "state/angles.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/random.h"
 #include "terrain/summits.h"
-#include "turns/computer_route.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 #include "ui/services.h"
 
-namespace turns {
+namespace computers {
 
 using state::cur;
 using state::game;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Points in the command bar: the buttons' middles and the direction pad's arrows.
 constexpr int kBarX = 20;
@@ -147,7 +146,7 @@ class Turn {
     }
 
     void stop_repair() {
-        command_bar_click(kBarX, kStatusY);
+        turns::command_bar_click(kBarX, kStatusY);
         if (game.open.status) press(display::Dialog::Status, 303);
     }
 
@@ -164,7 +163,7 @@ class Turn {
             }
         }
         if (cur(state::kCondition) >= cur(state::kRepairLimit)) return;
-        command_bar_click(kBarX, kStatusY);
+        turns::command_bar_click(kBarX, kStatusY);
         if (game.open.status) press(display::Dialog::Status, 303);
     }
 
@@ -208,7 +207,7 @@ class Turn {
             any = true;
         }
         if (!any) return;
-        command_bar_click(kBarX, kOrderY);
+        turns::command_bar_click(kBarX, kOrderY);
         if (!game.open.order) return;
         for (int k = 1; k <= 6; ++k)
             if (quantity[k] > 0) dialogs::StepOrderQuantity(k, 16, quantity[k]);
@@ -222,7 +221,7 @@ class Turn {
             if (shot.target == 0) return;
             const std::string target = state::read_text(shot.target, state::kName);
             const int shots_before = game.shots_this_turn;
-            command_bar_click(kBarX, kFireY);
+            turns::command_bar_click(kBarX, kFireY);
             if (!game.open.fire) return;
             const GunLaying& g = shot.laying;
             dialogs::StepFireSetting(401, 16, g.elevation);
@@ -296,7 +295,7 @@ class Turn {
             for (const Arrow& a : kArrows)
                 if (x + a.dx == next.x && y + a.dy == next.y) arrow = &a;
             if (!arrow) return;
-            command_bar_click(arrow->x, arrow->y);
+            turns::command_bar_click(arrow->x, arrow->y);
             // A refused or stopped move (a tank in the way, a mine) ends the drive.
             if (cur(state::kTankX) != next.x || cur(state::kTankY) != next.y) return;
             if (state::summit_at(next.x, next.y) != 0) return;
@@ -305,7 +304,7 @@ class Turn {
     }
 
     void lay_mine() {
-        command_bar_click(kBarX, kFireY);
+        turns::command_bar_click(kBarX, kFireY);
         if (game.open.fire) press(display::Dialog::Fire, 303);
     }
 
@@ -319,7 +318,7 @@ class Turn {
         const double fx = cur(state::kTankX) + 9, fy = cur(state::kTankY) + 9;
         for (const state::FogCloud& f : game.fog)
             if (f.rounds >= needed && std::hypot(f.x - fx, f.y - fy) < 30) return;
-        command_bar_click(kBarX, kFireY);
+        turns::command_bar_click(kBarX, kFireY);
         if (game.open.fire) press(display::Dialog::Fire, 304);
     }
 
@@ -343,7 +342,7 @@ state::Point aim_point(int strength, int shots, double range, double x, double y
     // A Rekrut misses by much of the range, but near a target not by more than the range.
     if (strength == 1) error = std::min(300.0, 0.75 * range) * std::pow(0.8, shots);
     if (strength >= 3 || error < 0.5) return {x, y};
-    const double angle = state::Random(360) * kPi / 180;
+    const double angle = state::Random(360) * state::kPi / 180;
     const double size = error * (60 + state::Random(41)) / 100;
     return {x + size * std::cos(angle), y + size * std::sin(angle)};
 }
@@ -408,17 +407,23 @@ FighterShot choose_shot(int p) {
     return shot;
 }
 
-int fighter_answer(const std::string& text, const std::string& buttons) {
+int fighter_answer(ui::Question question, const std::string& buttons) {
+    using ui::Question;
     const int p = game.players.current;
-    auto starts = [&](const char* s) { return text.rfind(s, 0) == 0; };
-    // The repair questions: on while the tank is worse than it can be made and nobody near.
-    const bool repairing = cur(state::kCondition) < cur(state::kRepairLimit) && !enemy_in_reach(p);
-    if (starts("Also die Kiste haben wir nun auseinander!") || starts("Also, der Zustand"))
-        return repairing ? 1 : 2;
-    if (starts("Wir sind beim reparieren!")) return 1;   // stop, to move or fire
-    if (starts("Wir sind doch schon dabei!")) return 1;  // stop
-    if (starts("Ok, wir nehmen das Ding auseinander!")) return 1;
-    if (starts("Hallo altes Haus")) return cur(state::kCapital) > 0 ? 1 : 2;
+    switch (question) {
+        case Question::RepairTakenApart:
+        case Question::RepairProgress:
+            // On while the tank is worse than it can be made and nobody near.
+            return cur(state::kCondition) < cur(state::kRepairLimit) && !enemy_in_reach(p) ? 1 : 2;
+        case Question::StopRepairToAct:  // stop, to move or fire
+        case Question::StopRepair:
+        case Question::StartRepair:
+            return 1;
+        case Question::HomeRepair:
+            return cur(state::kCapital) > 0 ? 1 : 2;
+        case Question::None:
+            break;
+    }
     // Notices with one button, "Weiterspielen" after the end of its own tank.
     (void)buttons;
     return 1;
@@ -433,7 +438,7 @@ void fighter_turn() {
         if (!turn.mine()) return;
         ui::handle_next_event();
     }
-    command_bar_click(kBarX, kEndTurnY);
+    turns::command_bar_click(kBarX, kEndTurnY);
 }
 
-}  // namespace turns
+}  // namespace computers
