@@ -369,6 +369,12 @@ expect_game_ended() {
 snap() {
     import -window root "$work/now.png" || fail "no screenshot"
 }
+# A fresh screenshot of the window $1 alone, kept as $2; the clicks go to that window then.
+window_shot() {
+    snap
+    geometry_of "$1"
+    convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$2"
+}
 # The colour of point ($1, $2) of the window at (X, Y) on the last screenshot.
 pixel_of() {
     convert "$work/now.png" -format "%[pixel:p{$((X + $1)),$((Y + $2))}]" info:

@@ -79,9 +79,7 @@ join_from_title "$BRONTAL_JOIN_CODE" "$port" Jörg
 await_log "abgewiesen: der Platz gehört einem anderen Rechner" \
     "the host to refuse a computer without Jörg's secret"
 box=$(box_window) || fail "the refused computer shows no box"
-snap
-geometry_of "$box"
-convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/seat_owned.png"
+window_shot "$box" "$shots/seat_owned.png"
 # Its default answer: do not ask the host.
 press_return_in "$box"
 gone "$box" || fail "the refusal stays at the third computer"
@@ -108,9 +106,7 @@ click_at $((WIDTH - 146)) $((HEIGHT - 23)) -
 gone "$box" || fail "the refusal stays after \"Ja\""
 on_host
 box=$(box_window) || fail "the host's player is not asked whether Jörg may play again"
-snap
-geometry_of "$box"
-convert "$work/now.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$shots/host_asks.png"
+window_shot "$box" "$shots/host_asks.png"
 # Its default answer: "Nein".
 press_return_in "$box"
 gone "$box" || fail "the host's question stays after Return"
