@@ -3,7 +3,7 @@
 # hold: pinned to two cores (taskset -c 0,1) while stress-ng keeps cores busy, for a number of
 # rounds. Prints each failure with its message and the screenshot it kept. Not part of ./test.sh.
 #
-#   scripts/soak.sh [ROUNDS] [--load same|others|none] [-R REGEX] [-j JOBS]
+#   scripts/soak.sh [ROUNDS] [--load same|others|none] [-R REGEX] [-j JOBS] [--cores A,B]
 #
 # ROUNDS: 10 unless given. --load same (the default): two stress-ng workers on the same two
 # cores; others: one worker on each of the other cores; none: no load. -R: only the program
@@ -11,12 +11,13 @@
 # round are kept in build/soak/round-N/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=10 load=same only= jobs=2
+rounds=10 load=same only= jobs=2 cores_used=0,1
 while [ $# -gt 0 ]; do
     case $1 in
         --load) load=$2; shift 2 ;;
         -R) only=$2; shift 2 ;;
         -j) jobs=$2; shift 2 ;;
+        --cores) cores_used=$2; shift 2 ;;
         *) rounds=$1; shift ;;
     esac
 done
@@ -30,17 +31,19 @@ stress_pid=
 stop_load() { [ -n "$stress_pid" ] && kill "$stress_pid" 2>/dev/null; wait 2>/dev/null || true; }
 trap stop_load EXIT
 case $load in
-    same) taskset -c 0,1 stress-ng --cpu 2 --quiet >/dev/null 2>&1 & stress_pid=$! ;;
+    same) taskset -c "$cores_used" stress-ng --cpu 2 --quiet >/dev/null 2>&1 & stress_pid=$! ;;
     others)
-        if [ "$cores" -gt 2 ]; then
-            taskset -c 2-$((cores - 1)) stress-ng --cpu $((cores - 2)) --quiet >/dev/null 2>&1 &
+        others=$(seq 0 $((cores - 1)) | grep -vxF -e "${cores_used%,*}" -e "${cores_used#*,}" |
+            paste -sd,)
+        if [ -n "$others" ]; then
+            taskset -c "$others" stress-ng --cpu $((cores - 2)) --quiet >/dev/null 2>&1 &
             stress_pid=$!
         fi
         ;;
     none) ;;
     *) echo "unknown load: $load (same, others or none)"; exit 2 ;;
 esac
-echo "soak: $rounds rounds of the program tests on cores 0,1, load: $load"
+echo "soak: $rounds rounds of the program tests on cores $cores_used, load: $load"
 
 failed=0
 out=build/soak
@@ -50,7 +53,7 @@ for round in $(seq "$rounds"); do
     start=$(date +%s)
     log=$out/round-$round.log
     status=0
-    taskset -c 0,1 ctest --test-dir build/test -L '^program$' ${only:+-R "$only"} -j"$jobs" \
+    taskset -c "$cores_used" ctest --test-dir build/test -L '^program$' ${only:+-R "$only"} -j"$jobs" \
         --output-on-failure >"$log" 2>&1 || status=$?
     took=$(($(date +%s) - start))
     if [ "$status" -eq 0 ]; then
