@@ -112,7 +112,7 @@ watch_replay() {
 # picture, no grey of an undrawn window or of a page beyond the map. $1 names the moment.
 dialog_names='^(Brontal|Geschütz abfeuern|Optionen|Materialestellung aufgeben|Zustandsinformationen|Die Highscoreliste|Spielernamen)$'
 battlefield_drawn() {
-    local w=$CLIENT_W h=$CLIENT_H grey=- white=- window=- until=$((SECONDS + 20))
+    local w=$CLIENT_W h=$CLIENT_H grey=- white=- window=- until=$((SECONDS + deadline))
     [ "$w" -gt 1245 ] && w=1245
     [ "$h" -gt 821 ] && h=821
     while [ "$SECONDS" -lt "$until" ]; do
@@ -124,6 +124,11 @@ battlefield_drawn() {
             continue
         fi
         snap
+        # A dialog that came up while the screenshot was taken spoils it too.
+        if [ -n "$(xdotool search --onlyvisible --name "$dialog_names" 2>/dev/null)" ]; then
+            sleep 0.1
+            continue
+        fi
         grey=$(X=$MAIN_X Y=$MAIN_Y count_colour 46 21 $((w - 46)) $((h - 21)) "srgb(192,192,192)")
         white=$(X=$MAIN_X Y=$MAIN_Y count_colour 46 21 $((w - 46)) $((h - 21)) "srgb(255,255,255)")
         window=$(X=$MAIN_X Y=$MAIN_Y count_colour 46 21 $((w - 46)) $((h - 21)) "srgb(239,239,239)")
