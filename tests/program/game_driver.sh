@@ -800,13 +800,18 @@ has_focus() {
     seen="the focus on $(xdotool getwindowfocus 2>/dev/null)"
     [ "$seen" = "the focus on $1" ]
 }
-# Whether openbox shows the desktop ($1 = 1) or not (0); if not yet, Super+D once more and a
-# moment for openbox to answer.
+# Whether openbox shows the desktop ($1 = 1) or not (0). If not yet, Super+D is pressed, but
+# only every 2 s: a press openbox took before it had its key bindings did nothing, while one it
+# is still answering must not be undone by the next.
+desktop_pressed_at=0
 desktop_toggled() {
+    local now
     seen=$(xprop -root _NET_SHOWING_DESKTOP 2>/dev/null)
-    [ "${seen##* }" = "$1" ] && return 0
-    xdotool key super+d
-    sleep 0.2
-    seen=$(xprop -root _NET_SHOWING_DESKTOP 2>/dev/null)
-    [ "${seen##* }" = "$1" ]
+    [ "${seen##* }" = "$1" ] && { desktop_pressed_at=0; return 0; }
+    now=$(date +%s%N)
+    if [ $((now - desktop_pressed_at)) -ge 2000000000 ]; then
+        xdotool key super+d
+        desktop_pressed_at=$now
+    fi
+    return 1
 }
