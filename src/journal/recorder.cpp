@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "journal/answers.h"
 #include "journal/replayer.h"
 #include "journal/start_state.h"
 #include "state/random.h"
@@ -170,55 +171,50 @@ void Recorder::close() {
 }
 
 void Recorder::record_written(bool ok) {
-    record(Kind::FileWritten, answer_of({ok ? 1 : 0}));
+    record(Kind::FileWritten, flag_answer(ok));
 }
 
 bool Recorder::next_event(ui::EventRecord& e) {
     const bool got = base_->next_event(e);
-    if (!got) {
-        record(Kind::Event, answer_of({-1}));
-    } else {
-        record(Kind::Event,
-               answer_of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
-                          e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
-    }
+    record(Kind::Event, got ? event_answer(e) : no_event_answer());
     return got;
 }
 
 ui::MouseState Recorder::mouse_state(int win) {
     const MouseState m = base_->mouse_state(win);
-    record(Kind::Mouse, answer_of({m.x, m.y, m.buttons}));
+    record(Kind::Mouse, mouse_answer(m));
     return m;
 }
 
 std::string Recorder::control_text(int win, int id) {
-    std::string t = cut_text(base_->control_text(win, id));
-    record(Kind::ControlText, answer_of_text(t));
+    Answer a = text_answer(base_->control_text(win, id));
+    std::string t = a.text;
+    record(Kind::ControlText, std::move(a));
     return t;
 }
 
 int Recorder::check(int win, int id) {
     const int v = base_->check(win, id);
-    record(Kind::Check, answer_of({v}));
+    record(Kind::Check, number_answer(v));
     return v;
 }
 
 int Recorder::scroll_pos(int win, int id) {
     const int v = base_->scroll_pos(win, id);
-    record(Kind::ScrollPos, answer_of({v}));
+    record(Kind::ScrollPos, number_answer(v));
     return v;
 }
 
 int Recorder::main_scroll_pos(bool vertical) {
     const int v = base_->main_scroll_pos(vertical);
-    record(Kind::MainScrollPos, answer_of({v}));
+    record(Kind::MainScrollPos, number_answer(v));
     return v;
 }
 
 int Recorder::message_box(int symbol, const std::string& text, int default_button,
                           const std::string& buttons) {
     const int v = base_->message_box(symbol, text, default_button, buttons);
-    record(Kind::MessageBox, answer_of({v}));
+    record(Kind::MessageBox, number_answer(v));
     return v;
 }
 
@@ -226,69 +222,70 @@ int64_t Recorder::clock_ms() {
     int64_t v = base_->clock_ms();
     // A clock that went back is read as standing still: the game only ever waits forward.
     if (recording_ && v < last_clock_) v = last_clock_;
-    record(Kind::Clock, answer_of({v - last_clock_}));
+    record(Kind::Clock, number_answer(v - last_clock_));
     if (recording_) last_clock_ = v;
     return v;
 }
 
 ui::Size Recorder::client_size(int win) {
     const Size s = base_->client_size(win);
-    record(Kind::ClientSize, answer_of({s.w, s.h}));
+    record(Kind::ClientSize, size_answer(s));
     return s;
 }
 
 ui::Size Recorder::screen_size() {
     const Size s = base_->screen_size();
-    record(Kind::ScreenSize, answer_of({s.w, s.h}));
+    record(Kind::ScreenSize, size_answer(s));
     return s;
 }
 
 ui::Size Recorder::client_origin(int win) {
     const Size s = base_->client_origin(win);
-    record(Kind::ClientOrigin, answer_of({s.w, s.h}));
+    record(Kind::ClientOrigin, size_answer(s));
     return s;
 }
 
 ui::WindowAt Recorder::window_at(int screen_x, int screen_y) {
     const WindowAt w = base_->window_at(screen_x, screen_y);
-    record(Kind::WindowAt, answer_of({w.window, w.control_id}));
+    record(Kind::WindowAt, window_at_answer(w));
     return w;
 }
 
 bool Recorder::window_exists(int win) {
     const bool v = base_->window_exists(win);
-    record(Kind::WindowExists, answer_of({v ? 1 : 0}));
+    record(Kind::WindowExists, flag_answer(v));
     return v;
 }
 
 bool Recorder::window_enabled(int win) {
     const bool v = base_->window_enabled(win);
-    record(Kind::WindowEnabled, answer_of({v ? 1 : 0}));
+    record(Kind::WindowEnabled, flag_answer(v));
     return v;
 }
 
 std::string Recorder::choose_file(const std::string& title) {
     std::string v = base_->choose_file(title);
     if (v.size() > kMaxTextLength) v.clear();  // no path of the game's is that long
-    record(Kind::FileChosen, answer_of_text(v));
+    record(Kind::FileChosen, text_answer(v));
     return v;
 }
 
 std::string Recorder::media_command(const std::string& command) {
-    std::string v = cut_text(base_->media_command(command));
-    record(Kind::Media, answer_of_text(v));
+    Answer a = text_answer(base_->media_command(command));
+    std::string v = a.text;
+    record(Kind::Media, std::move(a));
     return v;
 }
 
 int Recorder::screen_depth() {
     const int v = base_->screen_depth();
-    record(Kind::Depth, answer_of({v}));
+    record(Kind::Depth, number_answer(v));
     return v;
 }
 
 int64_t Recorder::free_memory() {
     const int64_t v = base_->free_memory();
-    record(Kind::FreeMemory, answer_of({v}));
+    record(Kind::FreeMemory, number_answer(v));
     return v;
 }
 

@@ -64,8 +64,8 @@ int next_press() {
     ui::EventRecord e;
     ui::Services& ui = ui::services();
     while (ui.next_event(e)) {
-        if (e.window == kWindow && e.kind == 30) return e.control_id;
-        if (e.window == kWindow && e.kind == 4) return kCancelButton;
+        if (e.window == kWindow && e.kind == ui::kControl) return e.control_id;
+        if (e.window == kWindow && e.kind == ui::kCloseAsked) return kCancelButton;
     }
     ui.idle_for_input(200);
     return 0;

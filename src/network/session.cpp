@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "journal/answers.h"
 #include "network/lan.h"
 #include "network/own_view.h"
 #include "state/game.h"
@@ -819,8 +820,10 @@ bool Session::take(Kind k, Answer& out) {
             bool wrong = false;
             if (next_answer(*l, k, out, wrong)) {
                 // No computer closes the windows of the others: it leaves the game alone.
-                if (role_ == Role::Host && k == Kind::Event && out.v[0] == 4 &&
-                    (out.v[4] == ui::kMainWindow || out.v[4] == ui::kTitleWindow)) {
+                ui::EventRecord asked;
+                if (role_ == Role::Host && k == Kind::Event && journal::event_from(out, asked) &&
+                    asked.kind == ui::kCloseAsked &&
+                    (asked.window == ui::kMainWindow || asked.window == ui::kTitleWindow)) {
                     drop(*l, "wollte das Spiel aller beenden");
                     continue;
                 }
@@ -892,7 +895,7 @@ void Session::wait_a_moment() {
     // only a close request counts: this computer leaves the game.
     ui::EventRecord e;
     for (int n = 0; n < 200 && net_->next_event(e); ++n) {
-        if (e.kind == 4 && e.window == ui::kMainWindow) window_closed();
+        if (e.kind == ui::kCloseAsked && e.window == ui::kMainWindow) window_closed();
         if (live_) own_input(*net_, e, true);
     }
     net_->idle(quiet_wait_ms());
