@@ -111,7 +111,7 @@ void FillProgramFunctionDialog() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
-    const double mode = state::text_to_number(game.settings[2]);
+    const double mode = state::text_to_number(game.settings[state::kModeLine]);
     for (int k = 1; k <= 4; ++k) ui.set_check(win, program_controls::mode(k), mode == k ? 1 : 0);
     ui.set_control_text(win, kOpponentsField, game.settings[9]);
     // A first start (no settings file) offers a game to play at once: one opponent, a
@@ -216,7 +216,8 @@ void TakeOverProgramFunctions(bool save) {
     lines[10] =
         state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
     for (int k = 1; k <= 4; ++k)
-        if (ui.check(win, program_controls::mode(k))) lines[2] = state::number_to_text(k);
+        if (ui.check(win, program_controls::mode(k)))
+            lines[state::kModeLine] = state::number_to_text(k);
     lines[11] = "0";
     // The strength is kept in line 12 when one is chosen; a shorter file grows to hold it.
     for (int k = 1; k <= 3; ++k)

@@ -11,6 +11,7 @@
 #include "network/session.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "state/settings.h"
 #include "state/text_file.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
@@ -372,7 +373,7 @@ void battlefield_open() {
 }
 
 bool network_mode() {
-    return game.settings[2] == "4";
+    return state::game_mode() == state::GameMode::Network;
 }
 
 uint32_t new_join_code() {
