@@ -51,7 +51,7 @@ std::string free_report_name() {
 }  // namespace
 
 Recorder::Recorder(ui::Services& base, uint64_t seed, uint64_t game_id, std::string file)
-    : ForwardingServices(base), seed_(seed), game_id_(game_id), file_(std::move(file)) {}
+    : AnsweringServices(base), seed_(seed), game_id_(game_id), file_(std::move(file)) {}
 
 Recorder::~Recorder() {
     if (active_recorder == this) {
@@ -174,48 +174,11 @@ void Recorder::record_written(bool ok) {
     record(Kind::FileWritten, flag_answer(ok));
 }
 
-bool Recorder::next_event(ui::EventRecord& e) {
-    const bool got = base_->next_event(e);
-    record(Kind::Event, got ? event_answer(e) : no_event_answer());
-    return got;
-}
-
-ui::MouseState Recorder::mouse_state(int win) {
-    const MouseState m = base_->mouse_state(win);
-    record(Kind::Mouse, mouse_answer(m));
-    return m;
-}
-
-std::string Recorder::control_text(int win, int id) {
-    Answer a = text_answer(base_->control_text(win, id));
-    std::string t = a.text;
-    record(Kind::ControlText, std::move(a));
-    return t;
-}
-
-int Recorder::check(int win, int id) {
-    const int v = base_->check(win, id);
-    record(Kind::Check, number_answer(v));
-    return v;
-}
-
-int Recorder::scroll_pos(int win, int id) {
-    const int v = base_->scroll_pos(win, id);
-    record(Kind::ScrollPos, number_answer(v));
-    return v;
-}
-
-int Recorder::main_scroll_pos(bool vertical) {
-    const int v = base_->main_scroll_pos(vertical);
-    record(Kind::MainScrollPos, number_answer(v));
-    return v;
-}
-
-int Recorder::message_box(int symbol, const std::string& text, int default_button,
-                          const std::string& buttons) {
-    const int v = base_->message_box(symbol, text, default_button, buttons);
-    record(Kind::MessageBox, number_answer(v));
-    return v;
+Answer Recorder::answer(Kind k, OwnAnswer own) {
+    Answer a = own();
+    if (kind_is_text(k)) a.text = cut_text(std::move(a.text));
+    record(k, a);
+    return a;
 }
 
 int64_t Recorder::clock_ms() {
@@ -227,65 +190,10 @@ int64_t Recorder::clock_ms() {
     return v;
 }
 
-ui::Size Recorder::client_size(int win) {
-    const Size s = base_->client_size(win);
-    record(Kind::ClientSize, size_answer(s));
-    return s;
-}
-
-ui::Size Recorder::screen_size() {
-    const Size s = base_->screen_size();
-    record(Kind::ScreenSize, size_answer(s));
-    return s;
-}
-
-ui::Size Recorder::client_origin(int win) {
-    const Size s = base_->client_origin(win);
-    record(Kind::ClientOrigin, size_answer(s));
-    return s;
-}
-
-ui::WindowAt Recorder::window_at(int screen_x, int screen_y) {
-    const WindowAt w = base_->window_at(screen_x, screen_y);
-    record(Kind::WindowAt, window_at_answer(w));
-    return w;
-}
-
-bool Recorder::window_exists(int win) {
-    const bool v = base_->window_exists(win);
-    record(Kind::WindowExists, flag_answer(v));
-    return v;
-}
-
-bool Recorder::window_enabled(int win) {
-    const bool v = base_->window_enabled(win);
-    record(Kind::WindowEnabled, flag_answer(v));
-    return v;
-}
-
 std::string Recorder::choose_file(const std::string& title) {
     std::string v = base_->choose_file(title);
     if (v.size() > kMaxTextLength) v.clear();  // no path of the game's is that long
     record(Kind::FileChosen, text_answer(v));
-    return v;
-}
-
-std::string Recorder::media_command(const std::string& command) {
-    Answer a = text_answer(base_->media_command(command));
-    std::string v = a.text;
-    record(Kind::Media, std::move(a));
-    return v;
-}
-
-int Recorder::screen_depth() {
-    const int v = base_->screen_depth();
-    record(Kind::Depth, number_answer(v));
-    return v;
-}
-
-int64_t Recorder::free_memory() {
-    const int64_t v = base_->free_memory();
-    record(Kind::FreeMemory, number_answer(v));
     return v;
 }
 

@@ -19,7 +19,7 @@ bool gate(const std::string&, const std::string&) {
 }  // namespace
 
 Replayer::Replayer(ui::Services& base, const Journal& journal, bool show, double speed)
-    : ForwardingServices(base),
+    : AnsweringServices(base),
       j_(journal),
       reader_(journal),
       show_(show),
@@ -129,35 +129,8 @@ bool Replayer::next_event(ui::EventRecord& e) {
     return event_from(take(Kind::Event), e);
 }
 
-ui::MouseState Replayer::mouse_state(int win) {
-    if (!replaying_) return base_->mouse_state(win);
-    return mouse_from(take(Kind::Mouse));
-}
-
-std::string Replayer::control_text(int win, int id) {
-    if (!replaying_) return base_->control_text(win, id);
-    return text_from(take(Kind::ControlText));
-}
-
-int Replayer::check(int win, int id) {
-    if (!replaying_) return base_->check(win, id);
-    return int_from(take(Kind::Check));
-}
-
-int Replayer::scroll_pos(int win, int id) {
-    if (!replaying_) return base_->scroll_pos(win, id);
-    return int_from(take(Kind::ScrollPos));
-}
-
-int Replayer::main_scroll_pos(bool vertical) {
-    if (!replaying_) return base_->main_scroll_pos(vertical);
-    return int_from(take(Kind::MainScrollPos));
-}
-
-int Replayer::message_box(int symbol, const std::string& text, int default_button,
-                          const std::string& buttons) {
-    if (!replaying_) return base_->message_box(symbol, text, default_button, buttons);
-    return int_from(take(Kind::MessageBox));
+Answer Replayer::answer(Kind k, OwnAnswer own) {
+    return replaying_ ? take(k) : own();
 }
 
 int64_t Replayer::clock_ms() {
@@ -173,51 +146,6 @@ ui::Size Replayer::client_size(int win) {
     // the size) when this window needs it, so the recorded sizes are left unread.
     if (!replaying_ || show_) return base_->client_size(win);
     return size_from(take(Kind::ClientSize));
-}
-
-ui::Size Replayer::screen_size() {
-    if (!replaying_) return base_->screen_size();
-    return size_from(take(Kind::ScreenSize));
-}
-
-ui::Size Replayer::client_origin(int win) {
-    if (!replaying_) return base_->client_origin(win);
-    return size_from(take(Kind::ClientOrigin));
-}
-
-ui::WindowAt Replayer::window_at(int screen_x, int screen_y) {
-    if (!replaying_) return base_->window_at(screen_x, screen_y);
-    return window_at_from(take(Kind::WindowAt));
-}
-
-bool Replayer::window_exists(int win) {
-    if (!replaying_) return base_->window_exists(win);
-    return flag_from(take(Kind::WindowExists));
-}
-
-bool Replayer::window_enabled(int win) {
-    if (!replaying_) return base_->window_enabled(win);
-    return flag_from(take(Kind::WindowEnabled));
-}
-
-std::string Replayer::choose_file(const std::string& title) {
-    if (!replaying_) return base_->choose_file(title);
-    return text_from(take(Kind::FileChosen));
-}
-
-std::string Replayer::media_command(const std::string& command) {
-    if (!replaying_) return base_->media_command(command);
-    return text_from(take(Kind::Media));
-}
-
-int Replayer::screen_depth() {
-    if (!replaying_) return base_->screen_depth();
-    return int_from(take(Kind::Depth));
-}
-
-int64_t Replayer::free_memory() {
-    if (!replaying_) return base_->free_memory();
-    return number_from(take(Kind::FreeMemory));
 }
 
 bool Replayer::written() {

@@ -18,11 +18,12 @@ using journal::number_answer;
 using journal::size_answer;
 using journal::text_answer;
 
-Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
+Answer Seam::answer(Kind k, journal::OwnAnswer own) {
     Session& s = s_;
     for (;;) {
         if (s.local_acting()) {
-            const Answer a = own();
+            Answer a = own();
+            if (journal::kind_is_text(k)) a.text = journal::cut_text(std::move(a.text));
             s.emit(k, a);
             return a;
         }
@@ -131,21 +132,6 @@ ui::MouseState Seam::mouse_state(int win) {
     return journal::mouse_from(a);
 }
 
-std::string Seam::control_text(int win, int id) {
-    return journal::text_from(
-        answer(Kind::ControlText, [&] { return text_answer(base_->control_text(win, id)); }));
-}
-
-int Seam::check(int win, int id) {
-    return journal::int_from(
-        answer(Kind::Check, [&] { return number_answer(base_->check(win, id)); }));
-}
-
-int Seam::scroll_pos(int win, int id) {
-    return journal::int_from(
-        answer(Kind::ScrollPos, [&] { return number_answer(base_->scroll_pos(win, id)); }));
-}
-
 int Seam::message_box(int symbol, const std::string& text, int default_button,
                       const std::string& buttons) {
     // The box is answered at the acting computer; every other one shows it until then.
@@ -198,52 +184,15 @@ int64_t Seam::clock_ms() {
     return v;
 }
 
-ui::Size Seam::screen_size() {
-    return journal::size_from(
-        answer(Kind::ScreenSize, [&] { return size_answer(base_->screen_size()); }));
-}
-
-ui::Size Seam::client_origin(int win) {
-    return journal::size_from(
-        answer(Kind::ClientOrigin, [&] { return size_answer(base_->client_origin(win)); }));
-}
-
-ui::WindowAt Seam::window_at(int screen_x, int screen_y) {
-    return journal::window_at_from(answer(Kind::WindowAt, [&] {
-        return journal::window_at_answer(base_->window_at(screen_x, screen_y));
-    }));
-}
-
-bool Seam::window_exists(int win) {
-    return journal::flag_from(
-        answer(Kind::WindowExists, [&] { return flag_answer(base_->window_exists(win)); }));
-}
-
-bool Seam::window_enabled(int win) {
-    return journal::flag_from(
-        answer(Kind::WindowEnabled, [&] { return flag_answer(base_->window_enabled(win)); }));
-}
-
 std::string Seam::media_command(const std::string& command) {
     // The sound plays here too; the reply is the acting computer's.
     if (!s_.local_acting()) base_->media_command(command);
-    return journal::text_from(
-        answer(Kind::Media, [&] { return text_answer(base_->media_command(command)); }));
+    return AnsweringServices::media_command(command);
 }
 
 std::string Seam::choose_file(const std::string&) {
     // No file of a computer is chosen from another: a network game opens none.
     return journal::text_from(answer(Kind::FileChosen, [] { return text_answer(""); }));
-}
-
-int Seam::screen_depth() {
-    return journal::int_from(
-        answer(Kind::Depth, [&] { return number_answer(base_->screen_depth()); }));
-}
-
-int64_t Seam::free_memory() {
-    return journal::number_from(
-        answer(Kind::FreeMemory, [&] { return number_answer(base_->free_memory()); }));
 }
 
 void Seam::idle(int ms) {

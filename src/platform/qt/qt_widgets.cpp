@@ -34,7 +34,7 @@ bool EventQueue::waiting(int win, int kind) const {
 
 void EventQueue::drop(int win, int kind) {
     std::erase_if(records_, [&](const ui::EventRecord& r) {
-        return r.window == win && (kind == 0 || r.kind == kind);
+        return r.window == win && (kind == ui::kNoEventKind || r.kind == kind);
     });
 }
 
