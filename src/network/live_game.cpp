@@ -263,10 +263,10 @@ bool LiveGame::stands_in_for(int peer) {
 }
 
 void LiveGame::show_waiting(int seat) {
-    s_.net_->set_window_title(ui::kMainWindow,
-                              seat ? std::string(kTitle) + " - Warte auf " +
-                                         state::read_text(seat, state::kName) + " …"
-                                   : kTitle);
+    s_.net_->set_window_title(ui::kMainWindow, seat
+                                                   ? std::string(kTitle) + " - Warte auf " +
+                                                         state::read_text(seat, state::kName) + " …"
+                                                   : kTitle);
 }
 
 void LiveGame::waiting_for(int peer) {

@@ -109,8 +109,15 @@ ui::Services& platform() {
     return r ? r->base() : ui::services();
 }
 
-void host_game() {
-    ui::Services& ui = ui::services();
+// The seats fill the player table, and every joined game gets the game.
+void begin_hosted_game() {
+    Session& s = session();
+    fill_player_table(s.seat_names(), s.seat_owners());
+    journal::Recorder* r = recorder();
+    s.begin_as_host(r ? r->game_id() : 1);
+}
+
+void open_host_dialog() {
     open_dialog("Spiel eröffnen", 330);
     label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
@@ -126,50 +133,63 @@ void host_game() {
         {15, 285, 140, 30});
     add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
         {245, 285, 100, 30});
-    ui.enable_control(kWindow, kBeginButton, false);
+    ui::services().enable_control(kWindow, kBeginButton, false);
     show_dialog();
+}
+
+void show_seats() {
+    const Session& s = session();
+    ui::services().set_control_text(kWindow, kSeatsShown,
+                                    seat_list(s.seat_names(), s.seat_owners()));
+}
+
+// "Eröffnen": the game opens with the fields as typed; false (with a box saying what is wrong)
+// when one cannot be read or the port is taken.
+bool open_game() {
+    ui::Services& ui = ui::services();
+    std::vector<std::string> names;
+    long port = 0;
+    if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
+        ui::message_box(1, kNamesAsked, 1, " Ok ");
+        return false;
+    }
+    if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
+        ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
+        return false;
+    }
+    const uint32_t code = new_join_code();
+    if (!session().host(platform(), int(port), code, names)) {
+        ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1, " Ok ");
+        return false;
+    }
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%06u", code);
+    ui.set_control_text(kWindow, kCodeShown, shown);
+    ui.enable_control(kWindow, kOpenButton, false);
+    ui.enable_control(kWindow, kNamesField, false);
+    ui.enable_control(kWindow, kPortField, false);
+    show_seats();
+    return true;
+}
+
+void host_game() {
+    ui::Services& ui = ui::services();
+    open_host_dialog();
     Session& s = session();
     bool open = false;
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
-        if (press == kOpenButton && !open) {
-            std::vector<std::string> names;
-            long port = 0;
-            if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
-                ui::message_box(1, kNamesAsked, 1, " Ok ");
-                continue;
-            }
-            if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
-                ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
-                continue;
-            }
-            const uint32_t code = new_join_code();
-            if (!s.host(platform(), int(port), code, names)) {
-                ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1,
-                                " Ok ");
-                continue;
-            }
-            open = true;
-            char shown[8];
-            std::snprintf(shown, sizeof shown, "%06u", code);
-            ui.set_control_text(kWindow, kCodeShown, shown);
-            ui.enable_control(kWindow, kOpenButton, false);
-            ui.enable_control(kWindow, kNamesField, false);
-            ui.enable_control(kWindow, kPortField, false);
-            ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
-        }
+        if (press == kOpenButton && !open) open = open_game();
         if (!open) continue;
         if (s.poll_lobby()) {
-            ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
+            show_seats();
             ui.enable_control(kWindow, kBeginButton, s.seat_names().size() >= 2);
         }
         if (press == kBeginButton && s.seat_names().size() >= 2) break;
     }
     ui.close_window(kWindow);
-    fill_player_table(s.seat_names(), s.seat_owners());
-    journal::Recorder* r = recorder();
-    s.begin_as_host(r ? r->game_id() : 1);
+    begin_hosted_game();
 }
 
 // "Suchen": asks the local network for its open games and waits a second for the answers.
@@ -394,9 +414,7 @@ bool serve_game(int port, int players) {
         // Once a second: a connection that never says who it is goes again.
         platform().idle(1000);
     }
-    fill_player_table(s.seat_names(), s.seat_owners());
-    journal::Recorder* r = recorder();
-    s.begin_as_host(r ? r->game_id() : 1);
+    begin_hosted_game();
     install_seam();
     return true;
 }

@@ -232,8 +232,7 @@ bool read_hello(Cursor& c, Message& m) {
     m.game_version = uint16_t(b);
     if (m.protocol != kProtocol) return true;
     // No seat at all: a spectator, who only watches.
-    if (!c.u32(m.code) || m.code > kMaxJoinCode || !c.u8(count) || count > kMaxSeats)
-        return false;
+    if (!c.u32(m.code) || m.code > kMaxJoinCode || !c.u8(count) || count > kMaxSeats) return false;
     for (uint32_t k = 0; k < count; ++k) {
         std::string name;
         if (!c.text(name, kMaxNameBytes) || !valid_name(name)) return false;
@@ -278,8 +277,8 @@ bool read_turn(Cursor& c, Message& m) {
 bool read_state_chunk(Cursor& c, Message& m) {
     uint32_t a = 0, n = 0;
     if (!c.u8(a) || a < 1 || a > 3 || !read_turn(c, m) || !c.u32(m.total) || m.total < 1 ||
-        m.total > kMaxStateBytes || !c.u32(m.offset) || !c.u32(n) || n < 1 ||
-        m.offset >= m.total || n > m.total - m.offset || !c.bytes(m.data, n))
+        m.total > kMaxStateBytes || !c.u32(m.offset) || !c.u32(n) || n < 1 || m.offset >= m.total ||
+        n > m.total - m.offset || !c.bytes(m.data, n))
         return false;
     m.purpose = static_cast<StatePurpose>(a);
     return true;

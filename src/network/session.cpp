@@ -328,8 +328,7 @@ void Session::host_is_lost(const std::string& why) {
     std::string reason;
     bool kept = false;
     const std::string start = game_ ? game_->last_turn_start() : std::string();
-    if (!start.empty() && read_state(start, s) && apply_state(s, reason))
-        kept = state::save_game();
+    if (!start.empty() && read_state(start, s) && apply_state(s, reason)) kept = state::save_game();
     ui::Services* net = net_;
     end();
     net->message_box(1,

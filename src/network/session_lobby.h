@@ -38,8 +38,8 @@ class Lobby {
     void answer_hello(Link& l, Message& m);
 
     // --- A joining game ---
-    bool join(const std::string& address, int port, uint32_t code,
-              std::vector<std::string> names, const std::string& secret, bool ask);
+    bool join(const std::string& address, int port, uint32_t code, std::vector<std::string> names,
+              const std::string& secret, bool ask);
     Session::JoinState poll_join();
     // The host's answers before the game; false for one that does not fit.
     bool welcomed(const Message& m);
