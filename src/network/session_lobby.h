@@ -94,8 +94,6 @@ class Lobby {
     std::string given_secret_;
     uint64_t game_id_ = 0;
     StateInbox inbox_;
-
-    friend class Session;
 };
 
 }  // namespace network
