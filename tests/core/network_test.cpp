@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "computers/computer_player.h"
 #include "network/lan.h"
 #include "network/lobby.h"
 #include "network/message.h"
@@ -22,7 +23,6 @@
 #include "state/player_table.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
-#include "turns/computer_player.h"
 #include "ui/program_end.h"
 
 namespace {
@@ -683,7 +683,7 @@ class StandIn : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         add_player("Anna", 300, 600);
         add_player("Jörg", 700, 600);
         state::write_number(1, state::kNetworkSeat, 0);
