@@ -14,7 +14,7 @@ class NoticeClicker : public headless::HeadlessServices {
     bool next_event(ui::EventRecord& e) override {
         if (!state::game.picture_message_shown) return HeadlessServices::next_event(e);
         e = {};
-        e.kind = 2;
+        e.kind = ui::kPress;
         e.message = ui::kLeftButtonDown;
         e.window = ui::kMainWindow;
         return true;

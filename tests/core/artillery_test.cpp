@@ -324,7 +324,7 @@ TEST_F(Artillery, TheViewFollowsTheShell) {
 TEST_F(Artillery, WindowEventsAreHandledDuringTheFlight) {
     aim(45, 90, 50);
     ui::EventRecord repaint;
-    repaint.kind = 21;
+    repaint.kind = ui::kRepaint;
     repaint.window = ui::kMainWindow;
     repaint.rect = {700, 500, 33, 44};
     for (int k = 0; k < 30; ++k) ui.events.push_back(repaint);
@@ -334,7 +334,7 @@ TEST_F(Artillery, WindowEventsAreHandledDuringTheFlight) {
 
     // A close request in the middle of the flight ends the program.
     ui::EventRecord close;
-    close.kind = 4;
+    close.kind = ui::kCloseAsked;
     close.window = ui::kMainWindow;
     for (int k = 0; k < 40; ++k) ui.events.push_back(repaint);
     ui.events.push_back(close);
@@ -366,7 +366,7 @@ TEST_F(Artillery, TheExplosionGrowsFrameByFrameOneTickApart) {
     }
     // The window is still served while the shell explodes: a close request ends the program.
     ui::EventRecord close;
-    close.kind = 4;
+    close.kind = ui::kCloseAsked;
     close.window = ui::kMainWindow;
     ui.events.push_back(close);
     EXPECT_THROW(artillery::ResolveImpact(500, 300, 1), ui::ProgramEnd);

@@ -598,9 +598,13 @@ TEST_F(DisplayTest, ScrollViewMovesByPagesAndClamps) {
         int kind, pos;
         int hp, vp;
     } cases[] = {
-        {7, 0, 2, 1},  {8, 0, 2, 3},  {9, 0, 1, 2},  {10, 0, 3, 2}, {11, 0, 2, 1},
-        {12, 0, 2, 4}, {13, 0, 1, 2}, {14, 0, 4, 2}, {15, 3, 2, 4}, {15, 0, 2, 1},
-        {16, 3, 4, 2}, {16, 0, 1, 2}, {16, 9, 4, 2},
+        {ui::kLineUp, 0, 2, 1},          {ui::kLineDown, 0, 2, 3},
+        {ui::kLineLeft, 0, 1, 2},        {ui::kLineRight, 0, 3, 2},
+        {ui::kPageUp, 0, 2, 1},          {ui::kPageDown, 0, 2, 4},
+        {ui::kPageLeft, 0, 1, 2},        {ui::kPageRight, 0, 4, 2},
+        {ui::kThumbVertical, 3, 2, 4},   {ui::kThumbVertical, 0, 2, 1},
+        {ui::kThumbHorizontal, 3, 4, 2}, {ui::kThumbHorizontal, 0, 1, 2},
+        {ui::kThumbHorizontal, 9, 4, 2},
     };
     for (const auto& c : cases) {
         set_view(2, 2);
@@ -616,8 +620,8 @@ TEST_F(DisplayTest, ScrollViewMovesByPagesAndClamps) {
         EXPECT_EQ(platform.copies[0].y, 21);
     }
     set_view(4, 4);
-    display::ScrollView(12);
-    display::ScrollView(14);
+    display::ScrollView(ui::kPageDown);
+    display::ScrollView(ui::kPageRight);
     EXPECT_EQ(game.view.hp, 4);
     EXPECT_EQ(game.view.vp, 4);
 }

@@ -196,7 +196,7 @@ TEST_F(AllComputers, AHundredThousandTurnsOnAFlatStack) {
 
 TEST_F(AllComputers, ClosingTheMainWindowEndsTheGame) {
     ui::EventRecord close;
-    close.kind = 4;
+    close.kind = ui::kCloseAsked;
     close.window = ui::kMainWindow;
     ui.events.push_back(close);
     EXPECT_THROW(turns::end_of_turn(), ui::ProgramEnd);
@@ -222,7 +222,7 @@ TEST_F(ComputerPlayer, ATurnDispatchesOnePendingEventBeforeItEnds) {
     game.computer_targets[1] = 5;
     state::write_text(1, state::kSummitRounds, "1");  // holding: no attempts
     ui::EventRecord stray;
-    stray.kind = 30;
+    stray.kind = ui::kControl;
     stray.window = 99;
     for (int k = 0; k < 3; ++k) platform.events.push_back(stray);
     platform.journal.clear();

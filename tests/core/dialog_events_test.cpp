@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/command_dialogs.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_table.h"
 #include "dialogs/market.h"
 #include "draw_record.h"
@@ -16,6 +17,12 @@
 namespace {
 
 using display::Dialog;
+namespace fire_controls = dialogs::fire_controls;
+namespace order_controls = dialogs::order_controls;
+namespace status_controls = dialogs::status_controls;
+namespace high_score_controls = dialogs::high_score_controls;
+namespace options_controls = dialogs::options_controls;
+namespace names_controls = dialogs::names_controls;
 using state::game;
 
 class DialogEvents : public SmallGame {
@@ -36,7 +43,7 @@ class DialogEvents : public SmallGame {
     }
     static ui::EventRecord notification(Dialog d, int id) {
         ui::EventRecord e;
-        e.kind = 30;
+        e.kind = ui::kControl;
         e.window = display::dialog_window(d);
         e.control_id = id;
         return e;
@@ -58,10 +65,11 @@ class DialogEvents : public SmallGame {
         dialogs::OpenCommandDialog(Dialog::Fire);
         const int win = display::dialog_window(Dialog::Fire);
         for (int k = 0; k < 3; ++k) {
-            platform.add_control(win, ui::ControlClass::ScrollBar, "", 401 + k, 0,
-                                 {230, 10 + 30 * k, 160, 20});
-            platform.add_control(win, ui::ControlClass::Static, "45", 112 + k, ui::kStyleRight,
-                                 {410, 10 + 30 * k, 30, 20});
+            platform.add_control(win, ui::ControlClass::ScrollBar, "", fire_controls::kFirstBar + k,
+                                 0, {230, 10 + 30 * k, 160, 20});
+            platform.add_control(win, ui::ControlClass::Static, "45",
+                                 fire_controls::value_of(fire_controls::kFirstBar + k),
+                                 ui::kStyleRight, {410, 10 + 30 * k, 30, 20});
         }
     }
 };
@@ -71,12 +79,15 @@ TEST(ScrollSteps, OnePressOneStep) {
         double value;
         int kind, thumb;
         double stepped;
-    } cases[] = {{20, 9, 0, 19},   {20, 10, 0, 21},  {20, 13, 0, 15}, {20, 14, 0, 25},
-                 {20, 16, 33, 33}, {20, 15, 33, 20}, {20, 7, 0, 20},  {20, 12, 0, 20}};
+    } cases[] = {{20, ui::kLineLeft, 0, 19},         {20, ui::kLineRight, 0, 21},
+                 {20, ui::kPageLeft, 0, 15},         {20, ui::kPageRight, 0, 25},
+                 {20, ui::kThumbHorizontal, 33, 33}, {20, ui::kThumbVertical, 33, 20},
+                 {20, ui::kLineUp, 0, 20},           {20, ui::kPageDown, 0, 20}};
     for (const auto& c : cases)
         EXPECT_EQ(dialogs::StepScrollValue(c.value, c.kind, c.thumb), c.stepped) << c.kind;
-    EXPECT_EQ(dialogs::clamp_scroll_value(dialogs::StepScrollValue(48, 14, 0), 1, 50), 50);
-    EXPECT_EQ(dialogs::clamp_scroll_value(dialogs::StepScrollValue(3, 13, 0), 1, 50), 1);
+    EXPECT_EQ(dialogs::clamp_scroll_value(dialogs::StepScrollValue(48, ui::kPageRight, 0), 1, 50),
+              50);
+    EXPECT_EQ(dialogs::clamp_scroll_value(dialogs::StepScrollValue(3, ui::kPageLeft, 0), 1, 50), 1);
 }
 
 TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
@@ -88,10 +99,14 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
         int kind, thumb;
         const char* after;
     } cases[] = {
-        {403, state::kCharge, 48, 14, 0, "50"},      {403, state::kCharge, 50, 14, 0, "50"},
-        {403, state::kCharge, 3, 13, 0, "1"},        {401, state::kElevation, 80, 10, 0, "80"},
-        {401, state::kElevation, 0, 9, 0, "0"},      {402, state::kDirection, 359, 10, 0, "360"},
-        {402, state::kDirection, 180, 16, 75, "75"}, {401, state::kElevation, 45, 8, 0, "45"},
+        {fire_controls::kCharge, state::kCharge, 48, ui::kPageRight, 0, "50"},
+        {fire_controls::kCharge, state::kCharge, 50, ui::kPageRight, 0, "50"},
+        {fire_controls::kCharge, state::kCharge, 3, ui::kPageLeft, 0, "1"},
+        {fire_controls::kElevation, state::kElevation, 80, ui::kLineRight, 0, "80"},
+        {fire_controls::kElevation, state::kElevation, 0, ui::kLineLeft, 0, "0"},
+        {fire_controls::kDirection, state::kDirection, 359, ui::kLineRight, 0, "360"},
+        {fire_controls::kDirection, state::kDirection, 180, ui::kThumbHorizontal, 75, "75"},
+        {fire_controls::kElevation, state::kElevation, 45, ui::kLineDown, 0, "45"},
     };
     const int win = display::dialog_window(Dialog::Fire);
     for (const auto& c : cases) {
@@ -101,22 +116,22 @@ TEST_F(DialogEvents, FireScrollBarsStepTheGunWithinItsRange) {
         platform.validated.clear();
         handle(press_on(Dialog::Fire, c.id, c.kind, c.thumb));
         EXPECT_EQ(state::read_text(1, c.cell), c.after) << c.id << " kind " << c.kind;
-        EXPECT_EQ(platform.control_text(win, 112 + c.id - 401), c.after);
+        EXPECT_EQ(platform.control_text(win, fire_controls::value_of(c.id)), c.after);
         EXPECT_EQ(platform.scroll_pos(win, c.id), state::cur(c.cell));
         // Only the direction redraws the aiming line beside the dialog and keeps it on top.
-        const bool direction = c.id == 402;
+        const bool direction = c.id == fire_controls::kDirection;
         EXPECT_EQ(copied({0, 200, 44, 700}), direction) << c.id;
         const bool on_top = !platform.fronts.empty() && platform.fronts.back() == win;
         EXPECT_EQ(on_top, direction) << c.id;
         EXPECT_EQ(platform.validated,
                   direction ? std::vector<int>{ui::kMainWindow} : std::vector<int>{});
     }
-    const headless::Control& charge = platform.windows[win].controls.at(403);
+    const headless::Control& charge = platform.windows[win].controls.at(fire_controls::kCharge);
     EXPECT_EQ(charge.low, 1);
     EXPECT_EQ(charge.high, 50);
 
     // A scroll bar of a dialog that is not open matches nothing.
-    ui::EventRecord press = press_on(Dialog::Fire, 403, 14);
+    ui::EventRecord press = press_on(Dialog::Fire, fire_controls::kCharge, ui::kPageRight);
     game.open.fire = false;
     state::set_cur(state::kCharge, 10);
     handle(press);
@@ -144,10 +159,13 @@ TEST_F(DialogEvents, WheelAndKeysStepTheBarTheRecordNames) {
         int kind;
         const char* after;
     } cases[] = {
-        {401, state::kElevation, 45, 10, "46"},   {401, state::kElevation, 45, 9, "44"},
-        {402, state::kDirection, 180, 14, "185"}, {402, state::kDirection, 180, 13, "175"},
-        {403, state::kCharge, 50, 10, "50"},      {403, state::kCharge, 3, 13, "1"},
-        {401, state::kElevation, 45, 8, "45"},
+        {fire_controls::kElevation, state::kElevation, 45, ui::kLineRight, "46"},
+        {fire_controls::kElevation, state::kElevation, 45, ui::kLineLeft, "44"},
+        {fire_controls::kDirection, state::kDirection, 180, ui::kPageRight, "185"},
+        {fire_controls::kDirection, state::kDirection, 180, ui::kPageLeft, "175"},
+        {fire_controls::kCharge, state::kCharge, 50, ui::kLineRight, "50"},
+        {fire_controls::kCharge, state::kCharge, 3, ui::kPageLeft, "1"},
+        {fire_controls::kElevation, state::kElevation, 45, ui::kLineDown, "45"},
     };
     for (const auto& c : cases) {
         state::set_cur(state::kElevation, 45);
@@ -156,11 +174,13 @@ TEST_F(DialogEvents, WheelAndKeysStepTheBarTheRecordNames) {
         state::set_cur(c.cell, c.before);
         notch(fire, c.id, c.kind);
         EXPECT_EQ(state::read_text(1, c.cell), c.after) << c.id << " kind " << c.kind;
-        EXPECT_EQ(platform.control_text(fire, 112 + c.id - 401), c.after);
+        EXPECT_EQ(platform.control_text(fire, fire_controls::value_of(c.id)), c.after);
         EXPECT_EQ(platform.scroll_pos(fire, c.id), state::cur(c.cell));
         // The other settings stay.
         for (const dialogs::GunSetting& g : dialogs::kGunSettings) {
-            const double kept = g.id == 401 ? 45 : g.id == 402 ? 180 : 15;
+            const double kept = g.id == fire_controls::kElevation   ? 45
+                                : g.id == fire_controls::kDirection ? 180
+                                                                    : 15;
             if (g.id != c.id) {
                 EXPECT_EQ(state::cur(g.cell), kept);
             }
@@ -168,8 +188,8 @@ TEST_F(DialogEvents, WheelAndKeysStepTheBarTheRecordNames) {
     }
     // Two notches, two steps.
     state::set_cur(state::kElevation, 45);
-    notch(fire, 401, 10);
-    notch(fire, 401, 10);
+    notch(fire, fire_controls::kElevation, ui::kLineRight);
+    notch(fire, fire_controls::kElevation, ui::kLineRight);
     EXPECT_EQ(state::read_text(1, state::kElevation), "47");
 
     // The order dialog's bars step their quantities the same way.
@@ -177,19 +197,19 @@ TEST_F(DialogEvents, WheelAndKeysStepTheBarTheRecordNames) {
     dialogs::OpenCommandDialog(Dialog::Order);
     const int order = display::dialog_window(Dialog::Order);
     for (int k = 1; k <= 6; ++k)
-        platform.add_control(order, ui::ControlClass::ScrollBar, "", 400 + k, 0,
+        platform.add_control(order, ui::ControlClass::ScrollBar, "", order_controls::bar(k), 0,
                              {240, 20 * k, 80, 20});
     game.market.largest = {0, 599, 40, 40, 3, 4, 1239};
-    notch(order, 402, 14);
+    notch(order, order_controls::bar(2), ui::kPageRight);
     EXPECT_EQ(state::read_text(1, 21), "5");
-    notch(order, 406, 10);
+    notch(order, order_controls::bar(6), ui::kLineRight);
     EXPECT_EQ(state::read_text(1, 25), "1");
 
     // A bar of a dialog that is not open, or of a window that is none of the dialogs, steps no
     // setting of the gun.
     state::set_cur(state::kElevation, 45);
-    notch(fire, 401, 10);
-    notch(ui::kMainWindow, 401, 10);
+    notch(fire, fire_controls::kElevation, ui::kLineRight);
+    notch(ui::kMainWindow, fire_controls::kElevation, ui::kLineRight);
     EXPECT_EQ(state::cur(state::kElevation), 45);
 }
 
@@ -197,7 +217,7 @@ TEST_F(DialogEvents, OrderScrollBarsStayWithinTheRoundsLargestQuantity) {
     dialogs::OpenCommandDialog(Dialog::Order);
     const int win = display::dialog_window(Dialog::Order);
     for (int k = 1; k <= 6; ++k)
-        platform.add_control(win, ui::ControlClass::ScrollBar, "", 400 + k, 0,
+        platform.add_control(win, ui::ControlClass::ScrollBar, "", order_controls::bar(k), 0,
                              {240, 20 * k, 80, 20});
     game.market.largest = {0, 599, 40, 40, 3, 4, 1239};
     const struct {
@@ -206,15 +226,21 @@ TEST_F(DialogEvents, OrderScrollBarsStayWithinTheRoundsLargestQuantity) {
         int kind, thumb;
         const char* after;
     } cases[] = {
-        {4, 0, 14, 0, "3"},     {4, 0, 9, 0, "0"},  {2, 39, 10, 0, "40"}, {1, 100, 13, 0, "95"},
-        {6, 0, 16, 700, "700"}, {5, 2, 10, 0, "3"}, {3, 7, 8, 0, "7"},
+        {4, 0, ui::kPageRight, 0, "3"},
+        {4, 0, ui::kLineLeft, 0, "0"},
+        {2, 39, ui::kLineRight, 0, "40"},
+        {1, 100, ui::kPageLeft, 0, "95"},
+        {6, 0, ui::kThumbHorizontal, 700, "700"},
+        {5, 2, ui::kLineRight, 0, "3"},
+        {3, 7, ui::kLineDown, 0, "7"},
     };
     for (const auto& c : cases) {
         state::set_cur(19 + c.k, c.before);
-        handle(press_on(Dialog::Order, 400 + c.k, c.kind, c.thumb));
+        handle(press_on(Dialog::Order, order_controls::bar(c.k), c.kind, c.thumb));
         EXPECT_EQ(state::read_text(1, 19 + c.k), c.after) << "good " << c.k << " kind " << c.kind;
-        EXPECT_EQ(platform.scroll_pos(win, 400 + c.k), state::cur(19 + c.k));
-        EXPECT_EQ(platform.windows[win].controls.at(400 + c.k).high, game.market.largest[c.k]);
+        EXPECT_EQ(platform.scroll_pos(win, order_controls::bar(c.k)), state::cur(19 + c.k));
+        EXPECT_EQ(platform.windows[win].controls.at(order_controls::bar(c.k)).high,
+                  game.market.largest[c.k]);
     }
 }
 
@@ -317,11 +343,16 @@ TEST_F(DialogEvents, ButtonsThatOnlyCloseTheirDialog) {
         int id;
         bool closes;
     } cases[] = {
-        {Dialog::Status, 301, true},    {Dialog::Status, 302, true},
-        {Dialog::Status, 303, true},    {Dialog::Status, 304, false},
-        {Dialog::HighScore, 301, true}, {Dialog::HighScore, 302, false},
-        {Dialog::Fire, 302, true},      {Dialog::Fire, 303, true},
-        {Dialog::Options, 305, true},   {Dialog::Options, 301, true},
+        {Dialog::Status, status_controls::kOk, true},
+        {Dialog::Status, status_controls::kCancel, true},
+        {Dialog::Status, status_controls::kRepair, true},
+        {Dialog::Status, 304, false},
+        {Dialog::HighScore, high_score_controls::kOk, true},
+        {Dialog::HighScore, 302, false},
+        {Dialog::Fire, fire_controls::kCancel, true},
+        {Dialog::Fire, fire_controls::kMine, true},
+        {Dialog::Options, options_controls::kCancel, true},
+        {Dialog::Options, options_controls::kDeletePlayer, true},
         {Dialog::Options, 999, true},
     };
     for (const auto& c : cases) {
@@ -332,13 +363,13 @@ TEST_F(DialogEvents, ButtonsThatOnlyCloseTheirDialog) {
         if (!c.closes) display::CloseCommandDialog(c.d);
     }
     // A notification of a dialog that is not open is ignored.
-    handle(notification(Dialog::Status, 301));
+    handle(notification(Dialog::Status, status_controls::kOk));
     EXPECT_FALSE(game.open.status);
 }
 
 TEST_F(DialogEvents, WeiterOnlyClearsTheFlagOfTheNamesDialog) {
     dialogs::OpenCommandDialog(Dialog::PlayerNames);
-    handle(notification(Dialog::PlayerNames, 301));
+    handle(notification(Dialog::PlayerNames, names_controls::kNext));
     EXPECT_FALSE(game.open.player_names);
     EXPECT_TRUE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));
     EXPECT_FALSE(platform.window_enabled(ui::kMainWindow));
@@ -347,7 +378,7 @@ TEST_F(DialogEvents, WeiterOnlyClearsTheFlagOfTheNamesDialog) {
 // The map is repainted beneath the fire dialog, which comes back to the front; every other
 // open dialog holds the repaint off.
 TEST_F(DialogEvents, MainWindowRepaintWaitsForEveryDialogButTheFire) {
-    ui::EventRecord paint = main_event(21);
+    ui::EventRecord paint = main_event(ui::kRepaint);
     paint.rect = {100, 50, 200, 120};
     const struct {
         const char* what;
@@ -399,7 +430,7 @@ TEST_F(DialogEvents, MainWindowRepaintWaitsForEveryDialogButTheFire) {
 }
 
 TEST_F(DialogEvents, ASizeChangeLaysOutTheView) {
-    for (int kind : {5, 6, 18}) {
+    for (int kind : {ui::kMinimised, ui::kMaximised, ui::kResized}) {
         resize(1000, 700);
         platform.windows[ui::kMainWindow].client = {644, 420};
         platform.clear_ops();
@@ -413,22 +444,22 @@ TEST_F(DialogEvents, ASizeChangeLaysOutTheView) {
         EXPECT_TRUE(copied({0, 0, 644, 420}));
     }
     game.view.hp = 2;
-    handle(main_event(18));
+    handle(main_event(ui::kResized));
     EXPECT_EQ(game.view.origin_x, 300);
     EXPECT_EQ(game.view.right, 900);
     EXPECT_EQ(game.view.hp_last, 4);
 }
 
 TEST_F(DialogEvents, MainWindowScrollBarsMoveTheView) {
-    handle(main_event(10));
+    handle(main_event(ui::kLineRight));
     EXPECT_EQ(game.view.hp, 2);
-    handle(main_event(8));
+    handle(main_event(ui::kLineDown));
     EXPECT_EQ(game.view.vp, 2);
 }
 
 TEST_F(DialogEvents, TheCloseRequestEndsTheProgram) {
-    EXPECT_THROW(handle(main_event(4)), ui::ProgramEnd);
-    ui::EventRecord other = main_event(4);
+    EXPECT_THROW(handle(main_event(ui::kCloseAsked)), ui::ProgramEnd);
+    ui::EventRecord other = main_event(ui::kCloseAsked);
     other.window = display::dialog_window(Dialog::Status);
     EXPECT_NO_THROW(handle(other));
 }
@@ -439,7 +470,7 @@ TEST_F(DialogEvents, CloseRequestsOfTheTitleAndTheSetUpDialogsEndTheProgram) {
     ui::Services& ui = ui::services();
     auto close_request = [&](int win) {
         ui::EventRecord e;
-        e.kind = 4;
+        e.kind = ui::kCloseAsked;
         e.window = win;
         handle(e);
     };
@@ -473,14 +504,14 @@ TEST_F(DialogEvents, StrangeRecordsAreIgnored) {
     ui::EventRecord strange[6];
     strange[0] = notification(Dialog::Status, -7);
     strange[1] = notification(Dialog::Status, 1 << 30);
-    strange[2].kind = 30;
+    strange[2].kind = ui::kControl;
     strange[2].window = 9999;
-    strange[2].control_id = 301;
-    strange[3].kind = 21;
+    strange[2].control_id = status_controls::kOk;
+    strange[3].kind = ui::kRepaint;
     strange[3].window = -3;
     strange[4].kind = 99;
     strange[4].window = ui::kMainWindow;
-    strange[5].kind = 16;
+    strange[5].kind = ui::kThumbHorizontal;
     strange[5].message = ui::kLeftButtonDown;
     strange[5].point_x = -100000;
     strange[5].point_y = 1 << 30;
@@ -496,7 +527,7 @@ TEST_F(DialogEvents, StrangeRecordsAreIgnored) {
 
 TEST_F(DialogEvents, ALeftPressEndsAPictureMessage) {
     game.picture_message_shown = true;
-    ui::EventRecord e = main_event(2);
+    ui::EventRecord e = main_event(ui::kPress);
     e.message = ui::kLeftButtonDown;
     e.point_x = 300;
     e.point_y = 300;

@@ -31,7 +31,7 @@ class FireDialog : public SmallGame {
     }
     static void press(int id) {
         ui::event = {};
-        ui::event.kind = 30;
+        ui::event.kind = ui::kControl;
         ui::event.window = kFire;
         ui::event.control_id = id;
         dialogs::HandleDialogEvent();
@@ -247,7 +247,7 @@ class FireOrder : public NoticeGame {
     }
     static void press(int id) {
         ui::event = {};
-        ui::event.kind = 30;
+        ui::event.kind = ui::kControl;
         ui::event.window = kFire;
         ui::event.control_id = id;
         dialogs::HandleDialogEvent();

@@ -93,7 +93,7 @@ TEST_F(HighScoreDialog, OkClosesAndChangesNothing) {
     // Whatever is typed into a list is never read.
     platform.set_control_text(kWin, 101, "1.  99999 Punkte - Ich");
     ui::EventRecord ok;
-    ok.kind = 30;
+    ok.kind = ui::kControl;
     ok.window = kWin;
     ok.control_id = 301;
     platform.events.push_back(ok);

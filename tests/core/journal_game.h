@@ -41,13 +41,13 @@ class TestPlayer : public headless::HeadlessServices {
         if (HeadlessServices::next_event(e)) return true;
         e = {};
         if (state::game.picture_message_shown) {
-            e.kind = 2;
+            e.kind = ui::kPress;
             e.message = ui::kLeftButtonDown;
             e.window = ui::kMainWindow;
             return true;
         }
         if (state::game.open.options) {
-            e.kind = 30;
+            e.kind = ui::kControl;
             e.window = display::dialog_window(display::Dialog::Options);
             e.control_id = 304;  // "Spiel speichern"
             return true;
@@ -61,7 +61,7 @@ class TestPlayer : public headless::HeadlessServices {
             !state::is_computer(g.players.current)) {
             if (ended >= human_turns) {
                 ui::EventRecord close;
-                close.kind = 4;
+                close.kind = ui::kCloseAsked;
                 close.window = ui::kMainWindow;
                 events.push_back(close);
             } else if (mine_first && !moved) {

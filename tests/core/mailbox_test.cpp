@@ -33,7 +33,7 @@ class SavingPlayer : public TestPlayer {
                 click(9);
             } else {
                 ui::EventRecord close;
-                close.kind = 4;
+                close.kind = ui::kCloseAsked;
                 close.window = ui::kMainWindow;
                 events.push_back(close);
             }

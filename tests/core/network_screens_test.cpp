@@ -239,13 +239,13 @@ TEST_F(LiveGame, APressOnTheMapLandsOnTheSameMapPointInEveryView) {
 TEST_F(LiveGame, EachWindowScrollsItsOwnViewAndTheGameTakesNothingOfIt) {
     state::game.view.hp = state::game.view.vp = 1;
     display::compute_view();
-    platform.events.push_back(main_window_event(10));  // one page right
+    platform.events.push_back(main_window_event(ui::kLineRight));  // one page right
     ui::EventRecord e;
     {
         network::Seam seam(platform, host);
         ASSERT_TRUE(seam.next_event(e));
     }
-    EXPECT_EQ(e.kind, 0);
+    EXPECT_EQ(e.kind, ui::kNoEventKind);
     EXPECT_EQ(state::game.view.hp, 2);
     host.flush();
     // At Jörg's computer, the same event is the empty one.
@@ -254,15 +254,15 @@ TEST_F(LiveGame, EachWindowScrollsItsOwnViewAndTheGameTakesNothingOfIt) {
         network::Seam seam(joerg_platform, joerg);
         ASSERT_TRUE(seam.next_event(e));
     }
-    EXPECT_EQ(e.kind, 0);
+    EXPECT_EQ(e.kind, ui::kNoEventKind);
     EXPECT_EQ(state::game.view.hp, 1);
 
     // Jörg's own scroll bar and a click on his map, while Anna acts.
     const uint64_t check = state::game_check_value();
     state::game.height = 123;
-    network::own_input(joerg_platform, main_window_event(12), true);  // two pages down
+    network::own_input(joerg_platform, main_window_event(ui::kPageDown), true);  // two pages down
     EXPECT_EQ(state::game.view.vp, 3);
-    ui::EventRecord press = main_window_event(2);
+    ui::EventRecord press = main_window_event(ui::kPress);
     press.message = ui::kLeftButtonDown;
     joerg_platform.mouse = {500, 300, 1};
     network::own_input(joerg_platform, press, true);
@@ -299,7 +299,7 @@ TEST_F(LiveGame, ABoxShowsAtTheWatchingComputerUntilTheActingPlayerAnswers) {
 // close everybody's window is dropped instead.
 TEST_F(LiveGame, AClosedWindowEndsTheGameOnlyWhereItWasClosed) {
     state::game.players.current = 2;
-    joerg_platform.events.push_back(main_window_event(4));
+    joerg_platform.events.push_back(main_window_event(ui::kCloseAsked));
     bool ended = false;
     {
         network::Seam seam(joerg_platform, joerg);

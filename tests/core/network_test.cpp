@@ -517,7 +517,7 @@ TEST_F(HostSession, AnswersThatDoNotFitTheGameDropTheActingGame) {
     // host waits for his seat, until its own window is closed.
     host_platform.events.push_back([] {
         ui::EventRecord e;
-        e.kind = 4;
+        e.kind = ui::kCloseAsked;
         e.window = ui::kMainWindow;
         return e;
     }());

@@ -29,7 +29,7 @@ class NoticeServices : public WatchedServices {
                           state::game.picture_message_file);
         dismissed_at = now;
         e = {};
-        e.kind = 2;
+        e.kind = ui::kPress;
         e.message = ui::kLeftButtonDown;
         e.window = ui::kMainWindow;
         return true;
@@ -125,7 +125,7 @@ class NoticeGame : public SmallGame {
 // A press on a button of the options dialog, as the event handler receives it.
 inline ui::EventRecord options_press(int id) {
     ui::EventRecord e;
-    e.kind = 30;
+    e.kind = ui::kControl;
     e.window = display::dialog_window(display::Dialog::Options);
     e.control_id = id;
     return e;

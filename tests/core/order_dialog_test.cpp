@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "notices.h"
 #include "ui/events.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using display::Dialog;
+namespace order_controls = dialogs::order_controls;
 using state::cur;
 using state::game;
 using state::read_text;
@@ -67,33 +69,33 @@ TEST_F(OrderDialog, EveryControlInItsPlace) {
         int align;
         ui::Rect r;
     } cases[] = {
-        {100, ui::ControlClass::Static, 0, {10, 10, 50, 20}},
-        {101, ui::ControlClass::Static, R, {100, 10, 50, 20}},
-        {102, ui::ControlClass::Static, R, {180, 10, 50, 20}},
-        {103, ui::ControlClass::Static, R, {310, 10, 60, 20}},
-        {104, ui::ControlClass::Static, R, {380, 10, 50, 20}},
-        {105, ui::ControlClass::Static, 0, {10, 50, 50, 20}},
-        {106, ui::ControlClass::Static, 0, {10, 80, 60, 20}},
-        {107, ui::ControlClass::Static, 0, {10, 110, 80, 20}},
-        {110, ui::ControlClass::Static, 0, {10, 200, 80, 20}},
-        {112, ui::ControlClass::Static, R, {100, 50, 50, 20}},
-        {117, ui::ControlClass::Static, R, {100, 200, 50, 20}},
-        {153, ui::ControlClass::Static, R, {150, 50, 20, 20}},
-        {158, ui::ControlClass::Static, R, {150, 200, 20, 20}},
-        {120, ui::ControlClass::Static, R, {180, 50, 50, 20}},
-        {125, ui::ControlClass::Static, R, {180, 200, 50, 20}},
-        {401, ui::ControlClass::ScrollBar, 0, {240, 50, 80, 20}},
-        {406, ui::ControlClass::ScrollBar, 0, {240, 200, 80, 20}},
-        {134, ui::ControlClass::Static, R, {320, 50, 50, 20}},
-        {139, ui::ControlClass::Static, R, {320, 200, 50, 20}},
-        {141, ui::ControlClass::Static, R, {380, 50, 50, 20}},
-        {146, ui::ControlClass::Static, R, {380, 200, 50, 20}},
-        {148, ui::ControlClass::Static, 0, {10, 240, 80, 20}},
-        {149, ui::ControlClass::Static, R, {380, 240, 50, 20}},
-        {151, ui::ControlClass::Static, R, {240, 270, 70, 20}},
-        {150, ui::ControlClass::Static, R, {380, 270, 50, 20}},
-        {301, ui::ControlClass::Button, 0, {120, 270, 90, 22}},
-        {302, ui::ControlClass::Button, 0, {10, 270, 90, 22}},
+        {order_controls::kFirstHeading, ui::ControlClass::Static, 0, {10, 10, 50, 20}},
+        {order_controls::kFirstHeading + 1, ui::ControlClass::Static, R, {100, 10, 50, 20}},
+        {order_controls::kFirstHeading + 2, ui::ControlClass::Static, R, {180, 10, 50, 20}},
+        {order_controls::kFirstHeading + 3, ui::ControlClass::Static, R, {310, 10, 60, 20}},
+        {order_controls::kFirstHeading + 4, ui::ControlClass::Static, R, {380, 10, 50, 20}},
+        {order_controls::name(1), ui::ControlClass::Static, 0, {10, 50, 50, 20}},
+        {order_controls::name(2), ui::ControlClass::Static, 0, {10, 80, 60, 20}},
+        {order_controls::name(3), ui::ControlClass::Static, 0, {10, 110, 80, 20}},
+        {order_controls::name(6), ui::ControlClass::Static, 0, {10, 200, 80, 20}},
+        {order_controls::stock(1), ui::ControlClass::Static, R, {100, 50, 50, 20}},
+        {order_controls::stock(6), ui::ControlClass::Static, R, {100, 200, 50, 20}},
+        {order_controls::unit(1), ui::ControlClass::Static, R, {150, 50, 20, 20}},
+        {order_controls::unit(6), ui::ControlClass::Static, R, {150, 200, 20, 20}},
+        {order_controls::ordered(1), ui::ControlClass::Static, R, {180, 50, 50, 20}},
+        {order_controls::ordered(6), ui::ControlClass::Static, R, {180, 200, 50, 20}},
+        {order_controls::bar(1), ui::ControlClass::ScrollBar, 0, {240, 50, 80, 20}},
+        {order_controls::bar(6), ui::ControlClass::ScrollBar, 0, {240, 200, 80, 20}},
+        {order_controls::price(1), ui::ControlClass::Static, R, {320, 50, 50, 20}},
+        {order_controls::price(6), ui::ControlClass::Static, R, {320, 200, 50, 20}},
+        {order_controls::cost(1), ui::ControlClass::Static, R, {380, 50, 50, 20}},
+        {order_controls::cost(6), ui::ControlClass::Static, R, {380, 200, 50, 20}},
+        {order_controls::kFeeLabel, ui::ControlClass::Static, 0, {10, 240, 80, 20}},
+        {order_controls::kFee, ui::ControlClass::Static, R, {380, 240, 50, 20}},
+        {order_controls::kCapitalLabel, ui::ControlClass::Static, R, {240, 270, 70, 20}},
+        {order_controls::kCapitalLeft, ui::ControlClass::Static, R, {380, 270, 50, 20}},
+        {order_controls::kPlace, ui::ControlClass::Button, 0, {120, 270, 90, 22}},
+        {order_controls::kCancel, ui::ControlClass::Button, 0, {10, 270, 90, 22}},
     };
     const headless::Window& w = ui.windows.at(kWin);
     EXPECT_EQ(w.controls.size(), 5u + 6 * 7 + 4 + 2);
@@ -107,11 +109,26 @@ TEST_F(OrderDialog, EveryControlInItsPlace) {
             << c.id;
     }
     const std::vector<std::pair<int, const char*>> texts = {
-        {100, "Ware"},   {101, "Bestand"},     {102, "Bestellt"},   {103, "Kosten"},
-        {104, "Gesamt"}, {105, "Pulver"},      {106, "Geschoss"},   {107, "Streugeschoss"},
-        {108, "Mine"},   {109, "Nebelbombe"},  {110, "Treibstoff"}, {153, "kg"},
-        {154, "St"},     {157, "St"},          {158, "Lt"},         {148, "Zustellgebühr"},
-        {149, "1000"},   {151, "Restkapital"}, {301, "Bestellen"},  {302, "Abbruch"},
+        {order_controls::kFirstHeading, "Ware"},
+        {order_controls::kFirstHeading + 1, "Bestand"},
+        {order_controls::kFirstHeading + 2, "Bestellt"},
+        {order_controls::kFirstHeading + 3, "Kosten"},
+        {order_controls::kFirstHeading + 4, "Gesamt"},
+        {order_controls::name(1), "Pulver"},
+        {order_controls::name(2), "Geschoss"},
+        {order_controls::name(3), "Streugeschoss"},
+        {order_controls::name(4), "Mine"},
+        {order_controls::name(5), "Nebelbombe"},
+        {order_controls::name(6), "Treibstoff"},
+        {order_controls::unit(1), "kg"},
+        {order_controls::unit(2), "St"},
+        {order_controls::unit(5), "St"},
+        {order_controls::unit(6), "Lt"},
+        {order_controls::kFeeLabel, "Zustellgebühr"},
+        {order_controls::kFee, "1000"},
+        {order_controls::kCapitalLabel, "Restkapital"},
+        {order_controls::kPlace, "Bestellen"},
+        {order_controls::kCancel, "Abbruch"},
     };
     for (const auto& [id, t] : texts) EXPECT_EQ(text(id), t) << id;
 }
@@ -129,17 +146,17 @@ TEST_F(OrderDialog, OpeningShowsAnEmptyOrderThatCostsTheFee) {
     const std::vector<std::string> ordered = {"0 / 106", "0 / 8", "0 / 9",
                                               "0 / 3",   "0 / 4", "0 / 49"};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(text(112 + k), stocks[k]) << k;
-        EXPECT_EQ(text(134 + k), prices[k]) << k;
-        EXPECT_EQ(text(141 + k), "0") << k;
-        EXPECT_EQ(text(120 + k), ordered[k]) << k;
-        const headless::Control& bar = ui.windows.at(kWin).controls.at(401 + k);
+        EXPECT_EQ(text(order_controls::stock(k + 1)), stocks[k]) << k;
+        EXPECT_EQ(text(order_controls::price(k + 1)), prices[k]) << k;
+        EXPECT_EQ(text(order_controls::cost(k + 1)), "0") << k;
+        EXPECT_EQ(text(order_controls::ordered(k + 1)), ordered[k]) << k;
+        const headless::Control& bar = ui.windows.at(kWin).controls.at(order_controls::bar(k + 1));
         EXPECT_EQ(bar.low, 0);
         EXPECT_EQ(bar.high, game.market.largest[k + 1]);
         EXPECT_EQ(bar.pos, 0);
     }
     EXPECT_EQ(game.order_total, 1000);
-    EXPECT_EQ(text(150), "4000");
+    EXPECT_EQ(text(order_controls::kCapitalLeft), "4000");
 }
 
 TEST_F(OrderDialog, ARunningOrderRefusesASecond) {
@@ -166,22 +183,28 @@ TEST_F(OrderDialog, ScrollBarsComposeTheOrder) {
         const char* line;
         const char* rest;
     } cases[] = {
-        {404, 14, 79, 0, "3 / 3", "462", "3538"},     // trough: 3, not 5
-        {404, 14, 60, 0, "3 / 3", "462", "3538"},     // already at the largest
-        {404, 9, 0, 0, "2 / 3", "308", "3692"},       // left arrow
-        {402, 10, 79, 0, "1 / 8", "32", "3660"},      // right arrow
-        {402, 13, 10, 0, "0 / 8", "0", "3692"},       // left trough below 0 stays 0
-        {402, 9, 0, 0, "0 / 8", "0", "3692"},         // left arrow at 0
-        {406, 16, 40, 30, "30 / 49", "180", "3512"},  // thumb released
-        {406, 16, 40, 70, "49 / 49", "294", "3398"},  // released beyond: the largest
-        {401, 8, 40, 0, "0 / 106", "0", "3398"},      // a kind that steps nothing
+        {order_controls::bar(4), ui::kPageRight, 79, 0, "3 / 3", "462",
+         "3538"},  // trough: 3, not 5
+        {order_controls::bar(4), ui::kPageRight, 60, 0, "3 / 3", "462",
+         "3538"},  // already at the largest
+        {order_controls::bar(4), ui::kLineLeft, 0, 0, "2 / 3", "308", "3692"},   // left arrow
+        {order_controls::bar(2), ui::kLineRight, 79, 0, "1 / 8", "32", "3660"},  // right arrow
+        {order_controls::bar(2), ui::kPageLeft, 10, 0, "0 / 8", "0",
+         "3692"},  // left trough below 0 stays 0
+        {order_controls::bar(2), ui::kLineLeft, 0, 0, "0 / 8", "0", "3692"},  // left arrow at 0
+        {order_controls::bar(6), ui::kThumbHorizontal, 40, 30, "30 / 49", "180",
+         "3512"},  // thumb released
+        {order_controls::bar(6), ui::kThumbHorizontal, 40, 70, "49 / 49", "294",
+         "3398"},  // released beyond: the largest
+        {order_controls::bar(1), ui::kLineDown, 40, 0, "0 / 106", "0",
+         "3398"},  // a kind that steps nothing
     };
     for (const auto& c : cases) {
         press_scroll_bar(c.id, c.kind, c.dx, c.thumb);
-        const int k = c.id - 400;
-        EXPECT_EQ(text(119 + k), c.ordered) << c.id << " kind " << c.kind;
-        EXPECT_EQ(text(140 + k), c.line) << c.id << " kind " << c.kind;
-        EXPECT_EQ(text(150), c.rest) << c.id << " kind " << c.kind;
+        const int k = c.id - order_controls::bar(0);
+        EXPECT_EQ(text(order_controls::ordered(k)), c.ordered) << c.id << " kind " << c.kind;
+        EXPECT_EQ(text(order_controls::cost(k)), c.line) << c.id << " kind " << c.kind;
+        EXPECT_EQ(text(order_controls::kCapitalLeft), c.rest) << c.id << " kind " << c.kind;
         EXPECT_EQ(ui.scroll_pos(kWin, c.id), cur(19 + k)) << c.id;
     }
     EXPECT_EQ(game.order_total, 1602);
@@ -209,9 +232,9 @@ TEST_F(OrderDialog, PayingTheOrder) {
         dialogs::OpenOrderDialog();
         set_order(c.order);
         dialogs::RefreshOrderDialog();
-        EXPECT_EQ(text(150), c.rest_shown) << c.what;
+        EXPECT_EQ(text(order_controls::kCapitalLeft), c.rest_shown) << c.what;
         ui.boxes.clear();
-        press_button(301);
+        press_button(order_controls::kPlace);
         EXPECT_EQ(read_text(1, state::kCapital), c.capital_after) << c.what;
         ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
         EXPECT_EQ(ui.boxes[0].text, c.accepted
@@ -250,7 +273,7 @@ TEST_F(OrderDialog, TheDeliveryTimeGrowsWithTheDistanceFromHome) {
         state::set_cur(state::kHomeY, c.home_y);
         dialogs::OpenOrderDialog();
         ui.boxes.clear();
-        press_button(301);
+        press_button(order_controls::kPlace);
         EXPECT_EQ(read_text(1, state::kDeliveryDays), c.days) << c.tank_x << "," << c.home_x;
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text,
@@ -262,11 +285,11 @@ TEST_F(OrderDialog, TheDeliveryTimeGrowsWithTheDistanceFromHome) {
 
 TEST_F(OrderDialog, CancelLeavesEverythingAsItWas) {
     dialogs::OpenOrderDialog();
-    press_scroll_bar(401, 14, 79);
-    press_scroll_bar(405, 10, 79);
+    press_scroll_bar(order_controls::bar(1), ui::kPageRight, 79);
+    press_scroll_bar(order_controls::bar(5), ui::kLineRight, 79);
     EXPECT_EQ(read_text(1, state::kOrderedPowder), "5");
     ui.clear_ops();
-    press_button(302);
+    press_button(order_controls::kCancel);
     EXPECT_FALSE(game.open.order);
     EXPECT_FALSE(ui.window_exists(kWin));
     EXPECT_TRUE(ui.window_enabled(ui::kMainWindow));
@@ -283,9 +306,9 @@ TEST_F(OrderDialog, PlayersOfOneRoundSeeTheSameMarket) {
     for (int p = 1; p <= 2; ++p) {
         game.players.current = p;
         dialogs::OpenOrderDialog();
-        for (int id : {134, 135, 136, 137, 138, 139, 120, 121, 122, 123, 124, 125})
-            seen[p - 1].push_back(text(id));
-        press_button(302);
+        for (int k = 1; k <= 6; ++k) seen[p - 1].push_back(text(order_controls::price(k)));
+        for (int k = 1; k <= 6; ++k) seen[p - 1].push_back(text(order_controls::ordered(k)));
+        press_button(order_controls::kCancel);
     }
     EXPECT_EQ(seen[0], seen[1]);
 }

@@ -27,7 +27,7 @@ inline std::string crlf_lines(const std::vector<std::string>& all) {
 // A click on a control of an open dialog, as the event handler receives it.
 inline void press_control(display::Dialog d, int id) {
     ui::event = {};
-    ui::event.kind = 30;
+    ui::event.kind = ui::kControl;
     ui::event.window = display::dialog_window(d);
     ui::event.control_id = id;
     dialogs::HandleDialogEvent();
@@ -65,7 +65,7 @@ class SetupPlatform : public headless::HeadlessServices {
         if (e.group)
             for (int g = 1; g <= 4; ++g) set_check(win, 350 + g, g == e.group);
         ui::EventRecord weiter;
-        weiter.kind = 30;
+        weiter.kind = ui::kControl;
         weiter.window = win;
         weiter.control_id = 301;
         events.push_back(weiter);

@@ -12,8 +12,8 @@
 #include "app/title_screen.h"
 #include "dialogs/dialog_events.h"
 #include "display/picture_message.h"
-#include "draw_record.h"
 #include "display/view.h"
+#include "draw_record.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -28,7 +28,7 @@ using state::game;
 
 ui::EventRecord close_request() {
     ui::EventRecord e;
-    e.kind = 4;
+    e.kind = ui::kCloseAsked;
     e.window = ui::kMainWindow;
     return e;
 }
@@ -54,7 +54,7 @@ class ClickLater : public headless::HeadlessServices {
         if (click_at < 0 || now < click_at) return HeadlessServices::next_event(e);
         click_at = -1;
         e = {};
-        e.kind = 2;
+        e.kind = ui::kPress;
         e.message = ui::kLeftButtonDown;
         e.window = ui::kMainWindow;
         return true;
@@ -78,7 +78,7 @@ class StartUp : public ::testing::Test {
         game.settings[2] = "2";
         game.settings[10] = "2";
         ui::EventRecord weiter;
-        weiter.kind = 30;
+        weiter.kind = ui::kControl;
         weiter.window = display::dialog_window(display::Dialog::PlayerNames);
         weiter.control_id = 301;
         platform.events = {weiter, weiter};
@@ -170,7 +170,7 @@ TEST_F(StartUp, TheMainWindowsFirstEventsWaitForTheMainLoop) {
     EXPECT_GT(first_copy, memory_text) << "nothing reaches the window before the memory check";
     EXPECT_GT(first_drawing, first_copy) << "the memory check is copied from a blank picture";
     ASSERT_EQ(platform.events.size(), 1u) << "the paint is dropped";
-    EXPECT_EQ(platform.events.front().kind, 6);
+    EXPECT_EQ(platform.events.front().kind, ui::kMaximised);
 
     platform.clear_ops();
     EXPECT_TRUE(app::main_loop_pass());

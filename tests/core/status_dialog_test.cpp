@@ -26,7 +26,7 @@ class StatusDialog : public NoticeGame {
     std::string text(int id) { return ui.control_text(kWin, id); }
     void press_button(int id) {
         ui::event = {};
-        ui::event.kind = 30;
+        ui::event.kind = ui::kControl;
         ui::event.window = kWin;
         ui::event.control_id = id;
         dialogs::HandleDialogEvent();

@@ -143,7 +143,7 @@ TEST_F(TitleScreen, TheTitleWindowIsCentredAndShowsThePictureWithTwoPanels) {
 
     // A repaint request draws it all again.
     ui::event = {};
-    ui::event.kind = 21;
+    ui::event.kind = ui::kRepaint;
     ui::event.window = ui::kTitleWindow;
     dialogs::HandleDialogEvent();
     EXPECT_EQ(drawn("picture", 0, 0), 2);

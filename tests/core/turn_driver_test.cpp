@@ -108,7 +108,7 @@ TEST_F(TurnDriver, ButtonsWithoutACommand) {
 TEST_F(TurnDriver, AClosedWindowEndsTheWaitForTheRelease) {
     platform.mouse_script = {{0, 0, 1}};  // the button stays down
     ui::EventRecord close;
-    close.kind = 4;
+    close.kind = ui::kCloseAsked;
     close.window = ui::kMainWindow;
     platform.events = {close};
     EXPECT_THROW(turns::command_bar_click(20, 340), ui::ProgramEnd);

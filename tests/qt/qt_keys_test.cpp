@@ -31,7 +31,7 @@ class QtKeys : public ::testing::Test {
     void open_main() {
         qt.open_window(ui::kMainWindow, ui::WindowStyle::Main, "Brontal Version 1.02",
                        {0, 0, 630, 400});
-        drain(0);
+        drain(ui::kNoEventKind);
     }
     QWidget* main_window() { return qt.window_widget(ui::kMainWindow); }
 
@@ -106,7 +106,7 @@ class QtReturn : public QtKeys {
         qt.add_control(kDialog, ui::ControlClass::Edit, "Anna", 3,
                        ui::kStyleTabStop | ui::kStyleBorder, {10, 50, 120, 24});
         qt.show_dialog(kDialog);
-        drain(0);
+        drain(ui::kNoEventKind);
     }
     QWidget* control(int id) { return qt.control_widget(kDialog, id); }
 };
@@ -118,7 +118,7 @@ TEST_F(QtReturn, ReturnAndEnterPressTheDefaultButtonWhereverTheFocusIs) {
             control(focus)->setFocus();
             QTest::keyClick(control(focus), k,
                             k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-            const auto notes = drain(30);
+            const auto notes = drain(ui::kControl);
             ASSERT_EQ(notes.size(), 1u) << "focus on " << focus;
             EXPECT_EQ(notes[0].control_id, 2) << "focus on " << focus;
             EXPECT_EQ(notes[0].window, kDialog);
@@ -128,13 +128,13 @@ TEST_F(QtReturn, ReturnAndEnterPressTheDefaultButtonWhereverTheFocusIs) {
     // Space still presses the button that has the focus.
     control(1)->setFocus();
     QTest::keyClick(control(1), Qt::Key_Space);
-    const auto notes = drain(30);
+    const auto notes = drain(ui::kControl);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].control_id, 1);
     // A disabled default button is not pressed.
     qt.enable_control(kDialog, 2, false);
     QTest::keyClick(control(3), Qt::Key_Return);
-    EXPECT_TRUE(drain(30).empty());
+    EXPECT_TRUE(drain(ui::kControl).empty());
 }
 
 // A dialog like the high scores: a list of several lines 4 that takes the focus first, button
@@ -153,7 +153,7 @@ class QtEscape : public QtReturn {
         qt.add_control(kDialog, ui::ControlClass::Edit, "Anna", 3,
                        ui::kStyleTabStop | ui::kStyleBorder, {220, 10, 120, 24});
         qt.show_dialog(kDialog);
-        drain(0);
+        drain(ui::kNoEventKind);
     }
     std::string list() {
         return qobject_cast<QPlainTextEdit*>(control(4))->toPlainText().toStdString();
@@ -166,7 +166,7 @@ TEST_F(QtEscape, EscapeAndTheCloseBoxPressTheCancellingButtonWhereverTheFocusIs)
     for (int focus : {4, 1, 2, 3}) {
         control(focus)->setFocus();
         QTest::keyClick(control(focus), Qt::Key_Escape);
-        const auto notes = drain(30);
+        const auto notes = drain(ui::kControl);
         ASSERT_EQ(notes.size(), 1u) << "focus on " << focus;
         EXPECT_EQ(notes[0].control_id, 1) << "focus on " << focus;
         EXPECT_EQ(notes[0].window, kDialog);
@@ -174,22 +174,22 @@ TEST_F(QtEscape, EscapeAndTheCloseBoxPressTheCancellingButtonWhereverTheFocusIs)
     // A held Escape presses once.
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(control(4), &held);
-    EXPECT_TRUE(drain(30).empty());
+    EXPECT_TRUE(drain(ui::kControl).empty());
     // The close box: the cancelling button, and no close request for the game.
     EXPECT_FALSE(qt.window_widget(kDialog)->close());
     EXPECT_TRUE(qt.window_exists(kDialog));
     std::vector<EventRecord> closes;
     EventRecord e;
     std::vector<EventRecord> notes;
-    while (qt.next_event(e)) (e.kind == 4 ? closes : notes).push_back(e);
+    while (qt.next_event(e)) (e.kind == ui::kCloseAsked ? closes : notes).push_back(e);
     EXPECT_TRUE(closes.empty());
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].kind, 30);
+    EXPECT_EQ(notes[0].kind, ui::kControl);
     EXPECT_EQ(notes[0].control_id, 1);
     // A disabled cancelling button is not pressed.
     qt.enable_control(kDialog, 1, false);
     QTest::keyClick(control(3), Qt::Key_Escape);
-    EXPECT_TRUE(drain(30).empty());
+    EXPECT_TRUE(drain(ui::kControl).empty());
     EXPECT_EQ(list(), before);
 }
 
@@ -200,7 +200,7 @@ TEST_F(QtEscape, ReturnInAListOfSeveralLinesPressesTheDefaultButton) {
     control(4)->setFocus();
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(control(4), k, k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        const auto notes = drain(30);
+        const auto notes = drain(ui::kControl);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0].control_id, 2);
     }
@@ -217,10 +217,10 @@ TEST_F(QtEscape, WithoutACancellingButtonTheCloseBoxIsACloseRequest) {
     for (int focus : {4, 1, 2, 3}) {
         control(focus)->setFocus();
         QTest::keyClick(control(focus), Qt::Key_Escape);
-        EXPECT_TRUE(drain(30).empty()) << "focus on " << focus;
+        EXPECT_TRUE(drain(ui::kControl).empty()) << "focus on " << focus;
     }
     EXPECT_FALSE(qt.window_widget(kDialog)->close());
-    const auto closes = drain(4);
+    const auto closes = drain(ui::kCloseAsked);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].window, kDialog);
     EXPECT_TRUE(qt.window_exists(kDialog));
@@ -231,7 +231,7 @@ TEST_F(QtReturn, WithoutADefaultButtonReturnPressesNothing) {
     for (int focus : {1, 2, 3}) {
         control(focus)->setFocus();
         QTest::keyClick(control(focus), Qt::Key_Return);
-        EXPECT_TRUE(drain(30).empty()) << "focus on " << focus;
+        EXPECT_TRUE(drain(ui::kControl).empty()) << "focus on " << focus;
     }
     EXPECT_TRUE(qt.window_exists(kDialog));
 }

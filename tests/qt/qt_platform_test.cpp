@@ -195,7 +195,7 @@ TEST_F(QtPlatform, DialogControlsAreWrittenAndReadById) {
     EXPECT_EQ(qt.check(kDialog, 351), 0);
     EXPECT_EQ(qt.check(kDialog, 352), 1);
     EXPECT_EQ(qt.check(kDialog, 353), 1) << "another group";
-    auto clicks = of_kinds(drain(), [](int k) { return k == 30; });
+    auto clicks = of_kinds(drain(), [](int k) { return k == ui::kControl; });
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].window, kDialog);
     EXPECT_EQ(clicks[0].control_id, 352);
@@ -224,10 +224,10 @@ struct PressCase {
 // However long the button is held (Qt repeats after half a second), one press is one record
 // with the kind of its scroll action, reported when the button goes up.
 TEST_F(QtPlatform, DialogScrollBarPressGivesOneRecordHoweverLongItIsHeld) {
-    const PressCase cases[] = {{"left arrow", 0.02, 9, -1},
-                               {"right arrow", 0.98, 10, +1},
-                               {"left trough", 0.25, 13, -1},
-                               {"right trough", 0.75, 14, +1}};
+    const PressCase cases[] = {{"left arrow", 0.02, ui::kLineLeft, -1},
+                               {"right arrow", 0.98, ui::kLineRight, +1},
+                               {"left trough", 0.25, ui::kPageLeft, -1},
+                               {"right trough", 0.75, ui::kPageRight, +1}};
     QScrollBar* bar = dialog_scroll_bar();
     ASSERT_NE(bar, nullptr);
     for (const PressCase& c : cases) {
@@ -263,8 +263,8 @@ TEST_F(QtPlatform, DoubleClickOnAScrollBarArrowStepsOncePerPress) {
     QTest::mouseDClick(window, Qt::LeftButton, {}, at);
     auto records = drain();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].kind, 10);
-    EXPECT_EQ(records[1].kind, 10);
+    EXPECT_EQ(records[0].kind, ui::kLineRight);
+    EXPECT_EQ(records[1].kind, ui::kLineRight);
     EXPECT_EQ(qt.scroll_pos(kDialog, 401), 52);
 }
 
@@ -294,7 +294,7 @@ TEST_F(QtPlatform, OtherButtonsOnADialogScrollBarDoNothing) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, trough, 10);
     auto records = drain();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].kind, 14);
+    EXPECT_EQ(records[0].kind, ui::kPageRight);
     EXPECT_EQ(bar->value(), 51);
 }
 
@@ -308,7 +308,7 @@ TEST_F(QtPlatform, DraggingTheThumbGivesOneRecordWithTheReleasedPosition) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
     auto records = drain();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].kind, 16);
+    EXPECT_EQ(records[0].kind, ui::kThumbHorizontal);
     EXPECT_GT(records[0].scroll_pos, 60);
     EXPECT_EQ(records[0].scroll_pos, qt.scroll_pos(kDialog, 401));
 }
@@ -341,27 +341,27 @@ TEST_F(QtPlatform, TheWheelAndKeysOnADialogScrollBarStepOncePerNotchOrKey) {
          [&] {
              wheel(bar, {0, -120});
          },
-         {10}},
+         {ui::kLineRight}},
         {"notch up",
          [&] {
              wheel(bar, {0, 120});
          },
-         {9}},
+         {ui::kLineLeft}},
         {"notch right",
          [&] {
              wheel(bar, {-120, 0});
          },
-         {10}},
+         {ui::kLineRight}},
         {"three notches down at once",
          [&] {
              wheel(bar, {0, -360});
          },
-         {10, 10, 10}},
+         {ui::kLineRight, ui::kLineRight, ui::kLineRight}},
         {"two half notches up",
          [&] {
              wheel(bar, {0, 60}), wheel(bar, {0, 60});
          },
-         {9}},
+         {ui::kLineLeft}},
         {"a third of a notch",
          [&] {
              wheel(bar, {0, -40});
@@ -371,18 +371,18 @@ TEST_F(QtPlatform, TheWheelAndKeysOnADialogScrollBarStepOncePerNotchOrKey) {
          [&] {
              wheel(bar, {0, -80});
          },
-         {10}},
+         {ui::kLineRight}},
         {"notch down, inverted",
          [&] {
              wheel(bar, {0, -120}, true);
          },
-         {9}},
-        {"right", [&] { key(bar, Qt::Key_Right); }, {10}},
-        {"down", [&] { key(bar, Qt::Key_Down); }, {10}},
-        {"left", [&] { key(bar, Qt::Key_Left); }, {9}},
-        {"up", [&] { key(bar, Qt::Key_Up); }, {9}},
-        {"page down", [&] { key(bar, Qt::Key_PageDown); }, {14}},
-        {"page up", [&] { key(bar, Qt::Key_PageUp); }, {13}},
+         {ui::kLineLeft}},
+        {"right", [&] { key(bar, Qt::Key_Right); }, {ui::kLineRight}},
+        {"down", [&] { key(bar, Qt::Key_Down); }, {ui::kLineRight}},
+        {"left", [&] { key(bar, Qt::Key_Left); }, {ui::kLineLeft}},
+        {"up", [&] { key(bar, Qt::Key_Up); }, {ui::kLineLeft}},
+        {"page down", [&] { key(bar, Qt::Key_PageDown); }, {ui::kPageRight}},
+        {"page up", [&] { key(bar, Qt::Key_PageUp); }, {ui::kPageLeft}},
         {"right held", [&] { key(bar, Qt::Key_Right, {}, true); }, {}},
         {"page down held", [&] { key(bar, Qt::Key_PageDown, {}, true); }, {}},
         {"control right", [&] { key(bar, Qt::Key_Right, Qt::ControlModifier); }, {}},
@@ -442,9 +442,9 @@ TEST_F(QtMainWindow, SystemPaintIsAnEventButTheGamesOwnCopyIsNot) {
     qt.set_draw_target(ui::kMainWindow);
     qt.fill_rect(0, 0, 20, 20, {255, 0, 0}, {255, 0, 0});  // before create_offscreen
     qt.copy_to_window(ui::kMainWindow, {0, 0, 30, 30});
-    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == 21; }).empty());
+    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == ui::kRepaint; }).empty());
     canvas()->update(QRect(10, 20, 30, 40));
-    auto paints = of_kinds(drain(), [](int k) { return k == 21; });
+    auto paints = of_kinds(drain(), [](int k) { return k == ui::kRepaint; });
     ASSERT_EQ(paints.size(), 1u);
     EXPECT_EQ(paints[0].window, ui::kMainWindow);
     EXPECT_EQ(paints[0].rect.x, 10);
@@ -459,7 +459,7 @@ TEST_F(QtMainWindow, SystemPaintIsAnEventButTheGamesOwnCopyIsNot) {
 
 TEST_F(QtMainWindow, CloseRequestIsReportedAndTheWindowStays) {
     EXPECT_FALSE(qt.window_widget(ui::kMainWindow)->close());
-    auto closes = of_kinds(drain(), [](int k) { return k == 4; });
+    auto closes = of_kinds(drain(), [](int k) { return k == ui::kCloseAsked; });
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].window, ui::kMainWindow);
     EXPECT_TRUE(qt.window_exists(ui::kMainWindow));
@@ -472,7 +472,7 @@ TEST_F(QtMainWindow, PressesAreReportedWithButtonAndScreenPoint) {
     ASSERT_NE(c, nullptr);
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(7, 9));
     QTest::mouseClick(c, Qt::RightButton, {}, QPoint(8, 9));
-    auto presses = of_kinds(drain(), [](int k) { return k == 2; });
+    auto presses = of_kinds(drain(), [](int k) { return k == ui::kPress; });
     ASSERT_EQ(presses.size(), 2u);
     EXPECT_EQ(presses[0].message, ui::kLeftButtonDown);
     EXPECT_EQ(presses[0].window, ui::kMainWindow);
@@ -482,12 +482,12 @@ TEST_F(QtMainWindow, PressesAreReportedWithButtonAndScreenPoint) {
     QWindow* window = qt.window_widget(ui::kMainWindow)->windowHandle();
     QTest::mouseDClick(window, Qt::LeftButton, {},
                        window->mapFromGlobal(c->mapToGlobal(QPoint(7, 9))));
-    EXPECT_EQ(of_kinds(drain(), [](int k) { return k == 2; }).size(), 2u) << "two presses";
+    EXPECT_EQ(of_kinds(drain(), [](int k) { return k == ui::kPress; }).size(), 2u) << "two presses";
 
     qt.enable_window(ui::kMainWindow, false);
     EXPECT_FALSE(qt.window_enabled(ui::kMainWindow));
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(7, 9));
-    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == 2; }).empty());
+    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == ui::kPress; }).empty());
 }
 
 TEST_F(QtMainWindow, GrowingTheWindowGrowsThePictureAndKeepsItsContent) {
@@ -495,7 +495,7 @@ TEST_F(QtMainWindow, GrowingTheWindowGrowsThePictureAndKeepsItsContent) {
     qt.set_draw_target(ui::kMainWindow);
     qt.set_pixel(5, 5, {9, 8, 7});
     qt.window_widget(ui::kMainWindow)->resize(900, 700);
-    auto sizes = of_kinds(drain(), [](int k) { return k == 18; });
+    auto sizes = of_kinds(drain(), [](int k) { return k == ui::kResized; });
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back().window, ui::kMainWindow);
     const ui::Size client = qt.client_size(ui::kMainWindow);
@@ -535,7 +535,7 @@ TEST_F(QtMainWindow, ADialogStaysAboveTheMainWindowAndComesForwardOnAPressThere)
                       window->mapFromGlobal(canvas()->mapToGlobal(QPoint(200, 150))));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), dialog);
-    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == 2; }).empty());
+    EXPECT_TRUE(of_kinds(drain(), [](int k) { return k == ui::kPress; }).empty());
 }
 
 // A message box belongs to the dialog on screen, or to the main window when there is none.
@@ -570,7 +570,7 @@ TEST_F(QtPlatform, TheTitleWindowCanBeAskedToClose) {
     EXPECT_TRUE(title->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(title->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(title->close());
-    auto closes = of_kinds(drain(), [](int k) { return k == 4; });
+    auto closes = of_kinds(drain(), [](int k) { return k == ui::kCloseAsked; });
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].window, ui::kTitleWindow);
     EXPECT_TRUE(qt.window_exists(ui::kTitleWindow));
@@ -612,7 +612,7 @@ TEST_F(QtMainWindow, CloseRequestDuringAMessageBoxAnswersItsDefaultAndIsReported
     });
     EXPECT_EQ(qt.message_box(1, "Du hast keinen Sprit mehr!", 2, "Ja|Nein|Vielleicht"), 2);
     EXPECT_EQ(shown_box(), nullptr);
-    auto closes = of_kinds(drain(), [](int k) { return k == 4; });
+    auto closes = of_kinds(drain(), [](int k) { return k == ui::kCloseAsked; });
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].window, ui::kMainWindow);
     EXPECT_TRUE(qt.window_exists(ui::kMainWindow));
@@ -643,7 +643,7 @@ TEST_F(QtMainWindow, AMessageBoxKeepsInputFromTheOtherWindows) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(qt.window_widget(ui::kMainWindow), Qt::Key_Left);
     auto records = drain();
-    EXPECT_EQ(of_kinds(records, [](int k) { return k == 30; }).size(), 1u);
+    EXPECT_EQ(of_kinds(records, [](int k) { return k == ui::kControl; }).size(), 1u);
     EXPECT_EQ(of_kinds(records, [](int k) { return k == ui::kKeyPress; }).size(), 1u);
 }
 
@@ -665,7 +665,7 @@ TEST_F(QtMainWindow, QuickClickIsSeenByTheStepOfItsPress) {
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(20, 100));
     EventRecord e;
     bool pressed = false;
-    while (!pressed && qt.next_event(e)) pressed = e.kind == 2;
+    while (!pressed && qt.next_event(e)) pressed = e.kind == ui::kPress;
     ASSERT_TRUE(pressed);
     ui::MouseState m = qt.mouse_state(ui::kMainWindow);
     EXPECT_EQ(m.buttons, 1);
@@ -681,11 +681,11 @@ TEST_F(QtMainWindow, MainScrollBarsStepOncePerPress) {
         Qt::Orientation o;
         double where;
         int kind;
-    } cases[] = {{Qt::Vertical, 0.02, 7},
-                 {Qt::Vertical, 0.98, 8},
-                 {Qt::Vertical, 0.9, 12},
-                 {Qt::Horizontal, 0.98, 10},
-                 {Qt::Horizontal, 0.9, 14}};
+    } cases[] = {{Qt::Vertical, 0.02, ui::kLineUp},
+                 {Qt::Vertical, 0.98, ui::kLineDown},
+                 {Qt::Vertical, 0.9, ui::kPageDown},
+                 {Qt::Horizontal, 0.98, ui::kLineRight},
+                 {Qt::Horizontal, 0.9, ui::kPageRight}};
     qt.set_main_scroll_range(true, 0, 3);
     qt.set_main_scroll_range(false, 0, 3);
     for (const auto& c : cases) {
@@ -702,7 +702,7 @@ TEST_F(QtMainWindow, MainScrollBarsStepOncePerPress) {
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].kind, c.kind);
         EXPECT_EQ(records[0].window, ui::kMainWindow);
-        EXPECT_EQ(qt.main_scroll_pos(c.o == Qt::Vertical), c.kind == 7 ? 0 : 2);
+        EXPECT_EQ(qt.main_scroll_pos(c.o == Qt::Vertical), c.kind == ui::kLineUp ? 0 : 2);
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(QtShownBox, TakesNoInputAndStaysAboveTheMainWindow) {
     QTest::keyClick(main, Qt::Key_Left);
     std::vector<int> kinds;
     for (const EventRecord& e : drain()) kinds.push_back(e.kind);
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 2), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ui::kPress), 1);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ui::kKeyPress), 1);
     EXPECT_TRUE(box->isVisible());
 }

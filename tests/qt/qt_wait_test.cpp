@@ -62,7 +62,7 @@ TEST_F(QtWait, WaitForInputSleepsUntilAnEventArrives) {
     EXPECT_LT(cpu, 60) << "no spinning while nothing happens";
     ui::EventRecord e;
     ASSERT_TRUE(qt.next_event(e));
-    EXPECT_EQ(e.kind, 4);
+    EXPECT_EQ(e.kind, ui::kCloseAsked);
     EXPECT_EQ(e.window, ui::kMainWindow);
 }
 
@@ -110,7 +110,7 @@ TEST_F(QtWait, QuickClickAlreadyReleasedEndsTheWaitAtOnce) {
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(20, 100));
     ui::EventRecord e;
     bool pressed = false;
-    while (!pressed && qt.next_event(e)) pressed = e.kind == 2;
+    while (!pressed && qt.next_event(e)) pressed = e.kind == ui::kPress;
     ASSERT_TRUE(pressed);
     ASSERT_EQ(qt.mouse_state(ui::kMainWindow).buttons, 1);
     close_request_after(3000);  // a guard
