@@ -11,8 +11,17 @@ Answer no_event_answer() {
     return answer_of({-1});
 }
 
+namespace {
+
+// The event answer "no event": a record of a kind below 0.
+bool is_no_event(const Answer& a) {
+    return a.v[0] < 0;
+}
+
+}  // namespace
+
 bool event_from(const Answer& a, ui::EventRecord& e) {
-    if (a.v[0] < 0) return false;
+    if (is_no_event(a)) return false;
     const auto at = [&a](int i) { return static_cast<int>(a.v[i]); };
     e = {};
     e.kind = at(0);
@@ -25,6 +34,28 @@ bool event_from(const Answer& a, ui::EventRecord& e) {
     e.rect = {at(7), at(8), at(9), at(10)};
     e.key = at(11);
     return true;
+}
+
+Kind sent_kind(Kind k, const Answer& a) {
+    return k == Kind::Event && is_no_event(a) ? Kind::NoEvent : k;
+}
+
+Answer sent_answer(Kind k, const Answer& a) {
+    if (sent_kind(k, a) != Kind::NoEvent) return a;
+    Answer none = a;
+    none.v = {};
+    return none;
+}
+
+bool answers_question(Kind asked, Kind sent) {
+    return sent == asked || (asked == Kind::Event && sent == Kind::NoEvent);
+}
+
+Answer taken_answer(Kind sent, const Answer& a) {
+    Answer taken = a;
+    taken.count = 1;
+    if (sent == Kind::NoEvent) taken.v[0] = no_event_answer().v[0];
+    return taken;
 }
 
 Answer mouse_answer(const ui::MouseState& m) {

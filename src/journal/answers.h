@@ -19,6 +19,16 @@ Answer no_event_answer();
 // The record an answer holds; false (and `e` left alone) for the answer "no event".
 bool event_from(const Answer& a, ui::EventRecord& e);
 
+// The network carries "no event" as an answer of a kind of its own (Kind::NoEvent) without
+// values; the game and the journal take it as the event answer of kind -1. An answer of kind
+// `k` as the network sends it:
+Kind sent_kind(Kind k, const Answer& a);
+Answer sent_answer(Kind k, const Answer& a);
+// Whether an answer the network brought as kind `sent` answers the game's question of kind
+// `asked`, and the answer the game takes from it.
+bool answers_question(Kind asked, Kind sent);
+Answer taken_answer(Kind sent, const Answer& a);
+
 // mouse_state (Kind::Mouse): x y buttons.
 Answer mouse_answer(const ui::MouseState& m);
 ui::MouseState mouse_from(const Answer& a);

@@ -174,14 +174,12 @@ bool LiveGame::next_answer(Link& l, Kind k, Answer& out, bool& wrong) {
             return false;
         }
         const Entry& e = m.entries[l.next_entry];
-        if (e.kind != k && !(k == Kind::Event && e.kind == Kind::NoEvent)) {
+        if (!journal::answers_question(k, e.kind)) {
             wrong = true;
             wrong_ = std::string("gefragt ") + char(k) + ", gekommen " + char(e.kind);
             return false;
         }
-        out = e.answer;
-        out.count = 1;
-        if (e.kind == Kind::NoEvent) out.v[0] = -1;
+        out = journal::taken_answer(e.kind, e.answer);
         if (++l.next_count >= e.answer.count) {
             ++l.next_entry;
             l.next_count = 0;
@@ -202,9 +200,7 @@ bool LiveGame::play(Link& l, int who, Kind k, Answer& out) {
         return false;
     }
     if (host) {
-        Entry e{k == Kind::Event && out.v[0] < 0 ? Kind::NoEvent : k, out};
-        if (e.kind == Kind::NoEvent) e.answer.v = {};
-        relay(who, e);
+        relay(who, {journal::sent_kind(k, out), journal::sent_answer(k, out)});
     }
     if (waiting_seat_) waiting_for(-1);
     return true;

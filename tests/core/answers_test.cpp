@@ -181,6 +181,48 @@ TEST(Answers, EveryKindThroughANetworkMessage) {
     }
 }
 
+// Every kind, "no event" too, in the form the network sends and back as the game takes it: the
+// answer a joined computer takes reads as the value the acting one had, and "no event" goes as
+// its own kind without values, one value of it as many as the message counts.
+TEST(Answers, EveryKindInTheNetworksFormAndBack) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        const bool none = journal::answer_line(c.kind, c.answer) == "e";
+        const Kind sent = journal::sent_kind(c.kind, c.answer);
+        EXPECT_EQ(sent, none ? Kind::NoEvent : c.kind);
+        network::Message m;
+        m.type = network::Type::Answers;
+        m.turn = 4;
+        Answer counted = journal::sent_answer(c.kind, c.answer);
+        counted.count = 3;
+        m.entries.push_back({sent, counted});
+        if (none) {
+            EXPECT_EQ(counted.v, Answer{}.v);
+        }
+        network::FrameReader r;
+        r.feed(network::encode(m));
+        network::Message got;
+        ASSERT_EQ(r.next(got), network::FrameReader::Result::Message);
+        ASSERT_EQ(got.entries.size(), 1u);
+        EXPECT_TRUE(journal::answers_question(c.kind, got.entries[0].kind));
+        const Answer taken = journal::taken_answer(got.entries[0].kind, got.entries[0].answer);
+        EXPECT_EQ(taken.count, 1);
+        EXPECT_EQ(c.value(taken), c.expected);
+    }
+    // An answer of another kind answers no question but its own; "no event" only next_event's.
+    const struct {
+        Kind asked, sent;
+        bool answers;
+    } questions[] = {
+        {Kind::Event, Kind::Event, true},    {Kind::Event, Kind::NoEvent, true},
+        {Kind::Mouse, Kind::NoEvent, false}, {Kind::Event, Kind::Mouse, false},
+        {Kind::Mouse, Kind::Event, false},   {Kind::Mouse, Kind::Mouse, true},
+    };
+    for (const auto& q : questions)
+        EXPECT_EQ(journal::answers_question(q.asked, q.sent), q.answers)
+            << char(q.asked) << " " << char(q.sent);
+}
+
 // "No event" as the journal writes it ("e") and as the network sends it (no values) reads as
 // no event: the record the game holds stays as it was.
 TEST(Answers, NoEventLeavesTheRecordAlone) {
