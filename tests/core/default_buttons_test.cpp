@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs/command_dialogs.h"
+#include "dialogs/controls.h"
 #include "setup_platform.h"
 
 namespace {
@@ -19,13 +20,13 @@ TEST_F(DefaultButtons, EveryDialogHasExactlyItsOneDefaultButton) {
         int id;
         const char* text;
     } cases[] = {
-        {Dialog::Order, 301, "Bestellen"},
-        {Dialog::Fire, 301, "Feuer"},
-        {Dialog::Status, 301, "Ok"},
-        {Dialog::HighScore, 301, "Ok"},
-        {Dialog::ProgramFunction, 301, " OK "},
-        {Dialog::PlayerNames, 301, "Weiter"},
-        {Dialog::Options, 305, "Abbruch"},
+        {Dialog::Order, dialogs::order_controls::kPlace, "Bestellen"},
+        {Dialog::Fire, dialogs::fire_controls::kFire, "Feuer"},
+        {Dialog::Status, dialogs::status_controls::kOk, "Ok"},
+        {Dialog::HighScore, dialogs::high_score_controls::kOk, "Ok"},
+        {Dialog::ProgramFunction, dialogs::program_controls::kOk, " OK "},
+        {Dialog::PlayerNames, dialogs::names_controls::kNext, "Weiter"},
+        {Dialog::Options, dialogs::options_controls::kCancel, "Abbruch"},
     };
     for (const auto& c : cases) {
         const int win = display::dialog_window(c.dialog);
@@ -50,9 +51,12 @@ TEST_F(DefaultButtons, EveryCommandDialogHasItsOneCancellingButton) {
         int id;  // 0: none, the set-up dialogs have no button that cancels
         const char* text;
     } cases[] = {
-        {Dialog::Order, 302, "Abbruch"},   {Dialog::Fire, 302, "Abbruch"},
-        {Dialog::Status, 302, "Abbruch"},  {Dialog::HighScore, 301, "Ok"},
-        {Dialog::Options, 305, "Abbruch"}, {Dialog::ProgramFunction, 0, ""},
+        {Dialog::Order, dialogs::order_controls::kCancel, "Abbruch"},
+        {Dialog::Fire, dialogs::fire_controls::kCancel, "Abbruch"},
+        {Dialog::Status, dialogs::status_controls::kCancel, "Abbruch"},
+        {Dialog::HighScore, dialogs::high_score_controls::kOk, "Ok"},
+        {Dialog::Options, dialogs::options_controls::kCancel, "Abbruch"},
+        {Dialog::ProgramFunction, 0, ""},
         {Dialog::PlayerNames, 0, ""},
     };
     for (const auto& c : cases) {

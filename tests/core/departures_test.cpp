@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "artillery/impact.h"
 #include "computers/computer_player.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
 #include "display/battle_display.h"
@@ -359,7 +360,7 @@ TEST_F(Departures, DeletingTheLastRowInItsTurnBeginsANewRoundWithPlayerOne) {
     const Row dora = row(4);
     const double capital = state::read_number(1, state::kCapital);
     dialogs::OpenOptionsDialog();
-    ui.events.push_back(options_press(301));
+    ui.events.push_back(options_press(dialogs::options_controls::kDeletePlayer));
     app::main_loop_pass();
 
     EXPECT_EQ(game.players.count, 3);
@@ -402,7 +403,7 @@ TEST_F(Departures, TheWindowIsRepaintedWhenAPlayerLeaves) {
             state::clear_random_script();
         } else {
             dialogs::OpenOptionsDialog();
-            ui.events.push_back(options_press(301));
+            ui.events.push_back(options_press(dialogs::options_controls::kDeletePlayer));
             app::main_loop_pass();
         }
         const char* what = by_mine ? "on a mine" : "by \"Spieler löschen\"";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "notices.h"
 #include "small_game.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using display::Dialog;
+namespace fire_controls = dialogs::fire_controls;
 using state::game;
 
 constexpr int kFire = display::dialog_window(Dialog::Fire);
@@ -37,8 +39,10 @@ class FireDialog : public SmallGame {
         dialogs::HandleDialogEvent();
     }
     void choose(int radio) {
-        platform.set_check(kFire, 351, radio == 351);
-        platform.set_check(kFire, 352, radio == 352);
+        platform.set_check(kFire, fire_controls::kNormalShell,
+                           radio == fire_controls::kNormalShell);
+        platform.set_check(kFire, fire_controls::kScatterShell,
+                           radio == fire_controls::kScatterShell);
     }
     const headless::Control& control(int id) { return platform.windows[kFire].controls.at(id); }
 };
@@ -58,21 +62,42 @@ TEST_F(FireDialog, OpensWithEveryControlInPlace) {
         const char* text;  // after filling
         ui::Rect r;
     } cases[] = {
-        {103, ui::ControlClass::Static, "Höhenwinkel 0 - 80°", {10, 10, 200, 20}},
-        {104, ui::ControlClass::Static, "Richtung 0-360°", {10, 40, 180, 20}},
-        {105, ui::ControlClass::Static, "Pulver 500 kg", {10, 70, 180, 20}},
-        {351, ui::ControlClass::Button, "Normalgeschoss 10", {10, 90, 200, 30}},
-        {352, ui::ControlClass::Button, "Streugeschoss 10", {230, 90, 200, 30}},
-        {401, ui::ControlClass::ScrollBar, "", {230, 10, 160, 20}},
-        {402, ui::ControlClass::ScrollBar, "", {230, 40, 160, 20}},
-        {403, ui::ControlClass::ScrollBar, "", {230, 70, 160, 20}},
-        {112, ui::ControlClass::Static, "45", {410, 10, 30, 20}},
-        {113, ui::ControlClass::Static, "270", {410, 40, 30, 20}},
-        {114, ui::ControlClass::Static, "15", {410, 70, 30, 20}},
-        {301, ui::ControlClass::Button, "Feuer", {350, 125, 90, 30}},
-        {302, ui::ControlClass::Button, "Abbruch", {10, 125, 90, 30}},
-        {303, ui::ControlClass::Button, "Mine", {240, 125, 90, 30}},
-        {304, ui::ControlClass::Button, "Nebel", {130, 125, 90, 30}},
+        {fire_controls::kElevationLabel,
+         ui::ControlClass::Static,
+         "Höhenwinkel 0 - 80°",
+         {10, 10, 200, 20}},
+        {fire_controls::kDirectionLabel,
+         ui::ControlClass::Static,
+         "Richtung 0-360°",
+         {10, 40, 180, 20}},
+        {fire_controls::kPowder, ui::ControlClass::Static, "Pulver 500 kg", {10, 70, 180, 20}},
+        {fire_controls::kNormalShell,
+         ui::ControlClass::Button,
+         "Normalgeschoss 10",
+         {10, 90, 200, 30}},
+        {fire_controls::kScatterShell,
+         ui::ControlClass::Button,
+         "Streugeschoss 10",
+         {230, 90, 200, 30}},
+        {fire_controls::kElevation, ui::ControlClass::ScrollBar, "", {230, 10, 160, 20}},
+        {fire_controls::kDirection, ui::ControlClass::ScrollBar, "", {230, 40, 160, 20}},
+        {fire_controls::kCharge, ui::ControlClass::ScrollBar, "", {230, 70, 160, 20}},
+        {fire_controls::value_of(fire_controls::kElevation),
+         ui::ControlClass::Static,
+         "45",
+         {410, 10, 30, 20}},
+        {fire_controls::value_of(fire_controls::kDirection),
+         ui::ControlClass::Static,
+         "270",
+         {410, 40, 30, 20}},
+        {fire_controls::value_of(fire_controls::kCharge),
+         ui::ControlClass::Static,
+         "15",
+         {410, 70, 30, 20}},
+        {fire_controls::kFire, ui::ControlClass::Button, "Feuer", {350, 125, 90, 30}},
+        {fire_controls::kCancel, ui::ControlClass::Button, "Abbruch", {10, 125, 90, 30}},
+        {fire_controls::kMine, ui::ControlClass::Button, "Mine", {240, 125, 90, 30}},
+        {fire_controls::kFog, ui::ControlClass::Button, "Nebel", {130, 125, 90, 30}},
     };
     EXPECT_EQ(w.controls.size(), std::size(cases));
     for (const auto& c : cases) {
@@ -85,22 +110,27 @@ TEST_F(FireDialog, OpensWithEveryControlInPlace) {
         EXPECT_EQ(k.rect.w, c.r.w) << c.id;
         EXPECT_EQ(k.rect.h, c.r.h) << c.id;
     }
-    EXPECT_TRUE(control(351).style & ui::kStyleRadio);
-    EXPECT_TRUE(control(351).style & ui::kStyleGroup);
-    EXPECT_TRUE(control(352).style & ui::kStyleRadio);
-    EXPECT_FALSE(control(352).style & ui::kStyleGroup);
-    for (int id : {112, 113, 114}) EXPECT_TRUE(control(id).style & ui::kStyleRight) << id;
+    EXPECT_TRUE(control(fire_controls::kNormalShell).style & ui::kStyleRadio);
+    EXPECT_TRUE(control(fire_controls::kNormalShell).style & ui::kStyleGroup);
+    EXPECT_TRUE(control(fire_controls::kScatterShell).style & ui::kStyleRadio);
+    EXPECT_FALSE(control(fire_controls::kScatterShell).style & ui::kStyleGroup);
+    for (int id : {fire_controls::value_of(fire_controls::kElevation),
+                   fire_controls::value_of(fire_controls::kDirection),
+                   fire_controls::value_of(fire_controls::kCharge)})
+        EXPECT_TRUE(control(id).style & ui::kStyleRight) << id;
     const struct {
         int id, low, high, pos;
-    } bars[] = {{401, 0, 80, 45}, {402, 0, 360, 270}, {403, 1, 50, 15}};
+    } bars[] = {{fire_controls::kElevation, 0, 80, 45},
+                {fire_controls::kDirection, 0, 360, 270},
+                {fire_controls::kCharge, 1, 50, 15}};
     for (const auto& b : bars) {
         EXPECT_EQ(control(b.id).low, b.low) << b.id;
         EXPECT_EQ(control(b.id).high, b.high) << b.id;
         EXPECT_EQ(control(b.id).pos, b.pos) << b.id;
     }
     // A new row's shell choice "12" selects the normal shell.
-    EXPECT_EQ(control(351).check, 1);
-    EXPECT_EQ(control(352).check, 0);
+    EXPECT_EQ(control(fire_controls::kNormalShell).check, 1);
+    EXPECT_EQ(control(fire_controls::kScatterShell).check, 0);
     // The left panel was redrawn with the wind rose before the dialog appeared.
     EXPECT_TRUE(copied({0, 200, 44, 700}));
     bool rose = false;
@@ -137,13 +167,16 @@ TEST_F(FireDialog, FeuerChecksTheShotLimitFirstThenTheStocks) {
         const char* refusal;  // "" when the shell flies
         const char* button;
     } cases[] = {
-        {2, 351, "0", "0", "0", "15", "Du hast schon zweimal abgefeuert!", " Ok "},
-        {0, 351, "0", "4", "0", "15", "Sie haben keine Normalgeschosse mehr!", "OK"},
-        {1, 352, "3", "0", "500", "15", "Sie haben keine Streugeschosse mehr!", "OK"},
-        {0, 351, "3", "3", "49", "50", "Sie haben zu wenig Pulver!", "OK"},
-        {0, 352, "0", "3", "49", "50", "Sie haben zu wenig Pulver!", "OK"},
-        {0, 351, "1", "0", "49", "49", "", ""},
-        {1, 352, "0", "1", "50", "20", "", ""},
+        {2, fire_controls::kNormalShell, "0", "0", "0", "15", "Du hast schon zweimal abgefeuert!",
+         " Ok "},
+        {0, fire_controls::kNormalShell, "0", "4", "0", "15",
+         "Sie haben keine Normalgeschosse mehr!", "OK"},
+        {1, fire_controls::kScatterShell, "3", "0", "500", "15",
+         "Sie haben keine Streugeschosse mehr!", "OK"},
+        {0, fire_controls::kNormalShell, "3", "3", "49", "50", "Sie haben zu wenig Pulver!", "OK"},
+        {0, fire_controls::kScatterShell, "0", "3", "49", "50", "Sie haben zu wenig Pulver!", "OK"},
+        {0, fire_controls::kNormalShell, "1", "0", "49", "49", "", ""},
+        {1, fire_controls::kScatterShell, "0", "1", "50", "20", "", ""},
     };
     for (const auto& c : cases) {
         using state::read_text;
@@ -155,7 +188,7 @@ TEST_F(FireDialog, FeuerChecksTheShotLimitFirstThenTheStocks) {
         dialogs::OpenFireDialog();
         choose(c.radio);
         platform.boxes.clear();
-        press(301);
+        press(fire_controls::kFire);
         const std::string what = std::string(c.refusal) + " " + std::to_string(c.radio);
         if (*c.refusal) {
             ASSERT_EQ(platform.boxes.size(), 1u) << what;
@@ -173,7 +206,7 @@ TEST_F(FireDialog, FeuerChecksTheShotLimitFirstThenTheStocks) {
             display::CloseCommandDialog(Dialog::Fire);
         } else {
             EXPECT_TRUE(platform.boxes.empty()) << what;
-            const bool scatter = c.radio == 352;
+            const bool scatter = c.radio == fire_controls::kScatterShell;
             EXPECT_EQ(read_text(1, state::kNormalShells), scatter ? c.normal : "0") << what;
             EXPECT_EQ(read_text(1, state::kScatterShells), scatter ? "0" : c.scatter) << what;
             EXPECT_EQ(state::read_number(1, state::kPowder),
@@ -190,26 +223,26 @@ TEST_F(FireDialog, FeuerChecksTheShotLimitFirstThenTheStocks) {
 
 TEST_F(FireDialog, TheShellChoiceIsKeptForTheNextOpening) {
     dialogs::OpenFireDialog();
-    choose(352);
-    press(301);
+    choose(fire_controls::kScatterShell);
+    press(fire_controls::kFire);
     EXPECT_EQ(state::read_text(1, state::kShellChoice), "2");
     game.shots_this_turn = 0;
     dialogs::OpenFireDialog();
-    EXPECT_EQ(control(352).check, 1);
-    EXPECT_EQ(control(351).check, 0);
-    EXPECT_EQ(control(352).text, "Streugeschoss 9");
+    EXPECT_EQ(control(fire_controls::kScatterShell).check, 1);
+    EXPECT_EQ(control(fire_controls::kNormalShell).check, 0);
+    EXPECT_EQ(control(fire_controls::kScatterShell).text, "Streugeschoss 9");
     // Turning the gun reads the choice too; "Abbruch" keeps it and takes nothing.
-    choose(351);
-    dialogs::StepFireSetting(402, 10, 0);
+    choose(fire_controls::kNormalShell);
+    dialogs::StepFireSetting(fire_controls::kDirection, ui::kLineRight, 0);
     EXPECT_EQ(state::read_text(1, state::kShellChoice), "1");
     EXPECT_EQ(state::read_text(1, state::kDirection), "271");
-    press(302);
+    press(fire_controls::kCancel);
     EXPECT_FALSE(platform.window_exists(kFire));
     EXPECT_FALSE(game.open.fire);
     EXPECT_EQ(state::read_text(1, state::kDirection), "271");
     EXPECT_EQ(state::read_text(1, state::kScatterShells), "9");
     dialogs::OpenFireDialog();
-    EXPECT_EQ(control(351).check, 1);
+    EXPECT_EQ(control(fire_controls::kNormalShell).check, 1);
     // Neither selected: the shell type stays as it was.
     choose(0);
     game.shot.type = 2;
@@ -218,7 +251,7 @@ TEST_F(FireDialog, TheShellChoiceIsKeptForTheNextOpening) {
 }
 
 TEST_F(FireDialog, MineAndNebelCloseTheDialogFirst) {
-    for (int id : {303, 304}) {
+    for (int id : {fire_controls::kMine, fire_controls::kFog}) {
         dialogs::OpenFireDialog();
         platform.clear_ops();
         press(id);
@@ -259,8 +292,8 @@ TEST_F(FireOrder, MineAndNebelActAfterTheDialogHasClosed) {
     const struct {
         int id;
         const char* refusal;
-    } cases[] = {{303, "box Du hast keine Minen mehr!"},
-                 {304, "box Du hast keine Nebelbomben mehr!"}};
+    } cases[] = {{fire_controls::kMine, "box Du hast keine Minen mehr!"},
+                 {fire_controls::kFog, "box Du hast keine Nebelbomben mehr!"}};
     for (const auto& c : cases) {
         state::set_cur(state::kMines, 0);
         state::set_cur(state::kFogBombs, 0);
@@ -276,7 +309,7 @@ TEST_F(FireOrder, MineAndNebelActAfterTheDialogHasClosed) {
 TEST_F(FireOrder, TheShotIsHeardAfterTheDialogHasClosed) {
     dialogs::OpenFireDialog();
     ui.journal.clear();
-    press(301);
+    press(fire_controls::kFire);
     EXPECT_TRUE(
         in_order(ui.journal, {"close " + std::to_string(kFire), "copy 2 0,0,1000,700",
                               "media open abschuss.wav alias bong", "media play bong from 1"}));

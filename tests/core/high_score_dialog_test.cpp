@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "small_game.h"
 #include "ui/events.h"
@@ -55,7 +56,7 @@ TEST_F(HighScoreDialog, ButtonSixShowsBothLists) {
          {280, 20, 250, 30}},
         {100, ui::ControlClass::Edit, nullptr, {10, 60, 250, 220}},
         {101, ui::ControlClass::Edit, nullptr, {280, 60, 250, 220}},
-        {301, ui::ControlClass::Button, "Ok", {470, 300, 64, 32}},
+        {dialogs::high_score_controls::kOk, ui::ControlClass::Button, "Ok", {470, 300, 64, 32}},
     };
     EXPECT_EQ(w.controls.size(), std::size(controls));
     for (const auto& c : controls) {
@@ -95,7 +96,7 @@ TEST_F(HighScoreDialog, OkClosesAndChangesNothing) {
     ui::EventRecord ok;
     ok.kind = ui::kControl;
     ok.window = kWin;
-    ok.control_id = 301;
+    ok.control_id = dialogs::high_score_controls::kOk;
     platform.events.push_back(ok);
     ui::handle_pending_events();
     EXPECT_FALSE(game.open.high_score);

@@ -9,6 +9,7 @@
 
 #include "app/replay.h"
 #include "app/startup.h"
+#include "dialogs/controls.h"
 #include "display/command_windows.h"
 #include "journal/journal_file.h"
 #include "journal/keeper.h"
@@ -49,7 +50,7 @@ class TestPlayer : public headless::HeadlessServices {
         if (state::game.open.options) {
             e.kind = ui::kControl;
             e.window = display::dialog_window(display::Dialog::Options);
-            e.control_id = 304;  // "Spiel speichern"
+            e.control_id = dialogs::options_controls::kSave;  // "Spiel speichern"
             return true;
         }
         return false;

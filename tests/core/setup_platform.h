@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "platform/headless/headless_services.h"
 #include "scratch_folder.h"
@@ -61,13 +62,13 @@ class SetupPlatform : public headless::HeadlessServices {
                                  !window_enabled(ui::kMainWindow));
         Entry e = entries.empty() ? Entry{} : entries.front();
         if (!entries.empty()) entries.pop_front();
-        set_control_text(win, 201, e.name);
+        set_control_text(win, dialogs::names_controls::kName, e.name);
         if (e.group)
             for (int g = 1; g <= 4; ++g) set_check(win, 350 + g, g == e.group);
         ui::EventRecord weiter;
         weiter.kind = ui::kControl;
         weiter.window = win;
-        weiter.control_id = 301;
+        weiter.control_id = dialogs::names_controls::kNext;
         events.push_back(weiter);
     }
     // Each names dialog as it looked when the game closed it.

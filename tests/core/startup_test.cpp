@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/title_screen.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "display/picture_message.h"
 #include "display/view.h"
@@ -80,7 +81,7 @@ class StartUp : public ::testing::Test {
         ui::EventRecord weiter;
         weiter.kind = ui::kControl;
         weiter.window = display::dialog_window(display::Dialog::PlayerNames);
-        weiter.control_id = 301;
+        weiter.control_id = dialogs::names_controls::kNext;
         platform.events = {weiter, weiter};
         app::create_players();
     }

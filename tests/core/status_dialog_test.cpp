@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "notices.h"
 #include "ui/events.h"
@@ -52,9 +53,9 @@ TEST_F(StatusDialog, ANewPlayersStatus) {
         {105, {10, 160, 420, 20}, " -  Panzerzustand: 100%"},
         {106, {10, 190, 410, 20}, " -  Maximal reparierbar: 100%"},
         {107, {10, 220, 260, 20}, " -  Panzer ist einsatzbereit"},
-        {301, {230, 260, 64, 32}, "Ok"},
-        {302, {10, 260, 90, 30}, "Abbruch"},
-        {303, {120, 260, 90, 30}, "Reparieren"},
+        {dialogs::status_controls::kOk, {230, 260, 64, 32}, "Ok"},
+        {dialogs::status_controls::kCancel, {10, 260, 90, 30}, "Abbruch"},
+        {dialogs::status_controls::kRepair, {120, 260, 90, 30}, "Reparieren"},
     };
     EXPECT_EQ(w.controls.size(), std::size(cases));
     for (const auto& c : cases) {
@@ -100,13 +101,18 @@ TEST_F(StatusDialog, TheButtons) {
         const char* buttons;
         const char* stage_after;
     } cases[] = {
-        {301, "0", 1, "", "", "0"},
-        {302, "2", 1, "", "", "2"},
-        {303, "0", 1, "Ok, wir nehmen das Ding auseinander!", " Ok |Nein", "1"},
-        {303, "0", 2, "Ok, wir nehmen das Ding auseinander!", " Ok |Nein", "0"},
-        {303, "2", 1, "Wir sind doch schon dabei!|Sollen wir aufhören?", " Ja |Nein", "0"},
-        {303, "2", 2, "Wir sind doch schon dabei!|Sollen wir aufhören?", " Ja |Nein", "2"},
-        {303, "1", 1, "Wir sind doch schon dabei!|Sollen wir aufhören?", " Ja |Nein", "0"},
+        {dialogs::status_controls::kOk, "0", 1, "", "", "0"},
+        {dialogs::status_controls::kCancel, "2", 1, "", "", "2"},
+        {dialogs::status_controls::kRepair, "0", 1, "Ok, wir nehmen das Ding auseinander!",
+         " Ok |Nein", "1"},
+        {dialogs::status_controls::kRepair, "0", 2, "Ok, wir nehmen das Ding auseinander!",
+         " Ok |Nein", "0"},
+        {dialogs::status_controls::kRepair, "2", 1,
+         "Wir sind doch schon dabei!|Sollen wir aufhören?", " Ja |Nein", "0"},
+        {dialogs::status_controls::kRepair, "2", 2,
+         "Wir sind doch schon dabei!|Sollen wir aufhören?", " Ja |Nein", "2"},
+        {dialogs::status_controls::kRepair, "1", 1,
+         "Wir sind doch schon dabei!|Sollen wir aufhören?", " Ja |Nein", "0"},
     };
     for (const auto& c : cases) {
         SetUp();

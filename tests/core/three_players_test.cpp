@@ -10,6 +10,7 @@
 #include "app/mailbox.h"
 #include "app/startup.h"
 #include "computers/computer_player.h"
+#include "dialogs/controls.h"
 #include "dialogs/options_dialog.h"
 #include "display/command_windows.h"
 #include "mail_game.h"
@@ -251,7 +252,7 @@ TEST_F(ComputerBehind, AComputerBehindAPlayerWhoLeavesPlaysTheRestOfTheTurnAndHa
             ui.mouse_script = {{35, 80, 1}, {35, 80, 0}};
         } else {
             dialogs::OpenOptionsDialog();
-            ui.events.push_back(options_press(301));
+            ui.events.push_back(options_press(dialogs::options_controls::kDeletePlayer));
         }
         app::main_loop_pass();
         state::clear_random_script();
