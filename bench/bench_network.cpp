@@ -23,6 +23,7 @@
 #include "state/game.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "state/settings.h"
 #include "state/text_file.h"
 #include "ui/events.h"
 
@@ -88,7 +89,7 @@ Played play(long turns, int spectators, int port) {
     const auto t0 = std::chrono::steady_clock::now();
     try {
         app::start_game_tables();
-        game.settings[2] = "4";
+        state::set_game_mode(state::GameMode::Network);
         s.host(player, port, 1, {"Anna", "Jörg"});
         for (Spectator& w : watching) w.join(port);
         s.poll_lobby();

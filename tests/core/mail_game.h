@@ -14,6 +14,7 @@
 #include "journal/journal_file.h"
 #include "journal_game.h"
 #include "scratch_folder.h"
+#include "state/settings.h"
 #include "state/text_file.h"
 
 struct MailSitting {
@@ -107,7 +108,7 @@ class MailGame : public ::testing::Test {
         try {
             app::start_game_tables();
             if (file.empty()) {
-                state::game.settings[2] = "3";
+                state::set_game_mode(state::GameMode::Mailbox);
                 state::game.players.count = 0;
                 for (const std::string& name : names) {
                     state::add_row();

@@ -12,6 +12,7 @@
 
 #include "journal_game.h"
 #include "scratch_folder.h"
+#include "state/settings.h"
 #include "state/text_file.h"
 
 namespace {
@@ -94,7 +95,7 @@ class Mailbox : public ::testing::Test {
         try {
             app::start_game_tables();
             if (file.empty()) {
-                game.settings[2] = "3";
+                state::set_game_mode(state::GameMode::Mailbox);
                 game.players.count = 0;
                 for (const char* name : {"Anna", "Jörg"}) {
                     state::add_row();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/options_dialog.h"
 #include "display/battle_display.h"
@@ -16,6 +17,10 @@
 #include "ui/events.h"
 
 namespace {
+
+namespace names_controls = dialogs::names_controls;
+namespace options_controls = dialogs::options_controls;
+namespace program_controls = dialogs::program_controls;
 
 using display::Dialog;
 using state::game;
@@ -69,33 +74,61 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         ui::Rect r;
         bool enabled;
     } cases[] = {
-        {options, 301, "Spieler löschen", {10, 10, 150, 30}, true},
-        {options, 302, "Spieler dazu", {10, 50, 150, 30}, true},
-        {options, 303, "Spiel neu starten", {10, 90, 150, 30}, true},
-        {options, 304, "Spiel speichern", {10, 130, 150, 30}, true},
-        {options, 305, "Abbruch", {10, 170, 150, 30}, true},
-        {names, 101, "", {10, 20, 130, 30}, true},
-        {names, 201, "", {30, 50, 100, 22}, true},
-        {names, 351, "Gruppe gelb", {30, 100, 130, 20}, true},
-        {names, 352, "Gruppe blau", {30, 130, 130, 20}, true},
-        {names, 353, "Gruppe weiß", {30, 160, 130, 20}, true},
-        {names, 354, "Gruppe grün", {30, 190, 130, 20}, true},
-        {names, 301, "Weiter", {50, 220, 60, 22}, true},
-        {functions, 352, "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}, true},
-        {functions, 351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}, true},
-        {functions, 353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}, true},
-        {functions, 355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}, false},
-        {functions, 354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}, true},
-        {functions, 202, "2", {230, 20, 20, 20}, true},  // a first start: see below
-        {functions, 111, "Panzerführer", {260, 25, 90, 20}, true},
-        {functions, 203, "1", {230, 50, 20, 20}, true},
-        {functions, 112, "Gegner", {260, 55, 90, 20}, true},
-        {functions, 113, "Stärke der Gegner", {245, 76, 111, 18}, true},
-        {functions, 356, "Rekrut", {245, 96, 108, 20}, true},
-        {functions, 357, "Kanonier", {245, 122, 108, 20}, true},
-        {functions, 358, "Meisterkanonier", {245, 148, 108, 20}, true},
-        {functions, 301, " OK ", {200, 180, 64, 32}, true},
-        {functions, 302, "Speichern", {100, 180, 66, 32}, true},
+        {options, options_controls::kDeletePlayer, "Spieler löschen", {10, 10, 150, 30}, true},
+        {options, options_controls::kAddPlayer, "Spieler dazu", {10, 50, 150, 30}, true},
+        {options, options_controls::kRestart, "Spiel neu starten", {10, 90, 150, 30}, true},
+        {options, options_controls::kSave, "Spiel speichern", {10, 130, 150, 30}, true},
+        {options, options_controls::kCancel, "Abbruch", {10, 170, 150, 30}, true},
+        {names, names_controls::kCaption, "", {10, 20, 130, 30}, true},
+        {names, names_controls::kName, "", {30, 50, 100, 22}, true},
+        {names, names_controls::group(1), "Gruppe gelb", {30, 100, 130, 20}, true},
+        {names, names_controls::group(2), "Gruppe blau", {30, 130, 130, 20}, true},
+        {names, names_controls::group(3), "Gruppe weiß", {30, 160, 130, 20}, true},
+        {names, names_controls::group(4), "Gruppe grün", {30, 190, 130, 20}, true},
+        {names, names_controls::kNext, "Weiter", {50, 220, 60, 22}, true},
+        {functions,
+         program_controls::mode(2),
+         "Multispieler Modus (2 bis 16)",
+         {20, 20, 180, 20},
+         true},
+        {functions,
+         program_controls::mode(1),
+         "Einspieler Modus ab Version 1.1",
+         {20, 50, 200, 20},
+         true},
+        {functions,
+         program_controls::mode(3),
+         "Mailbox - Modus ab Version 1.2",
+         {20, 80, 220, 20},
+         true},
+        {functions,
+         program_controls::mode(5),
+         "Modem - Modus ab Version 1.3",
+         {20, 110, 220, 20},
+         false},
+        {functions,
+         program_controls::mode(4),
+         "Netzwerk - Modus ab Version 1.4",
+         {20, 140, 220, 20},
+         true},
+        {functions,
+         program_controls::kPlayerCount,
+         "2",
+         {230, 20, 20, 20},
+         true},  // a first start: see below
+        {functions, program_controls::kPlayerCountLabel, "Panzerführer", {260, 25, 90, 20}, true},
+        {functions, program_controls::kOpponents, "1", {230, 50, 20, 20}, true},
+        {functions, program_controls::kOpponentsLabel, "Gegner", {260, 55, 90, 20}, true},
+        {functions,
+         program_controls::kStrengthLabel,
+         "Stärke der Gegner",
+         {245, 76, 111, 18},
+         true},
+        {functions, program_controls::strength(1), "Rekrut", {245, 96, 108, 20}, true},
+        {functions, program_controls::strength(2), "Kanonier", {245, 122, 108, 20}, true},
+        {functions, program_controls::strength(3), "Meisterkanonier", {245, 148, 108, 20}, true},
+        {functions, program_controls::kOk, " OK ", {200, 180, 64, 32}, true},
+        {functions, program_controls::kSave, "Speichern", {100, 180, 66, 32}, true},
     };
     for (const auto& c : cases) {
         const auto& controls = platform.windows.at(c.win).controls;
@@ -109,16 +142,25 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         EXPECT_EQ(k.enabled, c.enabled) << c.text;
     }
     // The radio buttons of each dialog form one group; the entry fields take the focus first.
-    EXPECT_TRUE(platform.windows.at(names).controls.at(351).style & ui::kStyleGroup);
-    EXPECT_TRUE(platform.windows.at(functions).controls.at(352).style & ui::kStyleGroup);
-    EXPECT_FALSE(platform.windows.at(functions).controls.at(351).style & ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(names).controls.at(names_controls::group(1)).style &
+                ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(program_controls::mode(2)).style &
+                ui::kStyleGroup);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(program_controls::mode(1)).style &
+                 ui::kStyleGroup);
     // The strengths are a group of their own.
-    EXPECT_TRUE(platform.windows.at(functions).controls.at(356).style & ui::kStyleGroup);
-    EXPECT_TRUE(platform.windows.at(functions).controls.at(356).style & ui::kStyleRadio);
-    EXPECT_FALSE(platform.windows.at(functions).controls.at(357).style & ui::kStyleGroup);
-    EXPECT_FALSE(platform.windows.at(functions).controls.at(358).style & ui::kStyleGroup);
-    EXPECT_TRUE(platform.windows.at(names).controls.at(201).style & ui::kStyleTabStop);
-    EXPECT_FALSE(platform.windows.at(names).controls.at(101).style & ui::kStyleTabStop);
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(program_controls::strength(1)).style &
+                ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(program_controls::strength(1)).style &
+                ui::kStyleRadio);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(program_controls::strength(2)).style &
+                 ui::kStyleGroup);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(program_controls::strength(3)).style &
+                 ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(names).controls.at(names_controls::kName).style &
+                ui::kStyleTabStop);
+    EXPECT_FALSE(platform.windows.at(names).controls.at(names_controls::kCaption).style &
+                 ui::kStyleTabStop);
 }
 
 // The program functions as the settings lines fill them: a first start (no settings file)
@@ -140,10 +182,11 @@ TEST_F(Options, TheProgramFunctionsOfAFirstStartOfferAGameAtOnce) {
         platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
         dialogs::OpenCommandDialog(Dialog::ProgramFunction);
         const std::string what = std::string(c.line9) + "/" + c.line10 + "/" + c.line12;
-        EXPECT_EQ(platform.control_text(win, 203), c.opponents) << what;
-        EXPECT_EQ(platform.control_text(win, 202), c.players) << what;
+        EXPECT_EQ(platform.control_text(win, program_controls::kOpponents), c.opponents) << what;
+        EXPECT_EQ(platform.control_text(win, program_controls::kPlayerCount), c.players) << what;
         for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(platform.check(win, 355 + k), k == c.strength ? 1 : 0) << what << " " << k;
+            EXPECT_EQ(platform.check(win, program_controls::strength(k)), k == c.strength ? 1 : 0)
+                << what << " " << k;
         platform.close_window(win);
         game.open.program_function = false;
     }
@@ -169,7 +212,7 @@ TEST_F(Options, DeletingAPlayerMovesTheRowsBelowUp) {
         game.shots_this_turn = 1;
         const double home_x = state::read_number(c.current, state::kHomeX);
         const double home_y = state::read_number(c.current, state::kHomeY);
-        option(301);
+        option(options_controls::kDeletePlayer);
         EXPECT_FALSE(game.open.options);
         EXPECT_EQ(game.players.count, 3);
         EXPECT_EQ(game.players.current, c.next_current) << c.current;
@@ -193,7 +236,7 @@ TEST_F(Options, DeletingAPlayerMovesTheRowsBelowUp) {
     // The last player of all ends the program.
     game.players = {};
     players(1);
-    EXPECT_THROW(option(301), ui::ProgramEnd);
+    EXPECT_THROW(option(options_controls::kDeletePlayer), ui::ProgramEnd);
     EXPECT_EQ(game.players.count, 0);
 }
 
@@ -202,7 +245,7 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     state::write_number(16, state::kGroup, 3);  // left by a former sixteenth player
     state::write_number(16, state::kRoundsPlayed, 9);
     platform.entries = {{"Neu", 2}, {"", 0}, {"Zu viel", 0}};
-    option(302);
+    option(options_controls::kAddPlayer);
     ASSERT_EQ(game.players.count, 16);
     EXPECT_EQ(state::read_text(16, state::kName), "Neu");
     EXPECT_EQ(state::read_number(16, state::kGroup), 3) << "the names dialog sets no group";
@@ -218,14 +261,14 @@ TEST_F(Options, PlayersCanBeAddedUpToSeventeen) {
     EXPECT_FALSE(platform.window_exists(display::dialog_window(Dialog::PlayerNames)));
 
     // A sixteenth player may still be joined by a seventeenth, with an empty name.
-    option(302);
+    option(options_controls::kAddPlayer);
     ASSERT_EQ(game.players.count, 17);
     EXPECT_EQ(state::read_text(17, state::kName), "");
     EXPECT_EQ(state::read_number(17, state::kHomeX), 0);  // start entry 17 is (0, 0)
     EXPECT_TRUE(platform.boxes.empty());
 
     // Not by an eighteenth.
-    option(302);
+    option(options_controls::kAddPlayer);
     EXPECT_EQ(game.players.count, 17);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, "Maximale Spieleranzahl erreicht.");
@@ -252,7 +295,7 @@ TEST_F(Options, APlayerAddedSitsAtTheComputerOfThePlayerWhoAddedHim) {
         state::write_text(4, state::kNetworkSeat, "9");  // left by a former fourth player
         game.players.current = 2;
         platform.entries = {{"Neu", 0}};
-        option(302);
+        option(options_controls::kAddPlayer);
         ASSERT_EQ(game.players.count, 4);
         EXPECT_EQ(state::read_text(4, state::kNetworkSeat), c.added_seat) << c.adder_seat;
     }
@@ -275,7 +318,7 @@ TEST_F(Options, ANameHoldsAtMost32767Characters) {
     players(1);
     for (const auto& c : cases) {
         platform.entries = {{c.typed, 0}};
-        option(302);
+        option(options_controls::kAddPlayer);
         ASSERT_GE(game.players.count, 2);
         const std::string name = state::read_text(game.players.count, state::kName);
         EXPECT_EQ(name.size(), c.name.size()) << c.typed.size();
@@ -298,7 +341,7 @@ TEST_F(Options, ARestartClearsMinesAndFogAndKeepsTheTurn) {
     game.market.price[2] = 17;
     state::write_text(1, state::kSummitMarks, "X----");
     state::write_number(2, state::kDeliveryDays, 4);
-    option(303);
+    option(options_controls::kRestart);
     EXPECT_FALSE(game.open.options);
     for (int p = 1; p <= 3; ++p) {
         EXPECT_EQ(state::read_text(p, state::kName), "Spieler " + std::to_string(p));
@@ -331,7 +374,7 @@ TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
     players(2);
     platform.record_ops = true;
     platform.set_font("times new roman", 16);
-    option(304);
+    option(options_controls::kSave);
     EXPECT_FALSE(game.open.options);
     EXPECT_TRUE(platform.boxes.empty());
     // The status strip says so in its middle, as it shows a height, until it is drawn again.
@@ -351,7 +394,7 @@ TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
     EXPECT_EQ(file.read_line(), "Spieler 1");
     // "Abbruch" only closes the dialog.
     const std::string before = read_file("sp_stand.dat");
-    option(305);
+    option(options_controls::kCancel);
     EXPECT_FALSE(game.open.options);
     EXPECT_EQ(game.players.count, 2);
     EXPECT_EQ(read_file("sp_stand.dat"), before);
@@ -361,12 +404,12 @@ TEST_F(Options, SpielSpeichernWritesTheGameAndGoesOn) {
 TEST_F(Options, TheNamesDialogOfANewPlayerHasItsLook) {
     players(2);
     platform.entries = {{"Neu", 0}};
-    option(302);
+    option(options_controls::kAddPlayer);
     ASSERT_EQ(platform.names_dialogs.size(), 1u);
     const headless::Window& w = platform.names_dialogs[0];
     expect_names_dialog_look(w, 500, 350);
-    ASSERT_EQ(w.controls.count(101), 1u);
-    EXPECT_EQ(w.controls.at(101).text, "   Spielername ");
+    ASSERT_EQ(w.controls.count(names_controls::kCaption), 1u);
+    EXPECT_EQ(w.controls.at(names_controls::kCaption).text, "   Spielername ");
 }
 
 }  // namespace

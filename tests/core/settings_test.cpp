@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "setup_platform.h"
 #include "state/game.h"
@@ -18,6 +19,8 @@
 #include "ui/events.h"
 
 namespace {
+
+namespace program_controls = dialogs::program_controls;
 
 using display::Dialog;
 using state::game;
@@ -44,13 +47,13 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
     // player types the number only. A first start offers two players, one opponent of strength
     // "Kanonier" for the game against the computer.
     open_dialog();
-    EXPECT_EQ(platform.check(win, 352), 1);
-    EXPECT_EQ(platform.check(win, 351), 0);
-    EXPECT_EQ(platform.control_text(win, 202), "2");
-    EXPECT_EQ(platform.control_text(win, 203), "1");
-    EXPECT_EQ(platform.check(win, 357), 1);
-    platform.set_control_text(win, 202, "4");
-    press(302);
+    EXPECT_EQ(platform.check(win, program_controls::mode(2)), 1);
+    EXPECT_EQ(platform.check(win, program_controls::mode(1)), 0);
+    EXPECT_EQ(platform.control_text(win, program_controls::kPlayerCount), "2");
+    EXPECT_EQ(platform.control_text(win, program_controls::kOpponents), "1");
+    EXPECT_EQ(platform.check(win, program_controls::strength(2)), 1);
+    platform.set_control_text(win, program_controls::kPlayerCount, "4");
+    press(program_controls::kSave);
     EXPECT_FALSE(game.open.program_function);
     EXPECT_FALSE(platform.window_exists(win));
     EXPECT_TRUE(platform.window_enabled(ui::kTitleWindow));
@@ -80,9 +83,9 @@ TEST_F(SettingsFile, SpeichernOnAFirstStartWritesTwentyLinesThatTheNextStartShow
     state::read_settings_file();
     EXPECT_EQ(game.players.count, 4);
     open_dialog();
-    EXPECT_EQ(platform.check(win, 352), 1);
-    EXPECT_EQ(platform.check(win, 351), 0);
-    EXPECT_EQ(platform.control_text(win, 202), "4");
+    EXPECT_EQ(platform.check(win, program_controls::mode(2)), 1);
+    EXPECT_EQ(platform.check(win, program_controls::mode(1)), 0);
+    EXPECT_EQ(platform.control_text(win, program_controls::kPlayerCount), "4");
 }
 
 TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
@@ -93,11 +96,11 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     EXPECT_EQ(game.settings_count, 12);
     // The game against the computer of line 2 is shown on, and no other mode with it.
     open_dialog();
-    EXPECT_EQ(platform.check(win, 351), 1);
-    EXPECT_EQ(platform.check(win, 352), 0);
-    EXPECT_EQ(platform.control_text(win, 202), "7");
-    platform.set_control_text(win, 202, "");
-    press(301);
+    EXPECT_EQ(platform.check(win, program_controls::mode(1)), 1);
+    EXPECT_EQ(platform.check(win, program_controls::mode(2)), 0);
+    EXPECT_EQ(platform.control_text(win, program_controls::kPlayerCount), "7");
+    platform.set_control_text(win, program_controls::kPlayerCount, "");
+    press(program_controls::kOk);
     EXPECT_EQ(read_file("panzer.log"), before);
     // A line 12 that names no strength shows "Kanonier", which " OK " takes.
     const char* const expected[] = {
@@ -107,7 +110,7 @@ TEST_F(SettingsFile, OkTakesTheDialogIntoTheLinesButLeavesTheFile) {
     // "Speichern" writes the twelve lines back, the unused ones as they were read; the empty
     // player count is shown as the two players it gives.
     open_dialog();
-    press(302);
+    press(program_controls::kSave);
     EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "drei", "vier", "Start",
                                                    "Start", "", "", "5", "2", "0", "2"}));
 }
@@ -117,14 +120,15 @@ TEST_F(SettingsFile, OpponentsAndStrengthGoToLinesNineAndTwelveAndComeBack) {
     write_file("panzer.log", crlf_lines({"Version 1.02", "2", "", "", "", "", "", "", "", "4"}));
     state::read_settings_file();
     open_dialog();
-    EXPECT_EQ(platform.control_text(win, 203), "1");
-    for (int id = 356; id <= 358; ++id) EXPECT_EQ(platform.check(win, id), id == 357) << id;
-    platform.set_check(win, 352, 0);
-    platform.set_check(win, 351, 1);
-    platform.set_control_text(win, 203, "3");
-    platform.set_check(win, 357, 0);
-    platform.set_check(win, 358, 1);
-    press(302);
+    EXPECT_EQ(platform.control_text(win, program_controls::kOpponents), "1");
+    for (int id = program_controls::strength(1); id <= program_controls::strength(3); ++id)
+        EXPECT_EQ(platform.check(win, id), id == program_controls::strength(2)) << id;
+    platform.set_check(win, program_controls::mode(2), 0);
+    platform.set_check(win, program_controls::mode(1), 1);
+    platform.set_control_text(win, program_controls::kOpponents, "3");
+    platform.set_check(win, program_controls::strength(2), 0);
+    platform.set_check(win, program_controls::strength(3), 1);
+    press(program_controls::kSave);
     EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "", "", "Start", "Start",
                                                    "", "", "3", "4", "0", "3"}));
     // Each strength, read at the next start, is shown and written back as it was; a line that
@@ -133,18 +137,20 @@ TEST_F(SettingsFile, OpponentsAndStrengthGoToLinesNineAndTwelveAndComeBack) {
         const char* line12;
         int on;  // the radio button shown on
         const char* written;
-    } cases[] = {{"1", 356, "1"}, {"2", 357, "2"}, {"3", 358, "3"},
-                 {"", 357, "2"},  {"4", 357, "2"}, {"zwölf", 357, "2"}};
+    } cases[] = {
+        {"1", program_controls::strength(1), "1"}, {"2", program_controls::strength(2), "2"},
+        {"3", program_controls::strength(3), "3"}, {"", program_controls::strength(2), "2"},
+        {"4", program_controls::strength(2), "2"}, {"zwölf", program_controls::strength(2), "2"}};
     for (const auto& c : cases) {
         game = state::Game{};
         write_file("panzer.log", crlf_lines({"Version 1.02", "1", "", "", "Start", "Start", "", "",
                                              "7", "4", "0", c.line12}));
         state::read_settings_file();
         open_dialog();
-        EXPECT_EQ(platform.control_text(win, 203), "7") << c.line12;
-        for (int id = 356; id <= 358; ++id)
+        EXPECT_EQ(platform.control_text(win, program_controls::kOpponents), "7") << c.line12;
+        for (int id = program_controls::strength(1); id <= program_controls::strength(3); ++id)
             EXPECT_EQ(platform.check(win, id), id == c.on ? 1 : 0) << c.line12 << " " << id;
-        press(302);
+        press(program_controls::kSave);
         EXPECT_EQ(read_file("panzer.log"), crlf_lines({"Version 1.02", "1", "", "", "Start",
                                                        "Start", "", "", "7", "4", "0", c.written}))
             << c.line12;

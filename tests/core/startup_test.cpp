@@ -19,6 +19,7 @@
 #include "state/game.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "state/settings.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
 
@@ -76,7 +77,7 @@ class StartUp : public ::testing::Test {
     }
     // Game setup for two players, each names dialog left with "Weiter".
     void create_two_players() {
-        game.settings[2] = "2";
+        state::set_game_mode(state::GameMode::SeveralPlayers);
         game.settings[10] = "2";
         ui::EventRecord weiter;
         weiter.kind = ui::kControl;

@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "app/title_screen.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "setup_platform.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
+#include "state/settings.h"
 #include "ui/events.h"
 
 namespace {
+
+namespace program_controls = dialogs::program_controls;
 
 using app::TitleClick;
 using display::Dialog;
@@ -104,7 +108,7 @@ TEST_F(TitleScreen, ClickAreasEndStrictlyInsideTheirBorders) {
 
 TEST_F(TitleScreen, TheTitleWindowIsCentredAndShowsThePictureWithTwoPanels) {
     picture_file("titel.bmp", 565, 475);
-    game.settings[2] = "2";
+    state::set_game_mode(state::GameMode::SeveralPlayers);
     game.settings[10] = "5";
     title_then_new_start();
 
@@ -155,9 +159,9 @@ TEST_F(TitleScreen, TheTitleWindowIsCentredAndShowsThePictureWithTwoPanels) {
     EXPECT_EQ(dialog->rect.x, 640 - 178);
     EXPECT_EQ(dialog->rect.y, 512 - 125);
     EXPECT_FALSE(platform.window_enabled(ui::kTitleWindow));
-    EXPECT_EQ(platform.check(program_functions, 352), 1);
-    EXPECT_EQ(platform.check(program_functions, 351), 0);
-    EXPECT_EQ(platform.control_text(program_functions, 202), "5");
+    EXPECT_EQ(platform.check(program_functions, program_controls::mode(2)), 1);
+    EXPECT_EQ(platform.check(program_functions, program_controls::mode(1)), 0);
+    EXPECT_EQ(platform.control_text(program_functions, program_controls::kPlayerCount), "5");
     EXPECT_EQ(dialog->background, (ui::Color{192, 192, 192}));
 }
 
@@ -250,15 +254,18 @@ TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
         game = state::Game{};
         state::fill_fixed_positions();
         platform.captions.clear();
-        game.settings[2] = mode;
+        game.settings[state::kModeLine] = mode;
         game.settings[9] = "3";
         dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-        EXPECT_EQ(platform.check(program_functions, 352), 1) << mode;
-        for (int other : {351, 353, 354, 355})
+        EXPECT_EQ(platform.check(program_functions, program_controls::mode(2)), 1) << mode;
+        for (int other : {program_controls::mode(1), program_controls::mode(3),
+                          program_controls::mode(4), program_controls::mode(5)})
             EXPECT_EQ(platform.check(program_functions, other), 0) << mode << " " << other;
-        platform.set_control_text(program_functions, 202, "2");
-        press_control(Dialog::ProgramFunction, 301);
-        EXPECT_EQ(game.settings[2], "2") << mode;
+        platform.set_control_text(program_functions, program_controls::kPlayerCount, "2");
+        press_control(Dialog::ProgramFunction, program_controls::kOk);
+        EXPECT_EQ(game.settings[state::kModeLine],
+                  state::mode_text(state::GameMode::SeveralPlayers))
+            << mode;
         EXPECT_EQ(game.settings[9], "3");
         platform.entries = {{"Anna", 0}, {"Ben", 0}};
         app::create_players();
@@ -272,15 +279,15 @@ TEST_F(TitleScreen, TheDialogShowsTheMultiplayerModeOnAndOkTakesIt) {
 
 TEST_F(TitleScreen, ModeOneGivesTheHumanAndTheOpponentsOfTheDialogWithTheirStrength) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-    game.settings[2] = "1";
+    state::set_game_mode(state::GameMode::OnePlayer);
     game.settings[9] = "5";
     dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-    EXPECT_EQ(platform.check(program_functions, 351), 1);
-    EXPECT_EQ(platform.control_text(program_functions, 203), "5");
+    EXPECT_EQ(platform.check(program_functions, program_controls::mode(1)), 1);
+    EXPECT_EQ(platform.control_text(program_functions, program_controls::kOpponents), "5");
     // Three opponents of strength 2, "Kanonier".
-    platform.set_control_text(program_functions, 203, "3");
-    platform.set_check(program_functions, 357, 1);
-    press_control(Dialog::ProgramFunction, 301);
+    platform.set_control_text(program_functions, program_controls::kOpponents, "3");
+    platform.set_check(program_functions, program_controls::strength(2), 1);
+    press_control(Dialog::ProgramFunction, program_controls::kOk);
     EXPECT_EQ(game.settings[9], "3");
     EXPECT_EQ(game.settings[12], "2");
     platform.entries = {{"Solo", 0}};
@@ -309,7 +316,7 @@ TEST_F(TitleScreen, ModeOneGivesTheHumanAndTheOpponentsOfTheDialogWithTheirStren
         game = state::Game{};
         state::fill_fixed_positions();
         platform.captions.clear();
-        game.settings[2] = "1";
+        state::set_game_mode(state::GameMode::OnePlayer);
         game.settings[9] = c.line9;
         game.settings[12] = c.line12;
         platform.entries = {{"Solo", 0}};
@@ -325,21 +332,22 @@ TEST_F(TitleScreen, ModeOneGivesTheHumanAndTheOpponentsOfTheDialogWithTheirStren
 // The mailbox mode can be chosen: it shows on for line 2 "3" and is read back as "3".
 TEST_F(TitleScreen, MailboxModeIsChosenAndReadBack) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-    game.settings[2] = "3";
+    state::set_game_mode(state::GameMode::Mailbox);
     dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-    EXPECT_EQ(platform.check(program_functions, 353), 1);
-    EXPECT_EQ(platform.check(program_functions, 352), 0);
-    EXPECT_TRUE(platform.windows.at(program_functions).controls.at(353).enabled);
-    game.settings[2] = "2";
-    press_control(Dialog::ProgramFunction, 301);
-    EXPECT_EQ(game.settings[2], "3");
+    EXPECT_EQ(platform.check(program_functions, program_controls::mode(3)), 1);
+    EXPECT_EQ(platform.check(program_functions, program_controls::mode(2)), 0);
+    EXPECT_TRUE(
+        platform.windows.at(program_functions).controls.at(program_controls::mode(3)).enabled);
+    state::set_game_mode(state::GameMode::SeveralPlayers);
+    press_control(Dialog::ProgramFunction, program_controls::kOk);
+    EXPECT_EQ(game.settings[state::kModeLine], state::mode_text(state::GameMode::Mailbox));
 }
 
 TEST_F(TitleScreen, FivePlayersArePreselectedYellowBlueWhiteGreenYellow) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
     game.title_screen_w = 1280;
     game.title_screen_h = 1024;
-    game.settings[2] = "2";
+    state::set_game_mode(state::GameMode::SeveralPlayers);
     game.settings[10] = "5";
     // Bert changes to green; Emil leaves his name empty.
     platform.entries = {{"Anna", 0}, {"Bert", 4}, {"Cleo", 0}, {"Dora", 0}, {"", 0}};
@@ -376,7 +384,7 @@ TEST_F(TitleScreen, ThePlayerCountFollowsTheModeAndTheTypedNumber) {
         game = state::Game{};
         state::fill_fixed_positions();
         platform.captions.clear();
-        game.settings[2] = c.mode;
+        game.settings[state::kModeLine] = c.mode;
         game.settings[10] = c.typed;
         app::create_players();
         EXPECT_EQ(game.players.count, c.count) << c.mode << " " << c.typed;
@@ -390,7 +398,7 @@ TEST_F(TitleScreen, TheNamesDialogsOfGameSetupHaveTheirLook) {
     platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
     game.title_screen_w = 1280;
     game.title_screen_h = 1024;
-    game.settings[2] = "2";
+    state::set_game_mode(state::GameMode::SeveralPlayers);
     game.settings[10] = "2";
     platform.entries = {{"Anna", 0}, {"Bert", 0}};
     app::create_players();
