@@ -18,45 +18,13 @@ old_host=${4:-}
 [ -x "$game/brontal-host" ] && [ -x "$game/brontal-bot" ] ||
     { echo "no brontal-host and brontal-bot in $game (cmake --build with the benchmarks)" >&2; exit 1; }
 [ -z "$old_host" ] || [ -x "$old_host" ] || { echo "no program $old_host" >&2; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/host_load.XXXXXX")
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+deadline=${BRONTAL_TEST_DEADLINE:-120}
+work_name=host_load
+. "$here/../tests/server/host_helpers.sh"
 # The list of open games answers on a port of this run's own.
 export BRONTAL_LAN_PORT=$((40000 + RANDOM % 20000))
 export BRONTAL_LAN_ADDRESS=127.0.0.1
 hz=$(getconf CLK_TCK)
-deadline=${BRONTAL_TEST_DEADLINE:-120}
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# A TCP port nobody listens on now, from a range of this run's own.
-next_port=$((20000 + (RANDOM % 2000) * 10))
-free_port() {
-    while :; do
-        next_port=$((next_port + 1))
-        [ "$next_port" -lt 65000 ] || next_port=20001
-        ss -Htln "sport = :$next_port" 2>/dev/null | grep -q . || { echo "$next_port"; return; }
-    done
-}
-
-# Waits up to the deadline until CMD succeeds; fails naming WHAT.
-await() {
-    local what=$1 end=$((SECONDS + deadline))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || fail "waited ${deadline}s for $what"
-        sleep 0.1
-    done
-}
 
 # A folder for one host: the game's data (terrain, pictures, sounds), linked, and room for
 # the files it writes itself.
@@ -101,7 +69,6 @@ kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/${3:-status}" 2>/dev/null; 
 pss_kb() { awk '$1 == "Pss:" {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
-shots_in() { cat "$@" 2>/dev/null | grep -c '^Schuss '; }
 
 # --- 1. One host: waiting and in a game of four. ---
 one_host() {
@@ -120,8 +87,8 @@ one_host() {
     await "the game of four at $label's host" grep -q "Das Spiel beginnt mit 4 Spielern" "$dir/host.err"
     # Each of the four has fired twice.
     local enough=8
-    await "eight shots in the game of four at $label's host" \
-        bash -c "[ \$(cat $dir/bot?.out | grep -c '^Schuss ') -ge $enough ]"
+    four_shot() { [ "$(shots_in "$dir"/bot?.out)" -ge "$enough" ]; }
+    await "eight shots in the game of four at $label's host" four_shot
     local game_rss game_pss game_hwm
     game_rss=$(kb "$pid" VmRSS) game_pss=$(pss_kb "$pid") game_hwm=$(kb "$pid" VmHWM)
     printf '%-8s waiting: RSS %s MB (PSS %s MB, %d ticks in 2 s); in a game of 4 after %d shots: RSS %s MB (PSS %s MB, peak %s MB)\n' \

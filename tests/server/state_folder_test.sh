@@ -12,34 +12,16 @@ skip() {
     echo "SKIP: $*"
     exit 77
 }
-fail() {
-    echo "FAIL: $*"
-    [ -n "${work:-}" ] && for f in "$work"/*.out "$work"/*.err; do
-        [ -f "$f" ] && { echo "--- $f"; tail -n 5 "$f"; }
-    done
-    exit 1
-}
 [ "$(id -u)" = 0 ] || skip "not root: no mount namespace for a read-only installed tree"
 command -v unshare >/dev/null || skip "no unshare (util-linux)"
 unshare -m true 2>/dev/null || skip "this machine allows no mount namespace"
 [ -x "$game/brontal-bot" ] || skip "no brontal-bot (the benchmarks are not built)"
-work=$(mktemp -d "${TMPDIR:-/tmp}/state_folder.XXXXXX")
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to the deadline until CMD succeeds; fails naming WHAT and what was seen.
-await() {
-    local what=$1 end=$((SECONDS + deadline))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || fail "waited ${deadline}s for $what"
-        sleep 0.1
+work_name=state_folder
+. "$(dirname "${BASH_SOURCE[0]}")/host_helpers.sh"
+show_logs() {
+    local f
+    for f in "$work"/*.out "$work"/*.err; do
+        [ -f "$f" ] && { echo "--- $f"; tail -n 5 "$f"; }
     done
 }
 
@@ -49,8 +31,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.out" 2>&1 ||
 program=$prefix/games/brontal-host
 [ -x "$program" ] || fail "no installed brontal-host at $program"
 
-port=$((20000 + $$ % 20000))
-while ss -Htln "sport = :$port" | grep -q .; do port=$((port + 1)); done
+port=$(free_port)
 code=271828
 state=$work/state
 # The unit's own settings, with its folders here.
@@ -79,8 +60,8 @@ for name in Anna Jörg; do
     pids+=($!)
 done
 await "the game of Anna and Jörg to begin" grep -q "Das Spiel beginnt mit 2 Spielern" "$work/host.err"
-shots() { cat "$work/Anna.out" "$work/Jörg.out" 2>/dev/null | grep -c '^Schuss '; }
-await "two shots" bash -c "[ \$(cat '$work/Anna.out' '$work/Jörg.out' | grep -c '^Schuss ') -ge 2 ]"
+two_shots() { [ "$(shots_in "$work/Anna.out" "$work/Jörg.out")" -ge 2 ]; }
+await "two shots" two_shots
 journal=$folder/brontal/spiel.jnl
 await "the journal at $journal" test -s "$journal"
 head -n 1 "$journal" | grep -q '^BRONTAL-JOURNAL' || fail "$journal is no journal: $(head -c 80 "$journal")"
