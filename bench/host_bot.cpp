@@ -1,15 +1,17 @@
 // brontal-bot: a joining game without a window for the measurements of brontal-host, on the
 // server's platform (no display, sockets on Qt Network): it joins HOST:PORT with the join code
-// and one player's name, and in each turn of its player waits until PACE milliseconds have
-// passed since the turn began, fires a shell ("Feuer" in the fire dialog, the spread shell once
-// the normal ones are out, "Abbruch" once both are) and ends the turn. Every notice is clicked
-// away, every box takes its default answer. It ends when the host has gone.
+// and one player's name, and in each turn of its player fires a shell ("Feuer" in the fire dialog,
+// the spread shell once the normal ones are out, "Abbruch" once both are) and ends the turn. It
+// fires PACE milliseconds after its last shot began, less that shot's own time: bots that take
+// turns fire about once every PACE milliseconds between them. Every notice is clicked away, every
+// box takes its default answer. It ends when the host has gone.
 //   brontal-bot HOST PORT CODE NAME [PACE_MS]   (PACE_MS 1000 unless given)
 // BRONTAL_BOT_GO=FILE holds the shots back until FILE exists. Run it from the game folder
 // (the terrain file), or it goes there itself.
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -145,7 +147,7 @@ class Bot : public server::ServerServices {
         if (turn != turn_) {
             turn_ = turn;
             phase_ = Phase::Waiting;
-            due_ = clock_ms() + pace_ms_;
+            due_ = clock_ms() + std::max<int64_t>(0, pace_ms_ - shot_ms_);
         }
         if (clicking() || game.picture_message_shown) return;
         const auto click = [this](int x, int y) {
@@ -161,6 +163,7 @@ class Bot : public server::ServerServices {
                 pressed_ = false;
                 refused_ = 0;
                 phase_ = Phase::Firing;
+                shot_began_ = clock_ms();
                 click(20, 41);  // button 1: the fire dialog
                 break;
             case Phase::Firing:
@@ -176,6 +179,7 @@ class Bot : public server::ServerServices {
             case Phase::Ending:
                 if (game.open.any()) return;
                 phase_ = Phase::Done;
+                shot_ms_ = clock_ms() - shot_began_;
                 click(20, 321);  // button 8: end of the turn
                 break;
             case Phase::Done:
@@ -188,8 +192,9 @@ class Bot : public server::ServerServices {
     Phase phase_ = Phase::Done;
     uint32_t turn_ = 0;
     int64_t due_ = 0;
-    bool pressed_ = false;  // the fire dialog's button is pressed and not refused
-    int refused_ = 0;       // shots refused in this turn
+    int64_t shot_began_ = 0, shot_ms_ = 0;  // the last shot: its start and how long it took
+    bool pressed_ = false;                  // the fire dialog's button is pressed and not refused
+    int refused_ = 0;                       // shots refused in this turn
 };
 
 }  // namespace

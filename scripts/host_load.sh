@@ -5,7 +5,8 @@
 #     build's brontal-host (OLD_HOST, e.g. main's);
 #  2. HOSTS brontal-host processes, each with a game of two brontal-bot players who fire about
 #     a shell a second between them: the memory of all of them (RSS summed, and PSS, which
-#     counts each shared library once) and their processor time over SECONDS seconds.
+#     counts each shared library once) and their processor time over SECONDS seconds; the
+#     same for OLD_HOST after it.
 #   scripts/host_load.sh [GAME_FOLDER [HOSTS [SECONDS [OLD_HOST]]]]
 #   (build/test/game, 100, 30 and none unless given)
 # Every game has a port of its own, picked free; nothing leaves this machine.
@@ -102,28 +103,6 @@ one_host new "$game/brontal-host"
 [ -z "$old_host" ] || one_host old "$old_host"
 
 # --- 2. Many hosts, two bots each. ---
-echo "== $hosts brontal-host processes, two brontal-bot players each, ${seconds}s of shots"
-go=$work/go
-export BRONTAL_BOT_GO=$go
-pace=${BRONTAL_BOT_PACE_MS:-330}
-host_pids=() bot_outs=()
-first=${#pids[@]}
-for k in $(seq "$hosts"); do
-    dir=$(host_folder "host$k")
-    code=$((100000 + k))
-    start_host "$game/brontal-host" "$dir" 2 "$code"
-    host_pids+=("$host_pid")
-    start_bot "$host_port" "$code" Anna "$dir/anna.out" "$pace"
-    start_bot "$host_port" "$code" "Jörg" "$dir/joerg.out" "$pace"
-    bot_outs+=("$dir/anna.out" "$dir/joerg.out")
-done
-bot_pids=()
-for p in "${pids[@]:$first}"; do
-    case " ${host_pids[*]} " in *" $p "*) ;; *) kill -0 "$p" 2>/dev/null && bot_pids+=("$p") ;; esac
-done
-begun() { [ "$(cat "$work"/host*/host.err | grep -c 'Das Spiel beginnt mit 2 Spielern')" -ge "$hosts" ]; }
-await "all $hosts games to begin" begun
-avail0=$(awk '$1 == "MemAvailable:" {print $2}' /proc/meminfo)
 sum() {
     local f=$1 total=0 p v
     shift
@@ -134,26 +113,55 @@ sum() {
     echo "$total"
 }
 rss() { kb "$1" VmRSS; }
-h_t0=$(sum ticks "${host_pids[@]}") b_t0=$(sum ticks "${bot_pids[@]}")
-s0=$(shots_in "${bot_outs[@]}")
-touch "$go"
-start=$SECONDS
-sleep "$seconds"
-elapsed=$((SECONDS - start))
-h_t1=$(sum ticks "${host_pids[@]}") b_t1=$(sum ticks "${bot_pids[@]}")
-s1=$(shots_in "${bot_outs[@]}")
-h_rss=$(sum rss "${host_pids[@]}") h_pss=$(sum pss_kb "${host_pids[@]}")
-b_rss=$(sum rss "${bot_pids[@]}") b_pss=$(sum pss_kb "${bot_pids[@]}")
-avail1=$(awk '$1 == "MemAvailable:" {print $2}' /proc/meminfo)
-alive=0
-for p in "${host_pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done
-shots=$((s1 - s0))
-awk -v n="$hosts" -v alive="$alive" -v secs="$elapsed" -v hz="$hz" -v shots="$shots" \
-    -v hr="$h_rss" -v hp="$h_pss" -v br="$b_rss" -v bp="$b_pss" -v ht=$((h_t1 - h_t0)) \
-    -v bt=$((b_t1 - b_t0)) -v bots="${#bot_pids[@]}" 'BEGIN {
-    printf "hosts running %d of %d, bots %d, %d s: %d shots, %.2f a second in each game\n", alive, n, bots, secs, shots, shots / secs / n
-    printf "hosts: RSS %.0f MB in all (%.1f MB each), PSS %.0f MB in all (%.1f MB each)\n", hr / 1024, hr / 1024 / n, hp / 1024, hp / 1024 / n
-    printf "hosts: processor %.1f %% of one core in all (%.3f %% each)\n", 100 * ht / hz / secs, 100 * ht / hz / secs / n
-    printf "bots:  RSS %.0f MB in all, PSS %.0f MB in all, processor %.1f %% of one core in all\n", br / 1024, bp / 1024, 100 * bt / hz / secs
-}'
-echo "the machine's available memory went down by $(mb $((avail0 - avail1))) MB during the shots (other work on the machine counts too)"
+pace=${BRONTAL_BOT_PACE_MS:-1000}
+
+# HOSTS games of PROGRAM, their bots firing for SECONDS seconds once all have begun; every
+# process of theirs ends before it returns.
+many_hosts() {
+    local label=$1 program=$2 go=$work/go-$1 k dir code p
+    echo "== $label: $hosts brontal-host processes, two brontal-bot players each, ${seconds}s of shots"
+    export BRONTAL_BOT_GO=$go
+    local host_pids=() bot_pids=() bot_outs=() first=${#pids[@]}
+    for k in $(seq "$hosts"); do
+        dir=$(host_folder "$label-host$k")
+        code=$((100000 + k))
+        start_host "$program" "$dir" 2 "$code"
+        host_pids+=("$host_pid")
+        start_bot "$host_port" "$code" Anna "$dir/anna.out" "$pace"
+        start_bot "$host_port" "$code" "Jörg" "$dir/joerg.out" "$pace"
+        bot_outs+=("$dir/anna.out" "$dir/joerg.out")
+    done
+    for p in "${pids[@]:$first}"; do
+        case " ${host_pids[*]} " in *" $p "*) ;; *) kill -0 "$p" 2>/dev/null && bot_pids+=("$p") ;; esac
+    done
+    begun() { [ "$(cat "$work/$label"-host*/host.err | grep -c 'Das Spiel beginnt mit 2 Spielern')" -ge "$hosts" ]; }
+    await "all $hosts games of $label to begin" begun
+    local avail0 avail1 h_t0 h_t1 b_t0 b_t1 s0 s1 start elapsed h_rss h_pss b_rss b_pss alive=0
+    avail0=$(awk '$1 == "MemAvailable:" {print $2}' /proc/meminfo)
+    h_t0=$(sum ticks "${host_pids[@]}") b_t0=$(sum ticks "${bot_pids[@]}")
+    s0=$(shots_in "${bot_outs[@]}")
+    touch "$go"
+    start=$SECONDS
+    sleep "$seconds"
+    elapsed=$((SECONDS - start))
+    h_t1=$(sum ticks "${host_pids[@]}") b_t1=$(sum ticks "${bot_pids[@]}")
+    s1=$(shots_in "${bot_outs[@]}")
+    h_rss=$(sum rss "${host_pids[@]}") h_pss=$(sum pss_kb "${host_pids[@]}")
+    b_rss=$(sum rss "${bot_pids[@]}") b_pss=$(sum pss_kb "${bot_pids[@]}")
+    avail1=$(awk '$1 == "MemAvailable:" {print $2}' /proc/meminfo)
+    for p in "${host_pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=$((alive + 1)); done
+    awk -v n="$hosts" -v alive="$alive" -v secs="$elapsed" -v hz="$hz" -v shots=$((s1 - s0)) \
+        -v hr="$h_rss" -v hp="$h_pss" -v br="$b_rss" -v bp="$b_pss" -v ht=$((h_t1 - h_t0)) \
+        -v bt=$((b_t1 - b_t0)) -v bots="${#bot_pids[@]}" 'BEGIN {
+        printf "hosts running %d of %d, bots %d, %d s: %d shots, %.2f a second in each game\n", alive, n, bots, secs, shots, shots / secs / n
+        printf "hosts: RSS %.0f MB in all (%.1f MB each), PSS %.0f MB in all (%.1f MB each)\n", hr / 1024, hr / 1024 / n, hp / 1024, hp / 1024 / n
+        printf "hosts: processor %.1f %% of one core in all (%.3f %% each)\n", 100 * ht / hz / secs, 100 * ht / hz / secs / n
+        printf "bots:  RSS %.0f MB in all, PSS %.0f MB in all, processor %.1f %% of one core in all\n", br / 1024, bp / 1024, 100 * bt / hz / secs
+    }'
+    echo "the machine's available memory went down by $(mb $((avail0 - avail1))) MB during the shots (other work on the machine counts too)"
+    for p in "${host_pids[@]}" "${bot_pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${host_pids[@]}" "${bot_pids[@]}"; do wait "$p" 2>/dev/null; done
+}
+
+many_hosts new "$game/brontal-host"
+[ -z "$old_host" ] || many_hosts old "$old_host"
