@@ -28,13 +28,14 @@ await() {
     done
 }
 
-# A TCP port nobody listens on now, from a range of this run's own.
-next_port=$((20000 + (RANDOM % 2000) * 10))
+# A TCP port that no socket of this machine uses now (listening or connected), below the
+# system's range for outgoing connections, from a range of this run's own.
+next_port=$((20000 + (RANDOM % 1100) * 10))
 free_port() {
     while :; do
         next_port=$((next_port + 1))
-        [ "$next_port" -lt 65000 ] || next_port=20001
-        ss -Htln "sport = :$next_port" 2>/dev/null | grep -q . || { echo "$next_port"; return; }
+        [ "$next_port" -lt 32000 ] || next_port=20001
+        ss -Htan "sport = :$next_port" 2>/dev/null | grep -q . || { echo "$next_port"; return; }
     done
 }
 
