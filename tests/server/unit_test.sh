@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The systemd unit of brontal-host: systemd-analyze verify takes it for an instance (the port),
-# with the program it starts being the built one; and its settings keep the game to its own
-# user and its state folder, restarting it when it fails.
+# with the program it starts being the built one; its settings keep the game to its own user
+# and its state folder, restarting it when it fails; and systemd rates its sandbox "OK".
 # Usage: unit_test.sh UNIT_FILE BRONTAL_HOST
 set -u
-unit=$1 host=$2
+unit=$1 host=$(realpath -- "$2" 2>/dev/null || echo "$2")
 command -v systemd-analyze >/dev/null ||
     { echo "SKIP: systemd-analyze is missing (Debian's package systemd)"; exit 77; }
 [ -f "$unit" ] || { echo "FAIL: no unit $unit"; exit 1; }
@@ -55,6 +55,14 @@ if out=$(cd "$work" && SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --man=no 
 else
     echo "$out"
     echo "FAIL: systemd-analyze verify refused brontal-host@4714.service"
+    status=1
+fi
+# The sandbox as systemd rates it: an exposure level of 2.0 at most ("OK"; 10 is none).
+if rating=$(cd "$work" && systemd-analyze security --offline=yes --threshold=20 "$instance" 2>&1); then
+    echo "ok: $(grep -o 'Overall exposure level.*' <<<"$rating")"
+else
+    echo "$rating" | grep -E '✗|Overall'
+    echo "FAIL: systemd-analyze security rates the unit's sandbox above 2.0"
     status=1
 fi
 exit "$status"
