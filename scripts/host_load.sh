@@ -20,7 +20,8 @@ old_host=${4:-}
     { echo "no brontal-host and brontal-bot in $game (cmake --build with the benchmarks)" >&2; exit 1; }
 [ -z "$old_host" ] || [ -x "$old_host" ] || { echo "no program $old_host" >&2; exit 1; }
 deadline=${BRONTAL_TEST_DEADLINE:-120}
-work_name=host_load
+export work_name=host_load
+# shellcheck source=../tests/server/host_helpers.sh
 . "$here/../tests/server/host_helpers.sh"
 # The list of open games answers on a port of this run's own.
 export BRONTAL_LAN_PORT=$((40000 + RANDOM % 20000))
@@ -41,8 +42,8 @@ host_folder() {
 # Starts PROGRAM as a host of PLAYERS players in folder DIR at a free port with join code
 # CODE; sets host_pid and host_port. Tries the next port when one was taken meanwhile.
 start_host() {
-    local program=$1 dir=$2 players=$3 code=$4 tries
-    for tries in 1 2 3 4 5; do
+    local program=$1 dir=$2 players=$3 code=$4
+    for _ in 1 2 3 4 5; do
         host_port=$(free_port)
         (cd "$dir" && BRONTAL_JOIN_CODE=$code exec "$program" "$host_port" "$players" \
             >"$dir/host.out" 2>"$dir/host.err") &

@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # host_helpers.sh: what the scripts that run brontal-host and brontal-bot share (sourced):
 # a work folder and the processes started, both gone at the end; waits up to a deadline; free
 # ports of this machine. Set `deadline` (seconds) and `work_name` before sourcing; a script may
 # define show_logs, which fail calls before it ends.
+: "${deadline:=40}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/${work_name:-brontal-host}.XXXXXX")
 pids=()
 stop_started() {

@@ -16,7 +16,8 @@ skip() {
 command -v unshare >/dev/null || skip "no unshare (util-linux)"
 unshare -m true 2>/dev/null || skip "this machine allows no mount namespace"
 [ -x "$game/brontal-bot" ] || skip "no brontal-bot (the benchmarks are not built)"
-work_name=state_folder
+export work_name=state_folder
+# shellcheck source=host_helpers.sh
 . "$(dirname "${BASH_SOURCE[0]}")/host_helpers.sh"
 show_logs() {
     local f
