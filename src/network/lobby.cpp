@@ -224,11 +224,15 @@ void join_game() {
     long port = 0, code = 0;
     std::vector<std::string> names;
     bool asked_host = false, secret_kept = false;
+    // The game the search filled in, with its certificate's fingerprint: joined at that
+    // address and port, the host must prove that it is that game.
+    LanGame picked;
+    std::string pin;
     const auto ask = [&](bool ask_host) {
         asked_host = ask_host;
         secret_kept = false;
         if (!s.join(platform(), address, int(port), uint32_t(code), names,
-                    ask_host ? "" : kept_secret(address, int(port)), ask_host))
+                    ask_host ? "" : kept_secret(address, int(port)), ask_host, pin))
             return false;
         asking = true;
         ui.set_control_text(
@@ -251,6 +255,7 @@ void join_game() {
             }
             ui.set_control_text(kWindow, kSeatsShown, list);
             // The first one found is taken; another can be typed over it.
+            picked = games.empty() ? LanGame{} : games.front();
             if (!games.empty()) {
                 ui.set_control_text(kWindow, kAddressField, games.front().address);
                 ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
@@ -283,6 +288,7 @@ void join_game() {
                 ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
                 continue;
             }
+            pin = address == picked.address && port == picked.port ? picked.fingerprint : "";
             if (address.empty() || address.size() > 255 || !ask(false)) {
                 ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
                 continue;
@@ -414,6 +420,10 @@ std::string refusal_text(int refusal, int wait_s) {
             return "Der Gastgeber nimmt diese Namen nicht an.";
         case Refusal::Started:
             return "Das Spiel hat schon begonnen.|Mit leerem Namensfeld können Sie zuschauen.";
+        case Refusal::WrongHost:
+            return "Unter dieser Adresse antwortet ein anderes Spiel als das gesuchte.|Sein "
+                   "Zertifikat passt nicht zum Fingerabdruck; Beitrittscode und Namen wurden "
+                   "nicht gesendet.";
     }
     return "Der Gastgeber hat den Beitritt abgelehnt.";
 }

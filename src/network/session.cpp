@@ -149,7 +149,9 @@ void Session::answer_lan() {
     int from = 0;
     for (int n = 0; n < 64 && lan_ && net_->net_receive_datagram(lan_, bytes, address, from); ++n)
         if (bytes == lan_question())
-            net_->net_send_datagram(lan_, address, from, lan_answer(listen_port_, seat_names()));
+            net_->net_send_datagram(
+                lan_, address, from,
+                lan_answer(listen_port_, seat_names(), net_->net_host_fingerprint()));
 }
 
 bool Session::poll_lobby() {
@@ -238,15 +240,18 @@ void Session::begin_as_host(uint64_t game_id) {
 // --- A joining game before the game --------------------------------------------------------
 
 bool Session::join(ui::Services& net, const std::string& address, int port, uint32_t code,
-                   std::vector<std::string> names, const std::string& secret, bool ask) {
+                   std::vector<std::string> names, const std::string& secret, bool ask,
+                   const std::string& fingerprint) {
     end();
     net_ = &net;
-    const int conn = net.net_connect(address, port);
+    const int conn = fingerprint.empty() ? net.net_connect(address, port)
+                                         : net.net_connect_pinned(address, port, fingerprint);
     if (!conn) return false;
     role_ = Role::Peer;
     code_ = code;
     own_names_ = std::move(names);
     own_secret_ = secret.size() == kSecretBytes ? secret : "";
+    pin_ = fingerprint;
     ask_ = ask && !own_names_.empty();
     join_state_ = JoinState::Asking;
     Link host;
@@ -262,8 +267,16 @@ bool Session::join(ui::Services& net, const std::string& address, int port, uint
 Session::JoinState Session::poll_join() {
     if (role_ != Role::Peer || links_.empty()) return JoinState::Lost;
     Link& h = links_.front();
+    // Another host than the one asked for: nothing of this game went to it.
+    if (join_state_ == JoinState::Asking && !h.gone && net_->net_pin_failed(h.conn)) {
+        refusal_ = Refusal::WrongHost;
+        join_state_ = JoinState::Refused;
+        drop(h, "der Gastgeber zeigt nicht das erwartete Zertifikat");
+        return join_state_;
+    }
     if (join_state_ == JoinState::Asking && h.next_count == 0 && net_->net_connected(h.conn)) {
         // Said once the connection is up: a connection under way may not take bytes yet.
+        if (!pin_.empty()) note("Der Gastgeber hat sich mit dem Fingerabdruck " + pin_ + " ausgewiesen");
         Message hello;
         hello.type = Type::Hello;
         hello.code = code_;
