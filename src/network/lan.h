@@ -14,8 +14,8 @@ constexpr int kLanPort = 4714;  // UDP
 constexpr size_t kFingerprintChars = 43;
 
 struct LanGame {
-    std::string address;  // the sender's, as the platform saw it
-    int port = 0;         // where the game listens for joining games
+    std::string address;      // the sender's, as the platform saw it
+    int port = 0;             // where the game listens for joining games
     std::string fingerprint;  // "" where the host's connections are not encrypted
     std::vector<std::string> names;
 };

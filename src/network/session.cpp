@@ -276,7 +276,8 @@ Session::JoinState Session::poll_join() {
     }
     if (join_state_ == JoinState::Asking && h.next_count == 0 && net_->net_connected(h.conn)) {
         // Said once the connection is up: a connection under way may not take bytes yet.
-        if (!pin_.empty()) note("Der Gastgeber hat sich mit dem Fingerabdruck " + pin_ + " ausgewiesen");
+        if (!pin_.empty())
+            note("Der Gastgeber hat sich mit dem Fingerabdruck " + pin_ + " ausgewiesen");
         Message hello;
         hello.type = Type::Hello;
         hello.code = code_;

@@ -241,8 +241,7 @@ class HeadlessServices : public ui::Services {
     // closed at once, with nothing taken from it.
     std::string fingerprint;
     std::string net_host_fingerprint() override { return fingerprint; }
-    int net_connect_pinned(const std::string& host, int port,
-                           const std::string& pin) override;
+    int net_connect_pinned(const std::string& host, int port, const std::string& pin) override;
     bool net_pin_failed(int conn) override;
     // Bytes that differ at every call and in every platform; random_drawn counts the words.
     std::string system_random_bytes(size_t n) override;

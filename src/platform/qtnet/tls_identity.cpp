@@ -57,8 +57,7 @@ std::unique_ptr<X509, Freed> self_signed(EVP_PKEY* key) {
 }  // namespace
 
 bool tls_available() {
-    return QSslSocket::supportsSsl() &&
-           QSslSocket::isProtocolSupported(QSsl::TlsV1_2OrLater);
+    return QSslSocket::supportsSsl() && QSslSocket::isProtocolSupported(QSsl::TlsV1_2OrLater);
 }
 
 bool make_tls_identity(TlsIdentity& out) {
@@ -71,8 +70,7 @@ bool make_tls_identity(TlsIdentity& out) {
     std::unique_ptr<BIO, Freed> key_pem(BIO_new(BIO_s_secmem()));
     if (!key_pem) key_pem.reset(BIO_new(BIO_s_mem()));
     if (!cert_pem || !key_pem || !PEM_write_bio_X509(cert_pem.get(), x.get()) ||
-        !PEM_write_bio_PrivateKey(key_pem.get(), key.get(), nullptr, nullptr, 0, nullptr,
-                                  nullptr))
+        !PEM_write_bio_PrivateKey(key_pem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr))
         return false;
     QByteArray key_text = bio_bytes(key_pem.get());
     TlsIdentity made;
@@ -86,7 +84,8 @@ bool make_tls_identity(TlsIdentity& out) {
 
 QString fingerprint_of(const QSslCertificate& certificate) {
     if (certificate.isNull()) return {};
-    const QByteArray digest = QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256);
     return QString::fromLatin1(
         digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
