@@ -360,6 +360,9 @@ bool serve_game(int port, int players) {
     // Nobody sits at a server to let a player in without his seats' secret.
     if (!s.host(platform(), port, code, {}, false)) return false;
     std::printf("Beitrittscode: %06u\n", code);
+    // What a joining game checks the host by (the list of open games carries it too).
+    if (const std::string fp = platform().net_host_fingerprint(); !fp.empty())
+        std::printf("Fingerabdruck: %s\n", fp.c_str());
     std::fflush(stdout);
     while (s.seat_names().size() < size_t(std::max(players, 2))) {
         s.poll_lobby();
