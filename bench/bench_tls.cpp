@@ -82,7 +82,10 @@ void BM_Join(benchmark::State& state) {
         state.PauseTiming();
         ends.joining.close(out);
         ends.host.close(in);
+        // Gone for good, as brontal-host's waits see to: sockets left over would slow every
+        // pass of the event loop after them.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
