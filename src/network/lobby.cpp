@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "journal/recorder.h"
+#include "network/door.h"
+#include "network/invitation.h"
 #include "network/lan.h"
 #include "network/seam.h"
 #include "network/seat_secret.h"
@@ -25,7 +27,7 @@ namespace {
 // The dialog of the network game, over the title window.
 constexpr int kWindow = 40;
 constexpr int kPortField = 201, kNamesField = 202, kAddressField = 205, kCodeField = 206;
-constexpr int kCodeShown = 203, kSeatsShown = 204;
+constexpr int kCodeShown = 203, kSeatsShown = 204, kDoorShown = 208, kInvitationField = 209;
 constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303, kSearchButton = 304;
 // The question after a refusal of seats that are another computer's.
 constexpr const char* kAskHost = "Den Gastgeber fragen, ob Sie wieder mitspielen dürfen?";
@@ -109,9 +111,31 @@ ui::Services& platform() {
     return r ? r->base() : ui::services();
 }
 
+// What the router said about the host's port, once it changed since `shown`: the dialog's text
+// and invitation field (where the dialog has them) and the network log.
+bool tell_door(ui::PortMapping& shown, int port, uint32_t code, bool in_dialog) {
+    const ui::PortMapping now = platform().net_port_mapping();
+    if (now.state == shown.state && now.outside_address == shown.outside_address &&
+        now.outside_port == shown.outside_port && now.method == shown.method &&
+        now.local_address == shown.local_address)
+        return false;
+    shown = now;
+    const std::string text = door_text(now, port);
+    const std::string line = door_invitation(now, port, code, "");
+    if (in_dialog) {
+        ui::services().set_control_text(kWindow, kDoorShown, text);
+        ui::services().set_control_text(kWindow, kInvitationField, line);
+    }
+    if (now.state != ui::PortMapping::Asking) {
+        session().note(text);
+        if (!line.empty()) session().note("Einladung: " + line);
+    }
+    return true;
+}
+
 void host_game() {
     ui::Services& ui = ui::services();
-    open_dialog("Spiel eröffnen", 330);
+    open_dialog("Spiel eröffnen", 425);
     label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
     label("Port", 101, {15, 80, 60, 20});
@@ -126,16 +150,23 @@ void host_game() {
         {15, 285, 140, 30});
     add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
         {245, 285, 100, 30});
+    // The door to the internet: what the router said, and the line to pass on.
+    add(ui::ControlClass::Static, "", kDoorShown, ui::kStyleMultiLine | ui::kStyleBorder,
+        {15, 325, 330, 62});
+    label("Einladung", 108, {15, 395, 100, 20});
+    field("", kInvitationField, {120, 393, 225, 22});
     ui.enable_control(kWindow, kBeginButton, false);
     show_dialog();
     Session& s = session();
     bool open = false;
+    long port = 0;
+    uint32_t code = 0;
+    ui::PortMapping door;
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
         if (press == kOpenButton && !open) {
             std::vector<std::string> names;
-            long port = 0;
             if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
                 ui::message_box(1, kNamesAsked, 1, " Ok ");
                 continue;
@@ -144,7 +175,7 @@ void host_game() {
                 ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
                 continue;
             }
-            const uint32_t code = new_join_code();
+            code = new_join_code();
             if (!s.host(platform(), int(port), code, names)) {
                 ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1,
                                 " Ok ");
@@ -158,8 +189,10 @@ void host_game() {
             ui.enable_control(kWindow, kNamesField, false);
             ui.enable_control(kWindow, kPortField, false);
             ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
+            open_door(platform(), int(port));
         }
         if (!open) continue;
+        tell_door(door, int(port), code, true);
         if (s.poll_lobby()) {
             ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
             ui.enable_control(kWindow, kBeginButton, s.seat_names().size() >= 2);
@@ -224,6 +257,8 @@ void join_game() {
     long port = 0, code = 0;
     std::vector<std::string> names;
     bool asked_host = false, secret_kept = false;
+    // The host's certificate as the invitation gave it ("" when typed by hand).
+    std::string pinned;
     const auto ask = [&](bool ask_host) {
         asked_host = ask_host;
         secret_kept = false;
@@ -268,6 +303,23 @@ void join_game() {
         }
         if (press == kOpenButton && !asking) {
             address = trimmed(ui.control_text(kWindow, kAddressField));
+            // An invitation pasted into the address field fills the address, port and code.
+            if (looks_like_invitation(address)) {
+                Invitation inv;
+                std::string why;
+                if (!read_invitation(address, inv, why)) {
+                    ui::message_box(1, why, 1, " Ok ");
+                    continue;
+                }
+                char shown[8];
+                std::snprintf(shown, sizeof shown, "%06u", inv.code);
+                ui.set_control_text(kWindow, kAddressField, inv.host);
+                ui.set_control_text(kWindow, kPortField, std::to_string(inv.port));
+                ui.set_control_text(kWindow, kCodeField, shown);
+                address = inv.host;
+                pinned = inv.fingerprint;
+                s.note("Einladung gelesen: " + inv.host + ":" + std::to_string(inv.port));
+            }
             const std::string typed = ui.control_text(kWindow, kNamesField);
             // No name at all: this computer only watches.
             if (!read_names(typed, names) && !trimmed(typed).empty()) {
@@ -355,7 +407,16 @@ bool serve_game(int port, int players) {
     if (!s.host(platform(), port, code, {}, false)) return false;
     std::printf("Beitrittscode: %06u\n", code);
     std::fflush(stdout);
+    open_door(platform(), port);
+    ui::PortMapping door;
     while (s.seat_names().size() < size_t(std::max(players, 2))) {
+        // What the router said goes to the output too, for whoever started the server.
+        if (tell_door(door, port, code, false) && door.state != ui::PortMapping::Asking) {
+            std::printf("%s\n", door_text(door, port).c_str());
+            const std::string line = door_invitation(door, port, code, "");
+            if (!line.empty()) std::printf("Einladung: %s\n", line.c_str());
+            std::fflush(stdout);
+        }
         s.poll_lobby();
         // Once a second: a connection that never says who it is goes again.
         platform().idle(1000);
