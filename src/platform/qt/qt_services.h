@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/qt/qt_widgets.h"
+#include "platform/qtnet/sockets.h"
 #include "ui/services.h"
 
 class QAbstractButton;
@@ -38,11 +39,6 @@ namespace qtplatform {
 bool load_german_translations();
 
 class EventWatcher;
-struct NetSockets;
-// Deletes the sockets where their type is known (qt_network.cpp).
-struct NetSocketsGone {
-    void operator()(NetSockets* n) const;
-};
 
 // The sound back end's functions, found in its module when the first sound is opened.
 struct SoundModule {
@@ -209,10 +205,10 @@ class QtServices : public ui::Services {
     void trace(const char* what);
 
   private:
-    NetSockets& net();
-    // A socket has something the game has not taken yet: the waits end for it.
-    bool net_has_news() const;
-    std::unique_ptr<NetSockets, NetSocketsGone> net_;
+    // The sockets (src/platform/qtnet, shared with brontal-host); the net_* calls forward to
+    // them. A socket has something the game has not taken yet: the waits end for it.
+    bool net_has_news() const { return sockets_.has_news(); }
+    qtnet::Sockets sockets_;
     friend class EventWatcher;
 
     // The table of windows (qt_window_table.cpp).

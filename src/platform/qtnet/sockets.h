@@ -1,0 +1,58 @@
+// sockets.h: the sockets of a game over the network on Qt Core and Qt Network alone, so that
+// both the windowed game and brontal-host (no display) use the same code. QTcpServer,
+// QTcpSocket and QUdpSocket, each known to the game by a number > 0. Qt reads and writes them
+// in its event loop: a wait that blocks in QCoreApplication::processEvents(WaitForMoreEvents)
+// wakes as soon as one has something new, and has_news() says whether it has.
+//
+// The members answer what the services' net_* calls answer (src/ui/services.h); a platform
+// forwards to them. Needs a QCoreApplication (or one of its subclasses).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qtnet {
+
+class Sockets {
+  public:
+    Sockets();
+    ~Sockets();
+    Sockets(const Sockets&) = delete;
+    Sockets& operator=(const Sockets&) = delete;
+
+    // Something waits for the game: bytes, a connection to accept, a datagram, or a
+    // connection that closed and has not been reported closed yet.
+    bool has_news() const;
+
+    int listen(int port);
+    int accept(int listener);
+    int connect(const std::string& host, int port);
+    bool open(int conn);
+    bool connected(int conn);
+    void send(int conn, const std::string& bytes);
+    std::string receive(int conn, size_t limit);
+    void close(int conn);
+    // A timer of Qt's event loop writes the bytes, so they go out also while the game waits in
+    // a nested loop (a message box, the file dialog).
+    void keepalive(int conn, const std::string& bytes, int every_ms);
+    std::string peer_address(int conn);
+
+    // A port of 0 is any free one (the search's own); any other is where open games answer
+    // (BRONTAL_LAN_PORT moves it for the program tests).
+    int open_datagrams(int port);
+    void send_datagram(int sock, const std::string& address, int port, const std::string& bytes);
+    bool receive_datagram(int sock, std::string& bytes, std::string& address, int& port);
+
+    // `n` bytes from the system's source of chance.
+    static std::string random_bytes(size_t n);
+    // 0 to 999999 from the system's source; BRONTAL_JOIN_CODE fixes it for the program tests.
+    static uint32_t join_code();
+
+  private:
+    struct Table;
+    std::unique_ptr<Table> table_;
+};
+
+}  // namespace qtnet
