@@ -13,7 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "ui/services.h"
+
 namespace qtnet {
+
+class PortMapper;
 
 class Sockets {
   public:
@@ -50,9 +54,19 @@ class Sockets {
     // 0 to 999999 from the system's source; BRONTAL_JOIN_CODE fixes it for the program tests.
     static uint32_t join_code();
 
+    // The home router's door (port_mapper.h): asked on a thread of its own, renewed at half the
+    // lease, removed by unmap_port(), by closing the listener of that port, or when the sockets
+    // go. The answer is news for has_news(); port_mapping() takes it. BRONTAL_PORT_LEASE gives
+    // a shorter lease for the program tests; BRONTAL_ROUTER=none asks no router at all
+    // (the tests that must talk to this machine alone).
+    void map_port(int port, int lease_s);
+    ui::PortMapping port_mapping();
+    void unmap_port();
+
   private:
     struct Table;
     std::unique_ptr<Table> table_;
+    std::unique_ptr<PortMapper> mapper_;
 };
 
 }  // namespace qtnet
