@@ -129,7 +129,7 @@ bool tell_door(ui::PortMapping& shown, int port, uint32_t code, bool in_dialog) 
         return false;
     shown = now;
     const std::string text = door_text(now, port);
-    const std::string line = door_invitation(now, port, code, "");
+    const std::string line = door_invitation(now, port, code, platform().net_host_fingerprint());
     if (in_dialog) {
         ui::services().set_control_text(kWindow, kDoorShown, text);
         ui::services().set_control_text(kWindow, kInvitationField, line);
@@ -271,8 +271,9 @@ void open_join_dialog() {
     show_dialog();
 }
 
-// "Suchen": the open games found go into the dialog, the first one into the fields.
-void search_games() {
+// "Suchen": the open games found go into the dialog, the first one into the fields; returns
+// that one (with its certificate's fingerprint), or none.
+LanGame search_games() {
     ui::Services& ui = ui::services();
     ui.set_control_text(kWindow, kSeatsShown, "Suche offene Spiele …");
     const std::vector<LanGame> games = find_games();
@@ -283,7 +284,10 @@ void search_games() {
     }
     ui.set_control_text(kWindow, kSeatsShown, list);
     // The network log says what the search found and what it filled in.
-    if (games.empty()) return session().note("Suche: kein offenes Spiel gefunden");
+    if (games.empty()) {
+        session().note("Suche: kein offenes Spiel gefunden");
+        return {};
+    }
     // The first one found is taken; another can be typed over it.
     ui.set_control_text(kWindow, kAddressField, games.front().address);
     ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
@@ -292,6 +296,7 @@ void search_games() {
                                       : std::to_string(games.size()) + " offene Spiele") +
                    " gefunden, eingetragen " + games.front().address + ":" +
                    std::to_string(games.front().port));
+    return games.front();
 }
 
 // The join dialog while it asks a host: what was asked, and whether its player was asked to
@@ -302,8 +307,10 @@ struct JoinRequest {
     long port = 0, code = 0;
     std::vector<std::string> names;
     bool asked_host = false, secret_kept = false;
-    // The host's certificate as the invitation gave it ("" when typed by hand).
-    std::string pinned;
+    // The game the search filled in, with its certificate's fingerprint: joined at that
+    // address and port, the host must prove that it is that game.
+    LanGame picked;
+    std::string pin;
 
     // "Beitreten": the fields as typed; false (with a box saying what is wrong) when one
     // cannot be read.
@@ -318,6 +325,8 @@ struct JoinRequest {
 bool JoinRequest::read_fields() {
     ui::Services& ui = ui::services();
     address = trimmed(ui.control_text(kWindow, kAddressField));
+    // The host's certificate as an invitation gave it ("" when typed by hand).
+    std::string invited_pin;
     // An invitation pasted into the address field fills the address, port and code.
     if (looks_like_invitation(address)) {
         Invitation inv;
@@ -332,7 +341,7 @@ bool JoinRequest::read_fields() {
         ui.set_control_text(kWindow, kPortField, std::to_string(inv.port));
         ui.set_control_text(kWindow, kCodeField, shown);
         address = inv.host;
-        pinned = inv.fingerprint;
+        invited_pin = inv.fingerprint;
         session().note("Einladung gelesen: " + inv.host + ":" + std::to_string(inv.port));
     }
     const std::string typed = ui.control_text(kWindow, kNamesField);
@@ -350,6 +359,9 @@ bool JoinRequest::read_fields() {
         ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
         return false;
     }
+    pin = !invited_pin.empty()                               ? invited_pin
+          : address == picked.address && port == picked.port ? picked.fingerprint
+                                                             : "";
     if (address.empty() || address.size() > 255 || !ask(false)) {
         ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
         return false;
@@ -362,7 +374,7 @@ bool JoinRequest::ask(bool ask_host) {
     asked_host = ask_host;
     secret_kept = false;
     if (!session().join(platform(), address, int(port), uint32_t(code), names,
-                        ask_host ? "" : kept_secret(address, int(port)), ask_host))
+                        ask_host ? "" : kept_secret(address, int(port)), ask_host, pin))
         return false;
     asking = true;
     ui.set_control_text(
@@ -424,7 +436,7 @@ void join_game() {
         const int press = next_press();
         if (press == kCancelButton) cancel();
         if (press == kSearchButton && !request.asking) {
-            search_games();
+            request.picked = search_games();
             continue;
         }
         if (press == kOpenButton && !request.asking && !request.read_fields()) continue;
@@ -460,6 +472,9 @@ bool serve_game(int port, int players) {
     // Nobody sits at a server to let a player in without his seats' secret.
     if (!s.host(platform(), port, code, {}, false)) return false;
     std::printf("Beitrittscode: %06u\n", code);
+    // What a joining game checks the host by (the list of open games carries it too).
+    if (const std::string fp = platform().net_host_fingerprint(); !fp.empty())
+        std::printf("Fingerabdruck: %s\n", fp.c_str());
     std::fflush(stdout);
     open_door(platform(), port);
     ui::PortMapping door;
@@ -467,7 +482,8 @@ bool serve_game(int port, int players) {
         // What the router said goes to the output too, for whoever started the server.
         if (tell_door(door, port, code, false) && door.state != ui::PortMapping::Asking) {
             std::printf("%s\n", door_text(door, port).c_str());
-            const std::string line = door_invitation(door, port, code, "");
+            const std::string line =
+                door_invitation(door, port, code, platform().net_host_fingerprint());
             if (!line.empty()) std::printf("Einladung: %s\n", line.c_str());
             std::fflush(stdout);
         }
@@ -527,6 +543,10 @@ std::string refusal_text(int refusal, int wait_s) {
             return "Der Gastgeber nimmt diese Namen nicht an.";
         case Refusal::Started:
             return "Das Spiel hat schon begonnen.|Mit leerem Namensfeld können Sie zuschauen.";
+        case Refusal::WrongHost:
+            return "Unter dieser Adresse antwortet ein anderes Spiel als das gesuchte.|Sein "
+                   "Zertifikat passt nicht zum Fingerabdruck; Beitrittscode und Namen wurden "
+                   "nicht gesendet.";
     }
     return "Der Gastgeber hat den Beitritt abgelehnt.";
 }

@@ -279,6 +279,20 @@ class Services {
     // The address the other end of `conn` comes from ("" when unknown): the host counts the
     // wrong join codes of each address.
     virtual std::string net_peer_address(int /*conn*/) { return ""; }
+    // Who this computer's listeners are: the SHA-256 fingerprint of the certificate with which
+    // their connections are encrypted, in base64url without padding (43 characters), once a
+    // listener is open; "" where connections are not encrypted (the tests' network in memory).
+    virtual std::string net_host_fingerprint() { return ""; }
+    // Begins a connection as net_connect does, which is connected only once the other end has
+    // proved that it holds the certificate with `fingerprint`; an end that shows another one is
+    // closed before a byte of the game goes out, and net_pin_failed says so. 0 where the
+    // platform cannot check.
+    virtual int net_connect_pinned(const std::string& /*host*/, int /*port*/,
+                                   const std::string& /*fingerprint*/) {
+        return 0;
+    }
+    // Whether `conn` was closed because the other end was not the one its fingerprint names.
+    virtual bool net_pin_failed(int /*conn*/) { return false; }
     // `n` bytes from the system's random source, never the game's own random numbers (those are
     // the game's and every computer of a game draws the same); "" where there is none. The
     // secret that shows the host which computer holds a seat comes from here.

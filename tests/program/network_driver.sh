@@ -102,7 +102,7 @@ type_in() {
     xdotool windowfocus --sync "$1" 2>/dev/null
     type_text "$2"
 }
-# Anna opens the game at the first screen; leaves the dialog in $host_dialog.
+# Anna (or $host_player) opens the game at the first screen; leaves the dialog in $host_dialog.
 open_network_game() {
     on_host
     GAME_FOLDER=$folder_a start_game
@@ -111,7 +111,7 @@ open_network_game() {
     press_return_in "$box"
     taken "Return in the box that asks to host or to join"
     host_dialog=$(find_window 'Spiel eröffnen' not 0x0) || fail "no dialog \"Spiel eröffnen\""
-    type_in "$host_dialog" Anna
+    type_in "$host_dialog" "${host_player:-Anna}"
     keys Tab ctrl+a
     type_text "$port"
     keys Return

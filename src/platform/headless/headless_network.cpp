@@ -48,6 +48,7 @@ struct HeadlessNet {
     struct End {
         std::shared_ptr<Pipe> pipe;
         int side = 0;
+        bool pin_failed = false;
     };
     std::map<int, End> conns;
     std::map<int, int> listeners;  // id -> port
@@ -111,6 +112,26 @@ int HeadlessServices::net_connect(const std::string& host, int port) {
     const int id = n.next++;
     n.conns[id] = {pipe, 0};
     return id;
+}
+
+int HeadlessServices::net_connect_pinned(const std::string& host, int port,
+                                         const std::string& pin) {
+    if (pin.empty()) return 0;
+    const auto l = hub().ports.find(port);
+    const bool other = l != hub().ports.end() && l->second.owner->fingerprint != pin;
+    const int id = net_connect(host, port);
+    if (id && other) {
+        // The listener shows another certificate: the connection ends before it carries a byte.
+        HeadlessNet::End& e = net().conns[id];
+        e.pipe->closed = true;
+        e.pin_failed = true;
+    }
+    return id;
+}
+
+bool HeadlessServices::net_pin_failed(int conn) {
+    const auto it = net().conns.find(conn);
+    return it != net().conns.end() && it->second.pin_failed;
 }
 
 bool HeadlessServices::net_open(int conn) {

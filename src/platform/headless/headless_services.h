@@ -236,6 +236,13 @@ class HeadlessServices : public ui::Services {
     // computers of one test each take one of their own.
     std::string address = "127.0.0.1";
     std::string net_peer_address(int conn) override;
+    // The connections stay plain in memory; a test that gives this platform a fingerprint has
+    // its listeners "show" it, and a pinned connection to a listener that shows another one is
+    // closed at once, with nothing taken from it.
+    std::string fingerprint;
+    std::string net_host_fingerprint() override { return fingerprint; }
+    int net_connect_pinned(const std::string& host, int port, const std::string& pin) override;
+    bool net_pin_failed(int conn) override;
     // Bytes that differ at every call and in every platform; random_drawn counts the words.
     std::string system_random_bytes(size_t n) override;
     uint64_t random_drawn = 0;

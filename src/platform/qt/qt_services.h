@@ -187,6 +187,10 @@ class QtServices : public ui::Services {
     void net_keepalive(int conn, const std::string& bytes, int every_ms) override;
     // BRONTAL_JOIN_CODE fixes it for the program tests.
     std::string net_peer_address(int conn) override;
+    std::string net_host_fingerprint() override;
+    int net_connect_pinned(const std::string& host, int port,
+                           const std::string& fingerprint) override;
+    bool net_pin_failed(int conn) override;
     std::string system_random_bytes(size_t n) override;
     uint32_t net_join_code() override;
     int net_open_datagrams(int port) override;

@@ -15,13 +15,21 @@
 
 #include "ui/services.h"
 
+class QSslSocket;
+class QString;
+
 namespace qtnet {
 
 class PortMapper;
+struct Trust;
+
+// Every connection of a game is TLS; plain TCP is there for the benchmark that measures what
+// TLS costs.
+enum class Privacy { Tls, PlainForBenchmarks };
 
 class Sockets {
   public:
-    Sockets();
+    explicit Sockets(Privacy privacy = Privacy::Tls);
     ~Sockets();
     Sockets(const Sockets&) = delete;
     Sockets& operator=(const Sockets&) = delete;
@@ -32,8 +40,18 @@ class Sockets {
 
     int listen(int port);
     int accept(int listener);
+    // An encrypted connection that takes the other end's certificate unseen (a game typed by
+    // hand on the local network).
     int connect(const std::string& host, int port);
+    // One whose other end must show the certificate with `fingerprint` (fingerprint_of); 0
+    // for an empty one, or where the connections are plain.
+    int connect_pinned(const std::string& host, int port, const std::string& fingerprint);
+    bool pin_failed(int conn) const;
+    // The fingerprint of this process's listeners' certificate ("" before the first listen,
+    // and where the connections are plain).
+    std::string host_fingerprint() const;
     bool open(int conn);
+    // Up, encrypted, and the other end's certificate the pinned one if there is a pin.
     bool connected(int conn);
     void send(int conn, const std::string& bytes);
     std::string receive(int conn, size_t limit);
@@ -64,6 +82,9 @@ class Sockets {
     void unmap_port();
 
   private:
+    int connect_to(const std::string& host, int port, const QString& pin);
+    Trust* watch(int conn, QSslSocket* s, const QString& pin);
+    bool usable(int conn) const;
     struct Table;
     std::unique_ptr<Table> table_;
     std::unique_ptr<PortMapper> mapper_;
