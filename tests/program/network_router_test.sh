@@ -268,13 +268,7 @@ done
 code_bytes=$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((BRONTAL_JOIN_CODE >> 24 & 255)) \
     $((BRONTAL_JOIN_CODE >> 16 & 255)) $((BRONTAL_JOIN_CODE >> 8 & 255)) $((BRONTAL_JOIN_CODE & 255)))
 LC_ALL=C grep -a -q -P "$code_bytes" "$work/router.pcap" && in_clear+=("the code's four bytes")
-if [ ${#in_clear[@]} -gt 0 ]; then
-    if [ "${BRONTAL_CLEAR_TEXT_KNOWN:-}" = 1 ]; then
-        echo "KNOWN FAULT (no encryption yet): the capture of $games_packets packets holds in the clear: ${in_clear[*]}"
-    else
-        fail "the capture of $games_packets packets holds in the clear: ${in_clear[*]}"
-    fi
-else
-    echo "the capture of $games_packets packets holds neither the join code nor a name in the clear"
-fi
+[ ${#in_clear[@]} -eq 0 ] ||
+    fail "the capture of $games_packets packets holds in the clear: ${in_clear[*]}"
+echo "the capture of $games_packets packets holds neither the join code nor a name in the clear"
 echo "PASS: a network game across a home router ($mode)"
