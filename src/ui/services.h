@@ -107,6 +107,17 @@ struct WindowAt {
 
 using Palette = state::Palette;
 
+// What the home router said to the host's request for a port mapping.
+struct PortMapping {
+    enum State { None, Asking, Open };
+    State state = None;
+    int port = 0;                 // this computer's port that was asked for (0: none asked)
+    std::string method;           // "UPnP" or "NAT-PMP" once open
+    std::string outside_address;  // the router's address on the internet, once open
+    int outside_port = 0;         // the port there that reaches `port`
+    std::string local_address;    // this computer's address in its own network, "" unknown
+};
+
 class Services {
   public:
     virtual ~Services() = default;
@@ -300,6 +311,16 @@ class Services {
                                       std::string& /*address*/, int& /*port*/) {
         return false;
     }
+    // The home router's door: the host asks the router in front of this computer to pass TCP
+    // `port` of its outside address on to this computer, for `lease_s` seconds at a time (UPnP
+    // IGD first, NAT-PMP second). Nothing blocks: the answer comes later in net_port_mapping(),
+    // and idle() ends when it comes. While the mapping holds, the platform renews it before its
+    // lease runs out; net_unmap_port(), closing the listener of that port, or the end of the
+    // program removes it, so a crash leaves it open one lease at most. A platform without a
+    // router answers PortMapping::None (the defaults here).
+    virtual void net_map_port(int /*port*/, int /*lease_s*/) {}
+    virtual PortMapping net_port_mapping() { return {}; }
+    virtual void net_unmap_port() {}
 };
 
 // The platform the game runs on; set once by the program's entry point or a test.

@@ -198,6 +198,9 @@ class QtServices : public ui::Services {
                            const std::string& bytes) override;
     bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
                               int& port) override;
+    void net_map_port(int port, int lease_s) override { sockets_.map_port(port, lease_s); }
+    ui::PortMapping net_port_mapping() override { return sockets_.port_mapping(); }
+    void net_unmap_port() override { sockets_.unmap_port(); }
 
     // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press,
     // "release NS" for every release, "key NS" for every key, "keyup NS" once for every key let

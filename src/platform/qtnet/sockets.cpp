@@ -5,6 +5,7 @@
 // to a pinned one only once the other end has shown the certificate it was pinned to.
 #include "platform/qtnet/sockets.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/qtnet/port_mapper.h"
 #include "platform/qtnet/tls_identity.h"
 
 namespace qtnet {
@@ -101,6 +103,7 @@ int lan_port(int port) {
 }  // namespace
 
 bool Sockets::has_news() const {
+    if (mapper_ && mapper_->has_news()) return true;
     for (const auto& [n, s] : table_->servers)
         if (s->hasPendingConnections()) return true;
     for (const auto& [n, s] : table_->sockets)
@@ -270,6 +273,8 @@ void Sockets::close(int conn) {
             s->deleteLater();
         }
     } else if (auto s = n.servers.find(conn); s != n.servers.end()) {
+        // The router's door of this port closes with it.
+        if (mapper_ && mapper_->port() == int(s->second->serverPort())) mapper_->unmap();
         delete s->second;
         n.servers.erase(s);
     } else if (auto d = n.datagrams.find(conn); d != n.datagrams.end()) {
@@ -367,6 +372,33 @@ bool Sockets::receive_datagram(int sock, std::string& bytes, std::string& addres
     address = address_text(d.senderAddress());
     port = d.senderPort();
     return true;
+}
+
+void Sockets::map_port(int port, int lease_s) {
+    if (!mapper_)
+        // The mapper's thread wakes the event loop: a wait there then looks at has_news().
+        mapper_ = std::make_unique<PortMapper>([] {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [] {}, Qt::QueuedConnection);
+        });
+    if (const char* given = std::getenv("BRONTAL_PORT_LEASE"); given && *given) {
+        const long v = std::strtol(given, nullptr, 10);
+        if (v >= 2 && v <= 86400) lease_s = int(v);
+    }
+    // The tests that must talk to this machine alone ask no router.
+    if (const char* router = std::getenv("BRONTAL_ROUTER"); router && std::string(router) == "none")
+        mapper_->refuse(port);
+    else
+        mapper_->map(port, lease_s);
+}
+
+ui::PortMapping Sockets::port_mapping() {
+    return mapper_ ? mapper_->state() : ui::PortMapping{};
+}
+
+void Sockets::unmap_port() {
+    if (mapper_) mapper_->unmap();
 }
 
 }  // namespace qtnet

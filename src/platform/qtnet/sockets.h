@@ -13,11 +13,14 @@
 #include <memory>
 #include <string>
 
+#include "ui/services.h"
+
 class QSslSocket;
 class QString;
 
 namespace qtnet {
 
+class PortMapper;
 struct Trust;
 
 // Every connection of a game is TLS; plain TCP is there for the benchmark that measures what
@@ -69,12 +72,22 @@ class Sockets {
     // 0 to 999999 from the system's source; BRONTAL_JOIN_CODE fixes it for the program tests.
     static uint32_t join_code();
 
+    // The home router's door (port_mapper.h): asked on a thread of its own, renewed at half the
+    // lease, removed by unmap_port(), by closing the listener of that port, or when the sockets
+    // go. The answer is news for has_news(); port_mapping() takes it. BRONTAL_PORT_LEASE gives
+    // a shorter lease for the program tests; BRONTAL_ROUTER=none asks no router at all
+    // (the tests that must talk to this machine alone).
+    void map_port(int port, int lease_s);
+    ui::PortMapping port_mapping();
+    void unmap_port();
+
   private:
     int connect_to(const std::string& host, int port, const QString& pin);
     Trust* watch(int conn, QSslSocket* s, const QString& pin);
     bool usable(int conn) const;
     struct Table;
     std::unique_ptr<Table> table_;
+    std::unique_ptr<PortMapper> mapper_;
 };
 
 }  // namespace qtnet

@@ -67,6 +67,9 @@ class ServerServices : public headless::HeadlessServices {
                               int& port) override {
         return sockets_.receive_datagram(sock, bytes, address, port);
     }
+    void net_map_port(int port, int lease_s) override { sockets_.map_port(port, lease_s); }
+    ui::PortMapping net_port_mapping() override { return sockets_.port_mapping(); }
+    void net_unmap_port() override { sockets_.unmap_port(); }
 
   private:
     qtnet::Sockets sockets_;
