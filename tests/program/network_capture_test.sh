@@ -37,14 +37,7 @@ fi
 
 # --- Quirinella hosts, Wendelin picks the game from the list and joins ---
 open_network_game
-on_join
-GAME_FOLDER=$folder_b start_game
-join_pid=$game_pid
-network_mode
-xdotool windowfocus --sync "$box" 2>/dev/null
-keys Tab space
-join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
-type_in "$join_dialog" "$guest_player"
+start_join_dialog "$guest_player"
 geometry_of "$join_dialog"
 search_open_games "$shots/open_games.png"
 keys ctrl+a

@@ -310,3 +310,15 @@ window_gone() {
     seen="the window $1 still there"
     return 1
 }
+# The game at the second screen starts and opens "Spiel beitreten" with the names $1 typed
+# (none: it watches); leaves the dialog in $join_dialog, the names field focused.
+start_join_dialog() {
+    on_join
+    GAME_FOLDER=$folder_b start_game
+    join_pid=$game_pid
+    network_mode
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    keys Tab space
+    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
+    if [ -n "$1" ]; then type_in "$join_dialog" "$1"; else xdotool windowfocus --sync "$join_dialog"; fi
+}
