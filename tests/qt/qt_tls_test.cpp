@@ -132,6 +132,50 @@ TEST_F(QtTls, APinnedConnectionCarriesBytesOnlyToTheCertificateItWasPinnedTo) {
     }
 }
 
+// What the joining game hands its end at once, before the handshake is done: bytes and a
+// keep-alive. They wait for the host's proof; a host that shows another certificate gets none.
+TEST_F(QtTls, NothingGoesOutBeforeThePinnedHostHasProvedWhoItIs) {
+    qtnet::Sockets stranger;
+    int stranger_port = 0;
+    ASSERT_NE(listen_somewhere(stranger, stranger_port), 0);
+    const struct {
+        const char* name;
+        std::string pin;
+        bool gets_in;
+    } cases[] = {
+        {"another hosting's fingerprint", stranger.host_fingerprint(), false},
+        {"the host's own fingerprint", host.host_fingerprint(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int out = joining.connect_pinned("127.0.0.1", port, c.pin);
+        ASSERT_NE(out, 0);
+        joining.send(out, "Anna 482915");
+        joining.keepalive(out, "ping", 10);
+        const int in = accepted();
+        ASSERT_NE(in, 0);
+        std::string got;
+        if (c.gets_in) {
+            // Only the keep-alive: the bytes given before the proof were not kept for later.
+            EXPECT_TRUE(within_deadline([&] {
+                got += host.receive(in, 1000);
+                return got.size() >= 8;
+            }));
+            EXPECT_EQ(got.substr(0, 8), "pingping");
+            EXPECT_EQ(got.find("Anna"), std::string::npos);
+        } else {
+            EXPECT_TRUE(within_deadline([&] {
+                got += host.receive(in, 1000);
+                return !host.open(in);
+            }));
+            EXPECT_EQ(got, "");
+            EXPECT_TRUE(joining.pin_failed(out));
+        }
+        joining.close(out);
+        host.close(in);
+    }
+}
+
 TEST_F(QtTls, APlainPlatformCannotPin) {
     qtnet::Sockets plain(qtnet::Privacy::PlainForBenchmarks);
     EXPECT_EQ(plain.connect_pinned("127.0.0.1", port, host.host_fingerprint()), 0);

@@ -53,6 +53,8 @@ class Sockets {
     bool open(int conn);
     // Up, encrypted, and the other end's certificate the pinned one if there is a pin.
     bool connected(int conn);
+    // Bytes for a pinned connection before connected() are dropped: nothing reaches a host
+    // before it has proved who it is. Another connection keeps them until it is up.
     void send(int conn, const std::string& bytes);
     std::string receive(int conn, size_t limit);
     void close(int conn);
