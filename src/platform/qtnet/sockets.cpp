@@ -132,9 +132,8 @@ int Sockets::listen(int port) {
         delete server;
         return 0;
     }
-    Table& n = *table_;
-    n.servers[n.next] = server;
-    return n.next++;
+    t.servers[t.next] = server;
+    return t.next++;
 }
 
 int Sockets::accept(int listener) {
