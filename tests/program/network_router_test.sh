@@ -136,4 +136,42 @@ LC_ALL=C grep -a -q -P "$code_bytes" "$work/router.pcap" && in_clear+=("the code
 [ ${#in_clear[@]} -eq 0 ] ||
     fail "the capture of $games_packets packets holds in the clear: ${in_clear[*]}"
 echo "the capture of $games_packets packets holds neither the join code nor a name in the clear"
+
+# --- brontal-host says the same on its output; killed, it leaves the mapping one lease ---
+server_port=$(free_port)
+(cd "$folder_a" && exec env -u DISPLAY -u BRONTAL_ROUTER BRONTAL_PORT_LEASE=$lease \
+    ip netns exec "$home" ./brontal-host "$server_port" 2 >"$work/server.out" 2>>"$work/game.log") &
+server_pid=$!
+if [ "$mode" = none ]; then
+    answer="Der Router öffnet keinen Port (weder UPnP noch NAT-PMP). Für Spieler außerhalb des eigenen Netzes bitte Port $server_port (TCP) im Router weiterleiten."
+else
+    answer="Von außen erreichbar: $outside:$server_port ($method)"
+fi
+printed() {
+    grep -q -x -F "$1" "$work/server.out" && return 0
+    seen="its output: $(tr '\n' '|' <"$work/server.out")"
+    return 1
+}
+await "$deadline" "brontal-host to print \"$answer\"" printed "$answer"
+printed_line() {
+    grep -q "^Einladung: brontal://${where//./\\.}:$server_port/$BRONTAL_JOIN_CODE/[A-Za-z0-9_-]\{43\}$" \
+        "$work/server.out" && return 0
+    seen="its output: $(tr '\n' '|' <"$work/server.out")"
+    return 1
+}
+await "$deadline" "brontal-host to print the invitation" printed_line
+echo "brontal-host prints: $answer"
+if [ "$mode" != none ]; then
+    await "$deadline" "the router's rule for brontal-host's port $server_port" mapped "$server_port"
+    kill -KILL "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    server_pid=
+    # Nobody removes it: the router drops it when its lease of $lease s ends.
+    await "$deadline" "the mapping of the killed brontal-host to end with its lease" \
+        not_mapped "$server_port"
+    echo "a killed brontal-host leaves its mapping for one lease of $lease s"
+else
+    kill "$server_pid"
+    server_pid=
+fi
 echo "PASS: a network game across a home router ($mode)"

@@ -35,6 +35,7 @@ outside=100.128.77.1
 made=() upnpd_pid= dump_pid=
 router_cleanup() {
     [ -n "$dump_pid" ] && kill "$dump_pid" 2>/dev/null
+    [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null
     [ -n "$upnpd_pid" ] && kill "$upnpd_pid" 2>/dev/null
     local ns
     for ns in "${made[@]}"; do ip netns del "$ns" 2>/dev/null; done
@@ -151,12 +152,13 @@ game_in_namespace() {
     chmod +x "$1/brontal"
 }
 
-# Whether the router's nftables rules map the game's port.
+# Whether the router's nftables rules map port $1 (the game's unless given).
 mapped() {
-    in_ns "$router" nft list chain inet filter prerouting_upnp 2>/dev/null | grep -q "dport $port "
+    in_ns "$router" nft list chain inet filter prerouting_upnp 2>/dev/null |
+        grep -q "dport ${1:-$port} "
 }
 not_mapped() {
-    ! mapped && return 0
+    ! mapped "$@" && return 0
     seen="the router's rules: $(in_ns "$router" nft list chain inet filter prerouting_upnp | grep dport)"
     return 1
 }
