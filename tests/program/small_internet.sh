@@ -169,11 +169,7 @@ join_with_invitation() {
     on_join
     GAME_FOLDER=$folder_b start_game
     join_pid=$game_pid
-    network_mode
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    keys Tab space
-    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
-    type_in "$join_dialog" Jörg
+    open_join_dialog Jörg
     keys Tab ctrl+a
     type_text "$1"
     keys Return
