@@ -128,13 +128,7 @@ join_network_game() {
 # At the title of the game on the current screen: "Spiel beitreten" for player $3 with code $1
 # at port $2; leaves the dialog in $join_dialog.
 join_from_title() {
-    network_mode
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    # The box goes once space is released on "Spiel beitreten"; the join dialog then waits.
-    keys Tab space
-    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
-    # No name: this computer watches.
-    if [ -n "$3" ]; then type_in "$join_dialog" "$3"; else xdotool windowfocus --sync "$join_dialog"; fi
+    open_join_dialog "$3"
     keys Tab Tab ctrl+a
     type_text "$2"
     keys Tab
@@ -310,15 +304,22 @@ window_gone() {
     seen="the window $1 still there"
     return 1
 }
+# At the title of the game on the current screen: "Spiel beitreten", with the names $1 typed
+# into the join dialog (none: this computer watches); leaves the dialog in $join_dialog, its
+# names field done and the focus there.
+open_join_dialog() {
+    network_mode
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    # The box goes once space is released on "Spiel beitreten"; the join dialog then waits.
+    keys Tab space
+    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
+    if [ -n "$1" ]; then type_in "$join_dialog" "$1"; else xdotool windowfocus --sync "$join_dialog"; fi
+}
 # The game at the second screen starts and opens "Spiel beitreten" with the names $1 typed
 # (none: it watches); leaves the dialog in $join_dialog, the names field focused.
 start_join_dialog() {
     on_join
     GAME_FOLDER=$folder_b start_game
     join_pid=$game_pid
-    network_mode
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    keys Tab space
-    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
-    if [ -n "$1" ]; then type_in "$join_dialog" "$1"; else xdotool windowfocus --sync "$join_dialog"; fi
+    open_join_dialog "$1"
 }

@@ -23,120 +23,11 @@
 mode=${3:-upnp}
 case $mode in upnp | natpmp | none) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit 77; }
-# The test's tools, through the project's package script (nothing is installed when present).
-tools=(nftables tcpdump iproute2)
-[ "$mode" = none ] || tools+=(miniupnpd miniupnpd-nftables)
-if ! "$here/../../scripts/install-packages.sh" "${tools[@]}" >/dev/null 2>&1; then
-    echo "SKIP: the router test's packages cannot be installed: ${tools[*]}"
-    exit 77
-fi
-for tool in ip nft tcpdump; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-done
-[ "$mode" = none ] || command -v miniupnpd >/dev/null || { echo "SKIP: miniupnpd is missing"; exit 77; }
-
+. "$here/small_internet.sh"
+small_internet_tools "$mode"
 . "$here/network_test_start.sh"
 
-# --- The small internet; its namespaces and links are this run's alone ---
-tag=$(printf 'r%x%04x' $$ $RANDOM | cut -c1-10)
-home=${tag}home router=${tag}rtr internet=${tag}net
-made=() upnpd_pid= dump_pid=
-router_cleanup() {
-    [ -n "$dump_pid" ] && kill "$dump_pid" 2>/dev/null
-    [ -n "$upnpd_pid" ] && kill "$upnpd_pid" 2>/dev/null
-    local ns
-    for ns in "${made[@]}"; do ip netns del "$ns" 2>/dev/null; done
-    network_cleanup
-}
-trap router_cleanup EXIT
-for ns in "$home" "$router" "$internet"; do
-    ip netns add "$ns" 2>"$work/netns.err" || {
-        echo "SKIP: no network namespace can be made here: $(cat "$work/netns.err")"
-        exit 77
-    }
-    made+=("$ns")
-    ip -n "$ns" link set lo up
-done
-in_ns() { local ns=$1; shift; ip netns exec "$ns" "$@"; }
-link() {  # link NS_A NAME_A NS_B NAME_B: a cable between two namespaces
-    ip link add "${tag}$2" type veth peer name "${tag}$4" || fail "no veth pair ${tag}$2"
-    ip link set "${tag}$2" netns "$1" && ip link set "${tag}$4" netns "$3" || fail "moving $2/$4"
-    ip -n "$1" link set "${tag}$2" name "$2" && ip -n "$3" link set "${tag}$4" name "$4" ||
-        fail "renaming $2/$4"
-}
-link "$home" home0 "$router" lan0
-link "$router" wan0 "$internet" net0
-address() { ip -n "$1" addr add "$3" dev "$2" && ip -n "$1" link set "$2" up || fail "address $3"; }
-# miniupnpd refuses to map behind an outside address of a reserved range (the documentation
-# networks among them): the router's outside address is one of the ordinary internet, which
-# nothing outside this test's namespaces can reach.
-outside=100.128.77.1
-address "$home" home0 192.168.77.2/24
-address "$router" lan0 192.168.77.1/24
-address "$router" wan0 $outside/24
-address "$internet" net0 100.128.77.9/24
-ip -n "$home" route add default via 192.168.77.1 || fail "the home network's default route"
-in_ns "$router" sysctl -qw net.ipv4.ip_forward=1 || fail "forwarding in the router"
-# Home to internet is masqueraded; internet to home only where a mapping says so (the chains
-# that miniupnpd fills).
-in_ns "$router" nft -f - <<'EOF' 2>"$work/nft.err" || { echo "SKIP: nftables cannot be used here: $(cat "$work/nft.err")"; exit 77; }
-table inet filter {
-    chain forward {
-        type filter hook forward priority 0; policy drop;
-        ct state established,related accept
-        iifname "lan0" oifname "wan0" accept
-        jump forwardUPnP
-    }
-    chain forwardUPnP {
-    }
-    chain prerouting {
-        type nat hook prerouting priority -100; policy accept;
-        jump prerouting_upnp
-    }
-    chain postrouting {
-        type nat hook postrouting priority 100; policy accept;
-        jump postrouting_upnp
-        oifname "wan0" masquerade
-    }
-    chain prerouting_upnp {
-    }
-    chain postrouting_upnp {
-    }
-}
-EOF
-if [ "$mode" != none ]; then
-    upnp=yes
-    [ "$mode" = natpmp ] && upnp=no
-    cat >"$work/miniupnpd.conf" <<EOF
-ext_ifname=wan0
-listening_ip=lan0
-http_port=0
-enable_upnp=$upnp
-enable_natpmp=yes
-secure_mode=yes
-system_uptime=yes
-uuid=$(cat /proc/sys/kernel/random/uuid)
-lease_file=$work/upnp.leases
-upnp_table_name=filter
-upnp_nat_table_name=filter
-upnp_forward_chain=forwardUPnP
-upnp_nat_chain=prerouting_upnp
-upnp_nat_postrouting_chain=postrouting_upnp
-allow 1024-65535 192.168.77.0/24 1024-65535
-deny 0-65535 0.0.0.0/0 0-65535
-EOF
-    # A pid file of its own: a second run beside this one starts its own miniupnpd.
-    ip netns exec "$router" miniupnpd -d -f "$work/miniupnpd.conf" -P "$work/miniupnpd.pid" \
-        >"$work/miniupnpd.log" 2>&1 &
-    upnpd_pid=$!
-    upnpd_listens() {
-        grep -q "NAT-PMP/PCP traffic on port" "$work/miniupnpd.log" && return 0
-        seen="miniupnpd's output: $(tail -n 3 "$work/miniupnpd.log")"
-        return 1
-    }
-    await "$deadline" "miniupnpd to listen in the router" upnpd_listens
-fi
+small_internet "$mode"
 # The capture of everything that passes the router; without one, where the games talk: at home.
 # (ip netns exec itself becomes the program: its pid is the one to end.)
 captured=$router
@@ -145,23 +36,8 @@ ip netns exec "$captured" tcpdump -i any -U -w "$work/router.pcap" tcp >/dev/nul
 dump_pid=$!
 await "$deadline" "tcpdump to listen in the router" grep -q "listening on" "$work/tcpdump.log"
 
-# Each game folder starts its game in its namespace; the games of this test may ask the router.
-lease=8
-in_namespace() {  # in_namespace FOLDER NS
-    mv "$1/brontal" "$1/brontal.bin"
-    printf '#!/bin/sh\nexec env -u BRONTAL_ROUTER BRONTAL_PORT_LEASE=%s ip netns exec %s ./brontal.bin "$@"\n' \
-        "$lease" "$2" >"$1/brontal"
-    chmod +x "$1/brontal"
-}
-in_namespace "$folder_a" "$home"
-if [ "$mode" = none ]; then in_namespace "$folder_b" "$home"; else in_namespace "$folder_b" "$internet"; fi
-# The mapping of the game's port in the router's nftables rules.
-mapped() { in_ns "$router" nft list chain inet filter prerouting_upnp 2>/dev/null | grep -q "dport $port "; }
-not_mapped() {
-    ! mapped && return 0
-    seen="the router's rules: $(in_ns "$router" nft list chain inet filter prerouting_upnp | grep dport)"
-    return 1
-}
+game_in_namespace "$folder_a" "$home"
+if [ "$mode" = none ]; then game_in_namespace "$folder_b" "$home"; else game_in_namespace "$folder_b" "$internet"; fi
 
 # --- Anna hosts at home; the host's dialog says what the router did ---
 open_network_game
@@ -198,18 +74,7 @@ else
 fi
 
 # --- Jörg joins with the invitation pasted into the address field ---
-on_join
-GAME_FOLDER=$folder_b start_game
-join_pid=$game_pid
-network_mode
-xdotool windowfocus --sync "$box" 2>/dev/null
-keys Tab space
-join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
-type_in "$join_dialog" Jörg
-# The address field: the invitation in place of the address; port and code stay as they are.
-keys Tab ctrl+a
-type_text "$invitation"
-keys Return
+join_with_invitation "$invitation"
 logged "Netzwerk: Einladung gelesen: ${where//./\\.}:$port$" ||
     fail "the joining game did not read the invitation; $seen"
 logged "Jörg ist beigetreten" || fail "Jörg did not join with the invitation; $seen"
@@ -271,4 +136,42 @@ LC_ALL=C grep -a -q -P "$code_bytes" "$work/router.pcap" && in_clear+=("the code
 [ ${#in_clear[@]} -eq 0 ] ||
     fail "the capture of $games_packets packets holds in the clear: ${in_clear[*]}"
 echo "the capture of $games_packets packets holds neither the join code nor a name in the clear"
+
+# --- brontal-host says the same on its output; killed, it leaves the mapping one lease ---
+server_port=$(free_port)
+(cd "$folder_a" && exec env -u DISPLAY -u BRONTAL_ROUTER BRONTAL_PORT_LEASE=$lease \
+    ip netns exec "$home" ./brontal-host "$server_port" 2 >"$work/server.out" 2>>"$work/game.log") &
+server_pid=$!
+if [ "$mode" = none ]; then
+    answer="Der Router öffnet keinen Port (weder UPnP noch NAT-PMP). Für Spieler außerhalb des eigenen Netzes bitte Port $server_port (TCP) im Router weiterleiten."
+else
+    answer="Von außen erreichbar: $outside:$server_port ($method)"
+fi
+printed() {
+    grep -q -x -F "$1" "$work/server.out" && return 0
+    seen="its output: $(tr '\n' '|' <"$work/server.out")"
+    return 1
+}
+await "$deadline" "brontal-host to print \"$answer\"" printed "$answer"
+printed_line() {
+    grep -q "^Einladung: brontal://${where//./\\.}:$server_port/$BRONTAL_JOIN_CODE/[A-Za-z0-9_-]\{43\}$" \
+        "$work/server.out" && return 0
+    seen="its output: $(tr '\n' '|' <"$work/server.out")"
+    return 1
+}
+await "$deadline" "brontal-host to print the invitation" printed_line
+echo "brontal-host prints: $answer"
+if [ "$mode" != none ]; then
+    await "$deadline" "the router's rule for brontal-host's port $server_port" mapped "$server_port"
+    kill -KILL "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    server_pid=
+    # Nobody removes it: the router drops it when its lease of $lease s ends.
+    await "$deadline" "the mapping of the killed brontal-host to end with its lease" \
+        not_mapped "$server_port"
+    echo "a killed brontal-host leaves its mapping for one lease of $lease s"
+else
+    kill "$server_pid"
+    server_pid=
+fi
 echo "PASS: a network game across a home router ($mode)"

@@ -299,7 +299,8 @@ int PortMapper::port() const {
 
 void PortMapper::unmap() {
     std::unique_lock<std::mutex> lock(shared_->mutex);
-    if (shared_->done) return;
+    // Nothing asked, nothing to remove (an answer given without asking goes all the same).
+    if (shared_->done && !shared_->state.port) return;
     shared_->stop = true;
     shared_->changed.notify_all();
     shared_->changed.wait_for(lock, kRemovalWait, [&] { return shared_->done; });
