@@ -56,6 +56,8 @@ class QtTls : public ::testing::Test {
     void SetUp() override {
         listener = listen_somewhere(host, port);
         ASSERT_NE(listener, 0);
+        int stranger_port = 0;
+        ASSERT_NE(listen_somewhere(stranger, stranger_port), 0);
     }
     // The host's end of the connection the joining game made.
     int accepted() {
@@ -63,7 +65,8 @@ class QtTls : public ::testing::Test {
         within_deadline([&] { return (in = host.accept(listener)) != 0; });
         return in;
     }
-    qtnet::Sockets host, joining;
+    // `stranger`: another hosting, with a certificate of its own.
+    qtnet::Sockets host, joining, stranger;
     int listener = 0, port = 0;
 };
 
@@ -86,9 +89,6 @@ TEST_F(QtTls, TheHostsFingerprintIsFreshForEachHostingAndHasTheListsForm) {
 // Right and wrong pins, and none: the bytes "Anna 482915" (names and code, as a hello carries
 // them) reach the host only where the host is the one pinned.
 TEST_F(QtTls, APinnedConnectionCarriesBytesOnlyToTheCertificateItWasPinnedTo) {
-    qtnet::Sockets stranger;
-    int stranger_port = 0;
-    ASSERT_NE(listen_somewhere(stranger, stranger_port), 0);
     const struct {
         const char* name;
         std::string pin;  // "" for a connection typed by hand
@@ -135,9 +135,6 @@ TEST_F(QtTls, APinnedConnectionCarriesBytesOnlyToTheCertificateItWasPinnedTo) {
 // What the joining game hands its end at once, before the handshake is done: bytes and a
 // keep-alive. They wait for the host's proof; a host that shows another certificate gets none.
 TEST_F(QtTls, NothingGoesOutBeforeThePinnedHostHasProvedWhoItIs) {
-    qtnet::Sockets stranger;
-    int stranger_port = 0;
-    ASSERT_NE(listen_somewhere(stranger, stranger_port), 0);
     const struct {
         const char* name;
         std::string pin;
