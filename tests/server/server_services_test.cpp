@@ -167,6 +167,27 @@ TEST_F(ServerWait, AnEventOfTheGameEndsTheWaitAsInput) {
     EXPECT_FALSE(host.input_pending());
 }
 
+// The router's answer comes from a thread of the platform's and ends a wait as the network
+// does; closing the listener of the mapped port takes the mapping away. Here the platform asks
+// no router (BRONTAL_ROUTER=none): the answer is "no router" at once.
+TEST_F(ServerWait, TheRoutersAnswerEndsTheWaitAndTheListenerTakesTheMappingAlong) {
+    setenv("BRONTAL_ROUTER", "none", 1);
+    EXPECT_EQ(host.net_port_mapping().port, 0);
+    host.net_map_port(port, 3600);
+    timed_idle(ui::kUntilInput);
+    EXPECT_FALSE(hung) << "the wait did not end for the router's answer";
+    const ui::PortMapping m = host.net_port_mapping();
+    EXPECT_EQ(m.state, ui::PortMapping::None);
+    EXPECT_EQ(m.port, port);
+    // The answer taken, a wait with a limit runs to it.
+    EXPECT_GE(timed_idle(50), 45);
+    EXPECT_FALSE(hung);
+    host.net_close(listener);
+    listener = 0;
+    EXPECT_EQ(host.net_port_mapping().port, 0);
+    unsetenv("BRONTAL_ROUTER");
+}
+
 TEST(ServerPlatform, KeepsNothingOfWhatTheGameShows) {
     server::ServerServices s;
     s.open_window(ui::kMainWindow, ui::WindowStyle::Main, "Brontal", {0, 0, 800, 600});

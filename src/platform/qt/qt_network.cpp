@@ -45,6 +45,19 @@ std::string QtServices::net_peer_address(int conn) {
     return sockets_.peer_address(conn);
 }
 
+std::string QtServices::net_host_fingerprint() {
+    return sockets_.host_fingerprint();
+}
+
+int QtServices::net_connect_pinned(const std::string& host, int port,
+                                   const std::string& fingerprint) {
+    return sockets_.connect_pinned(host, port, fingerprint);
+}
+
+bool QtServices::net_pin_failed(int conn) {
+    return sockets_.pin_failed(conn);
+}
+
 std::string QtServices::system_random_bytes(size_t n) {
     return qtnet::Sockets::random_bytes(n);
 }

@@ -187,6 +187,10 @@ class QtServices : public ui::Services {
     void net_keepalive(int conn, const std::string& bytes, int every_ms) override;
     // BRONTAL_JOIN_CODE fixes it for the program tests.
     std::string net_peer_address(int conn) override;
+    std::string net_host_fingerprint() override;
+    int net_connect_pinned(const std::string& host, int port,
+                           const std::string& fingerprint) override;
+    bool net_pin_failed(int conn) override;
     std::string system_random_bytes(size_t n) override;
     uint32_t net_join_code() override;
     int net_open_datagrams(int port) override;
@@ -194,6 +198,9 @@ class QtServices : public ui::Services {
                            const std::string& bytes) override;
     bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
                               int& port) override;
+    void net_map_port(int port, int lease_s) override { sockets_.map_port(port, lease_s); }
+    ui::PortMapping net_port_mapping() override { return sockets_.port_mapping(); }
+    void net_unmap_port() override { sockets_.unmap_port(); }
 
     // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press,
     // "release NS" for every release, "key NS" for every key, "keyup NS" once for every key let

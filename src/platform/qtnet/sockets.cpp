@@ -1,26 +1,73 @@
-// The sockets of a game over the network: QTcpServer, QTcpSocket and QUdpSocket, each known to
-// the game by a number. Qt reads and writes them in its event loop; a wait there wakes as soon
-// as one has something new, so a waiting game costs no processor time.
+// The sockets of a game over the network: QTcpServer, QSslSocket and QUdpSocket, each known
+// to the game by a number. Qt reads and writes them in its event loop; a wait there wakes as
+// soon as one has something new, so a waiting game costs no processor time. Every connection
+// is TLS (tls_identity.h): the game's bytes go through once the connection is encrypted, and
+// to a pinned one only once the other end has shown the certificate it was pinned to.
 #include "platform/qtnet/sockets.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 
+#include "platform/qtnet/port_mapper.h"
+#include "platform/qtnet/tls_identity.h"
+
 namespace qtnet {
+
+namespace {
+
+// A listener whose connections begin their TLS handshake as they are accepted. They are handed
+// to the game at once, not once encrypted: the game's own deadline for a hello (and its bound
+// on connections waiting to join) holds for a handshake that never ends too.
+class TlsServer : public QTcpServer {
+  public:
+    explicit TlsServer(const QSslConfiguration& configuration) : configuration_(configuration) {}
+
+  protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* s = new QSslSocket(this);
+        if (!s->setSocketDescriptor(descriptor)) {
+            delete s;
+            return;
+        }
+        s->setSslConfiguration(configuration_);
+        s->startServerEncryption();
+        addPendingConnection(s);
+    }
+
+  private:
+    QSslConfiguration configuration_;
+};
+
+}  // namespace
+
+// Where a connection stands in its proof of who is at the other end.
+struct Trust {
+    QString pin;              // the fingerprint the other end must show, or empty
+    bool ready = false;       // encrypted, and the pin (if any) matched
+    bool told = false;        // connected() has said so since it became ready
+    bool pin_failed = false;  // another certificate came: closed before a byte of the game
+};
 
 struct Sockets::Table {
     std::map<int, QTcpServer*> servers;
     std::map<int, QTcpSocket*> sockets;
     std::map<int, QUdpSocket*> datagrams;
     std::map<int, std::unique_ptr<QTimer>> keepalives;  // by connection
+    std::map<int, std::shared_ptr<Trust>> trust;        // by connection, where encrypted
+    bool tls = true;
+    std::optional<TlsIdentity> identity;  // made by the first listener
     int next = 1;
     ~Table() {
         keepalives.clear();
@@ -30,7 +77,9 @@ struct Sockets::Table {
     }
 };
 
-Sockets::Sockets() : table_(std::make_unique<Table>()) {}
+Sockets::Sockets(Privacy privacy) : table_(std::make_unique<Table>()) {
+    table_->tls = privacy == Privacy::Tls;
+}
 
 Sockets::~Sockets() = default;
 
@@ -54,24 +103,37 @@ int lan_port(int port) {
 }  // namespace
 
 bool Sockets::has_news() const {
+    if (mapper_ && mapper_->has_news()) return true;
     for (const auto& [n, s] : table_->servers)
         if (s->hasPendingConnections()) return true;
     for (const auto& [n, s] : table_->sockets)
         if (s->bytesAvailable() > 0 || s->state() == QAbstractSocket::UnconnectedState) return true;
+    for (const auto& [n, t] : table_->trust)
+        if (t->ready && !t->told) return true;
     for (const auto& [n, s] : table_->datagrams)
         if (s->hasPendingDatagrams()) return true;
     return false;
 }
 
 int Sockets::listen(int port) {
-    auto* server = new QTcpServer;
+    Table& t = *table_;
+    if (t.tls && !t.identity) {
+        TlsIdentity made;
+        if (!make_tls_identity(made)) {
+            std::fprintf(stderr,
+                         "Netzwerk: TLS ist nicht verfügbar (OpenSSL fehlt), kein Spiel "
+                         "ohne Verschlüsselung\n");
+            return 0;
+        }
+        t.identity = std::move(made);
+    }
+    QTcpServer* server = t.tls ? new TlsServer(tls_configuration(&*t.identity)) : new QTcpServer;
     if (port < 1 || port > 65535 || !server->listen(QHostAddress::Any, quint16(port))) {
         delete server;
         return 0;
     }
-    Table& n = *table_;
-    n.servers[n.next] = server;
-    return n.next++;
+    t.servers[t.next] = server;
+    return t.next++;
 }
 
 int Sockets::accept(int listener) {
@@ -83,19 +145,77 @@ int Sockets::accept(int listener) {
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // A computer that vanished without closing (its cable pulled) is found by the system.
     s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // The host waits for a hello, not for the handshake: only its bytes are news.
+    if (auto* tls = qobject_cast<QSslSocket*>(s)) watch(n.next, tls, {})->told = true;
     n.sockets[n.next] = s;
     return n.next++;
 }
 
+Trust* Sockets::watch(int conn, QSslSocket* s, const QString& pin) {
+    auto t = std::make_shared<Trust>();
+    t->pin = pin;
+    // The slot runs before any byte of the game can go: the game writes only once connected()
+    // says so, and that needs this verdict.
+    QObject::connect(s, &QSslSocket::encrypted, s, [s, t] {
+        if (t->pin.isEmpty() || fingerprint_of(s->peerCertificate()) == t->pin) {
+            t->ready = true;
+            return;
+        }
+        t->pin_failed = true;
+        s->abort();
+    });
+    Trust* kept = t.get();
+    table_->trust[conn] = std::move(t);
+    return kept;
+}
+
 int Sockets::connect(const std::string& host, int port) {
+    return connect_to(host, port, {});
+}
+
+int Sockets::connect_pinned(const std::string& host, int port, const std::string& fingerprint) {
+    // Only a platform that encrypts can check who answers.
+    if (!table_->tls || fingerprint.empty()) return 0;
+    return connect_to(host, port, QString::fromStdString(fingerprint));
+}
+
+int Sockets::connect_to(const std::string& host, int port, const QString& pin) {
     if (host.empty() || port < 1 || port > 65535) return 0;
-    auto* s = new QTcpSocket;
+    Table& n = *table_;
+    QTcpSocket* s = nullptr;
+    if (n.tls) {
+        auto* tls = new QSslSocket;
+        tls->setSslConfiguration(tls_configuration(nullptr));
+        watch(n.next, tls, pin);
+        s = tls;
+    } else {
+        s = new QTcpSocket;
+    }
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    s->connectToHost(QString::fromStdString(host), quint16(port));
-    Table& n = *table_;
+    if (auto* tls = qobject_cast<QSslSocket*>(s))
+        tls->connectToHostEncrypted(QString::fromStdString(host), quint16(port));
+    else
+        s->connectToHost(QString::fromStdString(host), quint16(port));
     n.sockets[n.next] = s;
     return n.next++;
+}
+
+bool Sockets::usable(int conn) const {
+    const auto it = table_->sockets.find(conn);
+    if (it == table_->sockets.end() || it->second->state() != QAbstractSocket::ConnectedState)
+        return false;
+    const auto t = table_->trust.find(conn);
+    return t == table_->trust.end() || t->second->ready;
+}
+
+bool Sockets::pin_failed(int conn) const {
+    const auto t = table_->trust.find(conn);
+    return t != table_->trust.end() && t->second->pin_failed;
+}
+
+std::string Sockets::host_fingerprint() const {
+    return table_->identity ? fingerprint_of(table_->identity->certificate).toStdString() : "";
 }
 
 bool Sockets::open(int conn) {
@@ -107,13 +227,18 @@ bool Sockets::open(int conn) {
 }
 
 bool Sockets::connected(int conn) {
-    const auto it = table_->sockets.find(conn);
-    return it != table_->sockets.end() && it->second->state() == QAbstractSocket::ConnectedState;
+    if (!usable(conn)) return false;
+    if (const auto t = table_->trust.find(conn); t != table_->trust.end()) t->second->told = true;
+    return true;
 }
 
 void Sockets::send(int conn, const std::string& bytes) {
     const auto it = table_->sockets.find(conn);
     if (it == table_->sockets.end()) return;
+    // Nothing goes to a pinned connection before the other end has proved who it is.
+    if (const auto t = table_->trust.find(conn);
+        t != table_->trust.end() && !t->second->pin.isEmpty() && !t->second->ready)
+        return;
     it->second->write(bytes.data(), qint64(bytes.size()));
     // Written at once where the socket takes it, so the watching screens need not wait for
     // the next pass of the event loop.
@@ -122,7 +247,9 @@ void Sockets::send(int conn, const std::string& bytes) {
 
 std::string Sockets::receive(int conn, size_t limit) {
     const auto it = table_->sockets.find(conn);
-    if (it == table_->sockets.end()) return "";
+    // A connection aborted by its TLS (a handshake that failed, another certificate) is
+    // closed for reading too.
+    if (it == table_->sockets.end() || !it->second->isReadable()) return "";
     const QByteArray b = it->second->read(qint64(limit));
     return std::string(b.constData(), size_t(b.size()));
 }
@@ -130,6 +257,7 @@ std::string Sockets::receive(int conn, size_t limit) {
 void Sockets::close(int conn) {
     Table& n = *table_;
     n.keepalives.erase(conn);
+    n.trust.erase(conn);
     if (auto it = n.sockets.find(conn); it != n.sockets.end()) {
         QTcpSocket* s = it->second;
         n.sockets.erase(it);
@@ -144,6 +272,8 @@ void Sockets::close(int conn) {
             s->deleteLater();
         }
     } else if (auto s = n.servers.find(conn); s != n.servers.end()) {
+        // The router's door of this port closes with it.
+        if (mapper_ && mapper_->port() == int(s->second->serverPort())) mapper_->unmap();
         delete s->second;
         n.servers.erase(s);
     } else if (auto d = n.datagrams.find(conn); d != n.datagrams.end()) {
@@ -164,13 +294,13 @@ void Sockets::keepalive(int conn, const std::string& bytes, int every_ms) {
     auto timer = std::make_unique<QTimer>();
     QTimer* t = timer.get();
     const QByteArray frame(bytes.data(), qsizetype(bytes.size()));
-    Table* table = table_.get();
-    QObject::connect(t, &QTimer::timeout, t, [table, conn, t, frame] {
-        const auto found = table->sockets.find(conn);
-        const QAbstractSocket::SocketState state = found == table->sockets.end()
+    QObject::connect(t, &QTimer::timeout, t, [this, conn, t, frame] {
+        const auto found = table_->sockets.find(conn);
+        const QAbstractSocket::SocketState state = found == table_->sockets.end()
                                                        ? QAbstractSocket::UnconnectedState
                                                        : found->second->state();
-        if (state == QAbstractSocket::ConnectedState) {
+        // A connection whose handshake is still under way gets its first beat once it is done.
+        if (state == QAbstractSocket::ConnectedState && usable(conn)) {
             found->second->write(frame);
             found->second->flush();
         } else if (state == QAbstractSocket::UnconnectedState) {
@@ -241,6 +371,33 @@ bool Sockets::receive_datagram(int sock, std::string& bytes, std::string& addres
     address = address_text(d.senderAddress());
     port = d.senderPort();
     return true;
+}
+
+void Sockets::map_port(int port, int lease_s) {
+    if (!mapper_)
+        // The mapper's thread wakes the event loop: a wait there then looks at has_news().
+        mapper_ = std::make_unique<PortMapper>([] {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [] {}, Qt::QueuedConnection);
+        });
+    if (const char* given = std::getenv("BRONTAL_PORT_LEASE"); given && *given) {
+        const long v = std::strtol(given, nullptr, 10);
+        if (v >= 2 && v <= 86400) lease_s = int(v);
+    }
+    // The tests that must talk to this machine alone ask no router.
+    if (const char* router = std::getenv("BRONTAL_ROUTER"); router && std::string(router) == "none")
+        mapper_->refuse(port);
+    else
+        mapper_->map(port, lease_s);
+}
+
+ui::PortMapping Sockets::port_mapping() {
+    return mapper_ ? mapper_->state() : ui::PortMapping{};
+}
+
+void Sockets::unmap_port() {
+    if (mapper_) mapper_->unmap();
 }
 
 }  // namespace qtnet

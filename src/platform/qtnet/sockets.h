@@ -13,11 +13,23 @@
 #include <memory>
 #include <string>
 
+#include "ui/services.h"
+
+class QSslSocket;
+class QString;
+
 namespace qtnet {
+
+class PortMapper;
+struct Trust;
+
+// Every connection of a game is TLS; plain TCP is there for the benchmark that measures what
+// TLS costs.
+enum class Privacy { Tls, PlainForBenchmarks };
 
 class Sockets {
   public:
-    Sockets();
+    explicit Sockets(Privacy privacy = Privacy::Tls);
     ~Sockets();
     Sockets(const Sockets&) = delete;
     Sockets& operator=(const Sockets&) = delete;
@@ -28,9 +40,21 @@ class Sockets {
 
     int listen(int port);
     int accept(int listener);
+    // An encrypted connection that takes the other end's certificate unseen (a game typed by
+    // hand on the local network).
     int connect(const std::string& host, int port);
+    // One whose other end must show the certificate with `fingerprint` (fingerprint_of); 0
+    // for an empty one, or where the connections are plain.
+    int connect_pinned(const std::string& host, int port, const std::string& fingerprint);
+    bool pin_failed(int conn) const;
+    // The fingerprint of this process's listeners' certificate ("" before the first listen,
+    // and where the connections are plain).
+    std::string host_fingerprint() const;
     bool open(int conn);
+    // Up, encrypted, and the other end's certificate the pinned one if there is a pin.
     bool connected(int conn);
+    // Bytes for a pinned connection before connected() are dropped: nothing reaches a host
+    // before it has proved who it is. Another connection keeps them until it is up.
     void send(int conn, const std::string& bytes);
     std::string receive(int conn, size_t limit);
     void close(int conn);
@@ -50,9 +74,22 @@ class Sockets {
     // 0 to 999999 from the system's source; BRONTAL_JOIN_CODE fixes it for the program tests.
     static uint32_t join_code();
 
+    // The home router's door (port_mapper.h): asked on a thread of its own, renewed at half the
+    // lease, removed by unmap_port(), by closing the listener of that port, or when the sockets
+    // go. The answer is news for has_news(); port_mapping() takes it. BRONTAL_PORT_LEASE gives
+    // a shorter lease for the program tests; BRONTAL_ROUTER=none asks no router at all
+    // (the tests that must talk to this machine alone).
+    void map_port(int port, int lease_s);
+    ui::PortMapping port_mapping();
+    void unmap_port();
+
   private:
+    int connect_to(const std::string& host, int port, const QString& pin);
+    Trust* watch(int conn, QSslSocket* s, const QString& pin);
+    bool usable(int conn) const;
     struct Table;
     std::unique_ptr<Table> table_;
+    std::unique_ptr<PortMapper> mapper_;
 };
 
 }  // namespace qtnet

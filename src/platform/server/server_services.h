@@ -61,6 +61,15 @@ class ServerServices : public headless::HeadlessServices {
                               int& port) override {
         return sockets_.receive_datagram(sock, bytes, address, port);
     }
+    std::string net_host_fingerprint() override { return sockets_.host_fingerprint(); }
+    int net_connect_pinned(const std::string& host, int port,
+                           const std::string& fingerprint) override {
+        return sockets_.connect_pinned(host, port, fingerprint);
+    }
+    bool net_pin_failed(int conn) override { return sockets_.pin_failed(conn); }
+    void net_map_port(int port, int lease_s) override { sockets_.map_port(port, lease_s); }
+    ui::PortMapping net_port_mapping() override { return sockets_.port_mapping(); }
+    void net_unmap_port() override { sockets_.unmap_port(); }
 
   private:
     qtnet::Sockets sockets_;
