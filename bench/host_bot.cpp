@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "dialogs/controls.h"
 #include "display/command_windows.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
@@ -28,6 +29,7 @@
 #include "state/game.h"
 #include "state/player_table.h"
 #include "state/random.h"
+#include "state/settings.h"
 #include "ui/events.h"
 
 namespace {
@@ -46,7 +48,7 @@ class Bot : public server::ServerServices {
         e = {};
         if (!mine()) return false;
         if (game.picture_message_shown) {  // a notice: clicked away
-            e.kind = 2;
+            e.kind = ui::kPress;
             e.message = ui::kLeftButtonDown;
             e.window = ui::kMainWindow;
             return true;
@@ -55,12 +57,13 @@ class Bot : public server::ServerServices {
             // Normal shells, then spread shells once a box refused those, then "Abbruch".
             pressed_ = true;
             if (refused_ < 2) {
-                set_check(kFire, 351, refused_ == 0);
-                set_check(kFire, 352, refused_ == 1);
+                set_check(kFire, dialogs::fire_controls::kNormalShell, refused_ == 0);
+                set_check(kFire, dialogs::fire_controls::kScatterShell, refused_ == 1);
             }
-            e.kind = 30;
+            e.kind = ui::kControl;
             e.window = kFire;
-            e.control_id = refused_ < 2 ? 301 : 302;
+            e.control_id =
+                refused_ < 2 ? dialogs::fire_controls::kFire : dialogs::fire_controls::kCancel;
             return true;
         }
         return false;
@@ -225,7 +228,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         app::start_game_tables();
-        game.settings[2] = "4";
+        state::set_game_mode(state::GameMode::Network);
         if (!s.join(bot, address, port, uint32_t(code), {name})) {
             std::fprintf(stderr, "brontal-bot: keine Verbindung zu %s:%d\n", address.c_str(), port);
             return 1;

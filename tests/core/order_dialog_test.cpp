@@ -37,7 +37,7 @@ class OrderDialog : public NoticeGame {
     }
     void press_button(int id) {
         ui::EventRecord e;
-        e.kind = 30;
+        e.kind = ui::kControl;
         e.window = kWin;
         e.control_id = id;
         handle(e);
