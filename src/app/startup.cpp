@@ -12,6 +12,7 @@
 #include "display/view.h"
 #include "journal/keeper.h"
 #include "network/lobby.h"
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -113,13 +114,19 @@ void open_main_window() {
     ui.set_main_scroll_pos(false, 0);
     // The palette of the map tiles.
     display::build_palette("karte1.bmp", ui::kMainWindow);
-    // Map tiles and overview.
+    // Map tiles and overview: Brontal's files, or a new battlefield's pictures in memory.
+    const auto map_picture = [&ui](int n) {
+        const std::string& bytes = state::battlefield_picture(n);
+        return bytes.empty()
+                   ? display::load_picture_if_present("karte" + std::to_string(n) + ".bmp")
+                   : ui.load_picture_data(bytes);
+    };
     for (int n = 1; n <= 16; ++n) {
-        game.pictures.tiles[n] =
-            display::load_picture_if_present("karte" + std::to_string(n) + ".bmp");
+        game.pictures.tiles[n] = map_picture(n);
         if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
     }
-    game.pictures.overview = display::load_picture_if_present("karte17.bmp");
+    game.pictures.overview = map_picture(17);
+    state::forget_battlefield_pictures();
     // Tanks and depot.
     for (int n = 1; n <= 20; ++n)
         game.pictures.tanks[n] =
@@ -146,6 +153,11 @@ void run_program() {
     title_screen();
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
+        // A new battlefield: its terrain, and the first depots placed on it.
+        if (game.battlefield != state::kBrontal) {
+            state::use_battlefield(game.battlefield);
+            state::place_first_depots();
+        }
         // Over the network the players come from every computer of the game.
         if (network::network_mode())
             network::set_up_game();

@@ -71,6 +71,8 @@ void dispatch_control(Dialog d, int id) {
             break;
         case Dialog::ProgramFunction:
             if (id == 301 || id == 302) TakeOverProgramFunctions(id == 302);
+            // The battlefield buttons and its number: the picture follows.
+            if (id == 361 || id == 362 || id == 204) BattlefieldChoiceChanged(id);
             break;
         case Dialog::PlayerNames:
             // The waiting opener reads the name and closes the dialog itself.

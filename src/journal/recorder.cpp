@@ -7,6 +7,8 @@
 
 #include "journal/replayer.h"
 #include "journal/start_state.h"
+#include "state/battlefield.h"
+#include "state/game.h"
 #include "state/random.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
@@ -70,6 +72,9 @@ void Recorder::game_begins() {
     h.seed = seed_;
     h.random = state::random_state();
     h.terrain = terrain_check();
+    h.battlefield = state::game.battlefield;
+    if (h.battlefield != state::kBrontal)
+        h.battlefield_check = state::battlefield_check(h.battlefield);
     h.first_turn = first_turn_;
     h.start = take_start_state();
     const std::string head = header_text(h);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/saved_game.h"
@@ -111,6 +112,14 @@ uint64_t terrain_check() {
             h = (h ^ uint64_t(uint16_t(level) >> 8)) * 0x100000001B3ull;
         }
     return h;
+}
+
+std::string take_battlefield(const Header& h) {
+    if (h.battlefield != game.battlefield) state::use_battlefield(h.battlefield);
+    if (h.battlefield != state::kBrontal &&
+        state::battlefield_check(h.battlefield) != h.battlefield_check)
+        return "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.";
+    return "";
 }
 
 StartState take_start_state() {

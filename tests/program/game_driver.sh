@@ -719,7 +719,7 @@ new_game() {
     # The title picture above the two panels, and the panel of "Neustart" in light grey.
     title_shown
     click_at 130 380
-    functions=$(find_window Programmfunktionseinstellung is 356x251) ||
+    functions=$(find_window Programmfunktionseinstellung is 616x251) ||
         fail "no program-function dialog after \"Neustart\""
     geometry_of "$functions"
     placed_at "the program-function dialog" $((SCREEN_W / 2 - 178)) $((SCREEN_H / 2 - 125))

@@ -88,7 +88,7 @@ network_mode() {
     title_shown
     game_waits "at the title"
     click_at 130 380
-    functions=$(find_window Programmfunktionseinstellung is 356x251) ||
+    functions=$(find_window Programmfunktionseinstellung is 616x251) ||
         fail "no program-function dialog"
     geometry_of "$functions"
     click_at 25 150 release
