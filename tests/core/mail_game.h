@@ -14,6 +14,7 @@
 #include "journal/journal_file.h"
 #include "journal_game.h"
 #include "scratch_folder.h"
+#include "state/battlefield.h"
 #include "state/text_file.h"
 
 struct MailSitting {
@@ -107,6 +108,7 @@ class MailGame : public ::testing::Test {
         try {
             app::start_game_tables();
             if (file.empty()) {
+                if (battlefield != state::kBrontal) state::use_battlefield(battlefield);
                 state::game.settings[2] = "3";
                 state::game.players.count = 0;
                 for (const std::string& name : names) {
@@ -140,6 +142,8 @@ class MailGame : public ::testing::Test {
         return s;
     }
 
+    // The battlefield a new game is set up on.
+    int64_t battlefield = state::kBrontal;
     std::filesystem::path home_;
     std::vector<std::filesystem::path> folders_;
     turns::TurnHandOver saved_ = turns::hand_over();
