@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../src"
 
 # The layers, top to bottom: the three programs at the top of src/ ("."), then the game's
 # folders. A folder includes only folders below it.
-order=(. app network computers turns journal dialogs terrain artillery outcome display ui state landscape)
+order=(. app network computers turns journal dialogs terrain artillery outcome display ui landscape state)
 # The platforms implement ui/services.h beside the game: they include only ui and state.
 platforms=(platform/qt platform/headless)
 

@@ -11,6 +11,7 @@
 #include "display/battle_display.h"
 #include "display/view.h"
 #include "journal/keeper.h"
+#include "landscape/in_play.h"
 #include "network/lobby.h"
 #include "state/battlefield.h"
 #include "state/game.h"
@@ -116,7 +117,7 @@ void open_main_window() {
     display::build_palette("karte1.bmp", ui::kMainWindow);
     // Map tiles and overview: Brontal's files, or a new battlefield's pictures in memory.
     const auto map_picture = [&ui](int n) {
-        const std::string& bytes = state::battlefield_picture(n);
+        const std::string& bytes = landscape::battlefield_picture(n);
         return bytes.empty()
                    ? display::load_picture_if_present("karte" + std::to_string(n) + ".bmp")
                    : ui.load_picture_data(bytes);
@@ -126,7 +127,7 @@ void open_main_window() {
         if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
     }
     game.pictures.overview = map_picture(17);
-    state::forget_battlefield_pictures();
+    landscape::forget_battlefield_pictures();
     // Tanks and depot.
     for (int n = 1; n <= 20; ++n)
         game.pictures.tanks[n] =
@@ -155,7 +156,7 @@ void run_program() {
         while (game.open.program_function) ui::wait_pass();
         // A new battlefield: its terrain, and the first depots placed on it.
         if (game.battlefield != state::kBrontal) {
-            state::use_battlefield(game.battlefield);
+            landscape::use_battlefield(game.battlefield);
             state::place_first_depots();
         }
         // Over the network the players come from every computer of the game.

@@ -5,6 +5,7 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "display/battle_display.h"
+#include "landscape/in_play.h"
 #include "state/battlefield.h"
 #include "state/game.h"
 #include "state/numbers.h"
@@ -163,7 +164,7 @@ void ShowBattlefieldChoice(bool draw) {
     if (battlefield == state::kBrontal)
         preview_picture = display::load_picture_if_present("karte17.bmp");
     else if (battlefield != kNone)
-        preview_picture = ui.load_picture_data(state::battlefield_overview(battlefield));
+        preview_picture = ui.load_picture_data(landscape::battlefield_overview(battlefield));
     ui.set_control_picture(win, kBattlefieldPicture, preview_picture);
 }
 

@@ -7,6 +7,7 @@
 
 #include "journal/replayer.h"
 #include "journal/start_state.h"
+#include "landscape/in_play.h"
 #include "state/battlefield.h"
 #include "state/game.h"
 #include "state/random.h"
@@ -74,7 +75,7 @@ void Recorder::game_begins() {
     h.terrain = terrain_check();
     h.battlefield = state::game.battlefield;
     if (h.battlefield != state::kBrontal)
-        h.battlefield_check = state::battlefield_check(h.battlefield);
+        h.battlefield_check = landscape::battlefield_check_of(h.battlefield);
     h.first_turn = first_turn_;
     h.start = take_start_state();
     const std::string head = header_text(h);

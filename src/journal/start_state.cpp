@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "landscape/in_play.h"
 #include "state/battlefield.h"
 #include "state/game.h"
 #include "state/numbers.h"
@@ -115,9 +116,9 @@ uint64_t terrain_check() {
 }
 
 std::string take_battlefield(const Header& h) {
-    if (h.battlefield != game.battlefield) state::use_battlefield(h.battlefield);
+    if (h.battlefield != game.battlefield) landscape::use_battlefield(h.battlefield);
     if (h.battlefield != state::kBrontal &&
-        state::battlefield_check(h.battlefield) != h.battlefield_check)
+        landscape::battlefield_check_of(h.battlefield) != h.battlefield_check)
         return "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.";
     return "";
 }

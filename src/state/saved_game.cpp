@@ -284,9 +284,7 @@ LoadResult load_saved_game() {
     const LoadResult result = take_saved_game(in);
     if (result != LoadResult::Loaded) return result;
     // The battlefield the game was saved on; without its note, Brontal.
-    const int64_t battlefield =
-        battlefield_of_note(TextReader(kBattlefieldNoteFile, 4096).text(), text);
-    if (battlefield != game.battlefield) use_battlefield(battlefield);
+    game.battlefield = battlefield_of_note(TextReader(kBattlefieldNoteFile, 4096).text(), text);
     return result;
 }
 

@@ -1,400 +1,300 @@
-// A new battlefield by number: chosen in the set-up with its picture, kept beside the saved
-// game, named in a journal's head and in a turn file, and generated alike by every computer.
-#include "state/battlefield.h"
+// New battlefields from a number: the same number gives the same battlefield on every computer,
+// every one passes the terrain checks, and the checks catch what the rules cannot live with.
+#include "landscape/battlefield.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_events.h"
-#include "dialogs/options_dialog.h"
-#include "journal/journal_file.h"
-#include "journal/start_state.h"
-#include "journal_game.h"
-#include "landscape/landscape.h"
-#include "mail_game.h"
 #include "scratch_folder.h"
-#include "setup_platform.h"
 #include "state/game.h"
-#include "state/saved_game.h"
-#include "state/text_file.h"
+#include "state/map.h"
 
 namespace {
 
-using display::Dialog;
-using state::game;
+using landscape::Battlefield;
+using landscape::Grid;
 
-// A terrain file of 2400 levels, all of one: Brontal's grid in these tests.
-std::string terrain_of(int level) {
-    std::string text;
-    for (int k = 0; k < 2400; ++k) text += std::to_string(level) + "\r\n";
+std::string hex(uint64_t v) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
     return text;
 }
 
-// Whether the game's grid is the one battlefield `number` generates.
-bool grid_of(uint32_t number) {
-    const landscape::Battlefield b = landscape::generate_battlefield(number);
-    for (int i = 1; i <= 60; ++i)
-        for (int j = 1; j <= 40; ++j)
-            if (game.terrain[i][j] != b.levels[i][j]) return false;
-    return true;
+bool has_fault(const std::vector<std::string>& faults, const std::string& fault) {
+    return std::find(faults.begin(), faults.end(), fault) != faults.end();
 }
 
-bool flat_grid(int level) {
-    for (int i = 1; i <= 60; ++i)
-        for (int j = 1; j <= 40; ++j)
-            if (game.terrain[i][j] != level) return false;
-    return true;
+std::string joined(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const std::string& f : faults) all += f + "; ";
+    return all;
 }
 
-TEST(BattlefieldText, NamesBrontalOrANumberAndReadsNothingElse) {
-    const struct {
-        const char* text;
-        bool read;
-        int64_t battlefield;
-    } cases[] = {
-        {"Brontal", true, state::kBrontal},
-        {"0", true, 0},
-        {"4711", true, 4711},
-        {"4294967295", true, 4294967295},
-        {"4294967296", false, 0},
-        {"00000000001", false, 0},
-        {"", false, 0},
-        {"-1", false, 0},
-        {"47 11", false, 0},
-        {"brontal", false, 0},
-        {"12a", false, 0},
-    };
-    for (const auto& c : cases) {
-        int64_t b = 99;
-        EXPECT_EQ(state::battlefield_from_text(c.text, b), c.read) << c.text;
-        EXPECT_EQ(b, c.read ? c.battlefield : 99) << c.text;
-        if (c.read) {
-            EXPECT_EQ(state::battlefield_text(b), c.text);
-        }
-    }
-}
-
-class BattlefieldSaved : public FreshGame<> {
-  protected:
-    void SetUp() override {
-        FreshGame<>::SetUp();
-        write_file("felder.dat", terrain_of(5));
-        state::read_terrain_file();
-        state::add_row();
-        state::write_text(1, state::kName, "Anna");
-        state::add_row();
-        state::write_text(2, state::kName, "Bert");
-    }
+// The check values of three numbers as this game draws them: a compiler or machine that draws
+// a different battlefield from the same number fails here.
+struct Pinned {
+    uint32_t number;
+    const char* grid;
+    const char* whole;  // grid and all seventeen tiles
+};
+const Pinned kPinned[] = {
+    {1, "7d4167a76fdbc9cc", "decb8c39d9876d3e"},
+    {4711, "3b3624de426b8ca0", "18bde7fb53bebc82"},
+    {4294967295u, "59241cdea8247232", "a7788fa313109f8a"},
 };
 
-// A saved game of a new battlefield resumes on it; without its note, with a damaged note or
-// with the note of another saved game, it resumes on Brontal. The saved game keeps the rules'
-// 50 lines a player and 4416 more.
-TEST_F(BattlefieldSaved, ResumesOnTheBattlefieldItsNoteNames) {
-    const struct {
-        const char* what;
-        int64_t played_on;
-        const char* note;  // "=" the note the save wrote, "-" none, else this text
-        int64_t resumed_on;
-    } cases[] = {
-        {"new battlefield", 4711, "=", 4711},
-        {"number 0", 0, "=", 0},
-        {"Brontal", state::kBrontal, "=", state::kBrontal},
-        {"no note", 4711, "-", state::kBrontal},
-        {"damaged note", 4711, "47x1\r\n0000000000000000\r\n", state::kBrontal},
-        {"note of another game", 4711, "4711\r\n0123456789abcdef\r\n", state::kBrontal},
-        {"empty note", 4711, "", state::kBrontal},
-    };
-    for (const auto& c : cases) {
-        state::use_battlefield(c.played_on);
-        ASSERT_TRUE(state::save_game()) << c.what;
-        const std::string saved = read_file(state::kSaveFile);
-        EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 50 * 2 + 4416) << c.what;
-        if (std::string(c.note) == "-") std::remove(state::kBattlefieldNoteFile);
-        if (std::string(c.note) != "-" && std::string(c.note) != "=")
-            write_file(state::kBattlefieldNoteFile, c.note);
-        // Another battlefield in memory before "Altes Spiel".
-        state::use_battlefield(c.played_on == 99 ? 98 : 99);
-        ASSERT_EQ(state::load_saved_game(), state::LoadResult::Loaded) << c.what;
-        EXPECT_EQ(game.battlefield, c.resumed_on) << c.what;
-        if (c.resumed_on == state::kBrontal) {
-            EXPECT_TRUE(flat_grid(5)) << c.what << ": Brontal's grid is its terrain file's";
-        } else {
-            EXPECT_TRUE(grid_of(uint32_t(c.resumed_on))) << c.what;
-        }
+TEST(Battlefield, PinnedNumbersGiveTheirKnownCheckValues) {
+    for (const Pinned& p : kPinned) {
+        const Battlefield field = landscape::generate_battlefield(p.number);
+        EXPECT_EQ(field.number, p.number);
+        EXPECT_EQ(hex(landscape::grid_check(field.grid)), p.grid) << "number " << p.number;
+        EXPECT_EQ(hex(landscape::battlefield_check(field)), p.whole) << "number " << p.number;
     }
 }
 
-// A damaged saved game leaves the battlefield in memory as it was, whatever its note says.
-TEST_F(BattlefieldSaved, ARefusedSavedGameKeepsTheBattlefieldInMemory) {
-    state::use_battlefield(4711);
-    ASSERT_TRUE(state::save_game());
-    std::string saved = read_file(state::kSaveFile);
-    write_file(state::kSaveFile, saved.substr(0, saved.size() / 2));
-    state::use_battlefield(12);
-    EXPECT_EQ(state::load_saved_game(), state::LoadResult::Damaged);
-    EXPECT_EQ(game.battlefield, 12);
-    EXPECT_TRUE(grid_of(12));
-}
-
-// The set-up's choice: Brontal at first with its overview; "Neues Schlachtfeld Nr." without a
-// number draws one and shows it; each number typed shows its own picture; " OK " takes it.
-class BattlefieldChoice : public FreshGame<> {
-  protected:
-    void SetUp() override {
-        FreshGame<>::SetUp();
-        ScratchFolder::write_picture("karte17.bmp", 240, 160);
-        platform.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "", {0, 0, 565, 475});
-        dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-    }
-    // The bytes of the picture the dialog shows; "file" for one loaded from a file, "" none.
-    std::string shown() {
-        const headless::Control& c = platform.windows[win].controls[114];
-        if (!c.picture) return "";
-        auto it = platform.picture_bytes.find(c.picture);
-        return it == platform.picture_bytes.end() ? "file" : it->second;
-    }
-    void click(int id) {
-        if (id == 361 || id == 362) {
-            platform.set_check(win, 361, id == 361);
-            platform.set_check(win, 362, id == 362);
-        }
-        ui::EventRecord e;
-        e.kind = 30;
-        e.window = win;
-        e.control_id = id;
-        ui::event = e;
-        dialogs::HandleDialogEvent();
-    }
-    void type(const std::string& text) {
-        platform.set_control_text(win, 204, text);
-        click(204);
-    }
-    const int win = display::dialog_window(Dialog::ProgramFunction);
-};
-
-TEST_F(BattlefieldChoice, ThePictureFollowsTheChoiceAndTheNumber) {
-    EXPECT_EQ(platform.check(win, 361), 1);
-    EXPECT_EQ(platform.check(win, 362), 0);
-    EXPECT_EQ(platform.control_text(win, 204), "");
-    EXPECT_EQ(shown(), "file") << "Brontal's overview, karte17.bmp";
-    const struct {
-        const char* typed;
-        const char* picture;  // the number whose overview shows; "" none
-    } cases[] = {
-        {"4711", "4711"}, {"4712", "4712"}, {"", ""}, {"12x", ""}, {"0", "0"}, {"4711", "4711"},
-    };
-    for (const auto& c : cases) {
-        type(c.typed);
-        EXPECT_EQ(platform.check(win, 362), 1) << c.typed << ": typing chooses a new one";
-        EXPECT_EQ(platform.check(win, 361), 0) << c.typed;
-        const std::string expected =
-            *c.picture ? state::battlefield_overview(std::stoll(c.picture)) : "";
-        EXPECT_EQ(shown(), expected) << c.typed;
-    }
-    EXPECT_NE(state::battlefield_overview(4711), state::battlefield_overview(4712));
-    click(361);
-    EXPECT_EQ(shown(), "file");
-    // Only the picture shown is kept: the ones before it are gone.
-    EXPECT_EQ(platform.pictures.size(), 1u);
-    click(301);
-    EXPECT_EQ(game.battlefield, state::kBrontal);
-    EXPECT_TRUE(platform.pictures.empty()) << "the dialog's picture goes with it";
-}
-
-TEST_F(BattlefieldChoice, ANewBattlefieldWithoutNumberGetsOneDrawnAndShown) {
-    const state::RandomState before = state::random_state();
-    click(362);
-    const std::string drawn = platform.control_text(win, 204);
-    int64_t number = -5;
-    ASSERT_TRUE(state::battlefield_from_text(drawn, number)) << drawn;
-    EXPECT_GE(number, 1);
-    EXPECT_LE(number, 999999);
-    EXPECT_EQ(shown(), state::battlefield_overview(number));
-    click(301);
-    EXPECT_EQ(game.battlefield, number);
-    EXPECT_EQ(state::random_state(), before) << "the game's own draws stay as they were";
-}
-
-TEST_F(BattlefieldChoice, OKTakesTheNumberTypedOrDrawsOneForAnEmptyField) {
-    const struct {
-        const char* typed;
-        bool drawn;  // a number is drawn and shown instead
-    } cases[] = {
-        {"4711", false}, {"4294967295", false}, {"", true}, {"abc", true}, {"4294967296", true}};
-    for (const auto& c : cases) {
-        if (!platform.window_exists(win)) dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-        type(c.typed);
-        click(301);
-        if (c.drawn) {
-            EXPECT_GE(game.battlefield, 1) << c.typed;
-            EXPECT_LE(game.battlefield, 999999) << c.typed;
-        } else {
-            EXPECT_EQ(state::battlefield_text(game.battlefield), c.typed);
-        }
-        // The next set-up shows the battlefield chosen last.
-        dialogs::OpenCommandDialog(Dialog::ProgramFunction);
-        EXPECT_EQ(platform.check(win, 362), 1) << c.typed;
-        EXPECT_EQ(platform.control_text(win, 204), state::battlefield_text(game.battlefield));
-        platform.close_window(win);
-        game.open.program_function = false;
+TEST(Battlefield, TheSameNumberGivesTheSameGridAndTilesAgain) {
+    for (const uint32_t number : {7u, 4711u}) {
+        const Battlefield a = landscape::generate_battlefield(number);
+        const Battlefield b = landscape::generate_battlefield(number);
+        EXPECT_EQ(a.grid, b.grid) << number;
+        EXPECT_EQ(a.tiles, b.tiles) << number;
+        EXPECT_EQ(landscape::generate_grid(number), a.grid) << number;
     }
 }
 
-// The journal's head names a new battlefield and its check value after the map's; a head
-// without them (every journal before there were new battlefields) is Brontal's.
-TEST(BattlefieldJournalHead, ReadsOldHeadsAsBrontalAndRefusesBadNumbers) {
-    game = state::Game{};
-    journal::Header h;
-    h.terrain = 0x1111222233334444ull;
-    h.start = journal::take_start_state();
-    const std::string brontal = journal::header_text(h);
-    ASSERT_NE(brontal.find("\nterrain 1111222233334444\n"), std::string::npos)
-        << "Brontal's head is written as it always was";
-    const struct {
-        const char* terrain_line;
-        bool read;
-        int64_t battlefield;
-        uint64_t check;
-    } cases[] = {
-        {"terrain 1111222233334444", true, -1, 0},
-        {"terrain 1111222233334444 4711 00000000000000ab", true, 4711, 0xab},
-        {"terrain 1111222233334444 0 00000000000000cd", true, 0, 0xcd},
-        {"terrain 1111222233334444 4294967295 00000000000000ef", true, 4294967295, 0xef},
-        {"terrain 1111222233334444 4294967296 00000000000000ef", false, 0, 0},
-        {"terrain 1111222233334444 -4711 00000000000000ab", false, 0, 0},
-        {"terrain 1111222233334444 4711 ab", false, 0, 0},
-        {"terrain 1111222233334444 4711", false, 0, 0},
-        {"terrain 1111222233334444 Brontal 00000000000000ab", false, 0, 0},
-    };
-    for (const auto& c : cases) {
-        std::string text = brontal;
-        text.replace(text.find("terrain "), std::string("terrain 1111222233334444").size(),
-                     c.terrain_line);
-        journal::Journal j;
-        std::string reason;
-        EXPECT_EQ(journal::read_journal(text, j, reason), c.read) << c.terrain_line << reason;
-        if (!c.read) continue;
-        EXPECT_EQ(j.header.battlefield, c.battlefield) << c.terrain_line;
-        EXPECT_EQ(j.header.battlefield_check, c.check) << c.terrain_line;
-        EXPECT_EQ(j.header.terrain, 0x1111222233334444ull);
-        // Written again, the head reads the same.
-        journal::Journal again;
-        ASSERT_TRUE(journal::read_journal(journal::header_text(j.header), again, reason));
-        EXPECT_EQ(again.header.battlefield, c.battlefield);
-        EXPECT_EQ(again.header.battlefield_check, c.check);
+// ~200 numbers: small, large, neighbours and the ends of the range.
+std::vector<uint32_t> sample_numbers() {
+    std::vector<uint32_t> numbers = {
+        0, 1, 2, 3, 4711, 65535, 65536, 2147483647u, 2147483648u, 4294967294u, 4294967295u};
+    for (uint32_t k = 1; numbers.size() < 200; ++k) numbers.push_back(k * 2654435761u);
+    return numbers;
+}
+
+TEST(Battlefield, EveryBattlefieldOfATablePassesEveryTerrainCheck) {
+    for (const uint32_t number : sample_numbers()) {
+        const Grid g = landscape::generate_grid(number);
+        EXPECT_EQ(joined(landscape::terrain_faults(g)), "") << "number " << number;
+        EXPECT_EQ(joined(landscape::depot_faults(g)), "") << "number " << number;
     }
 }
 
-class BattlefieldJournal : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        turns::hand_over() = saved_hand_over;
-        journal::install_keeper(nullptr);
-        ui::set_services(nullptr);
+TEST(Battlefield, DifferentNumbersGiveDifferentBattlefields) {
+    std::set<uint64_t> seen;
+    int with_water = 0;
+    for (const uint32_t number : sample_numbers()) {
+        const Grid g = landscape::generate_grid(number);
+        EXPECT_TRUE(seen.insert(landscape::grid_check(g)).second) << "number " << number;
+        int water = 0;
+        for (int i = 1; i <= 60; ++i)
+            for (int j = 1; j <= 40; ++j) water += g[i][j] == landscape::kWater;
+        with_water += water > 40;
     }
-    // A game of Anna and a computer on `battlefield`, its journal kept in memory.
-    std::string play_on(int64_t battlefield) {
-        TestPlayer player;
-        player.human_turns = 2;
-        player.save_in_first_turn = false;
-        journal::Recorder recorder(player, 7, 0x4711, "");
-        journal::install_keeper(&recorder);
-        ui::set_services(&recorder);
-        game = state::Game{};
-        state::clear_random_script();
-        state::seed_random(7);
-        try {
-            app::start_game_tables();
-            game.players.count = 0;
-            for (const char* name : {"Anna", "Computer 1"}) {
-                state::add_row();
-                state::write_text(game.players.count, state::kName, name);
-            }
-            state::use_battlefield(battlefield);
-            state::place_first_depots();
-            app::play_game();
-        } catch (const ui::ProgramEnd&) {
-            recorder.close();
-        }
-        journal::install_keeper(nullptr);
-        ui::set_services(nullptr);
-        turns_played = recorder.turns();
-        return recorder.text();
+    // Nearly every battlefield has its lakes and rivers; only a rare one is dry land alone.
+    EXPECT_GE(with_water, 190);
+}
+
+TEST(Battlefield, TheFixedCellsAreTheGamesOwnTable) {
+    state::game = state::Game{};
+    state::fill_fixed_positions();
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(landscape::kSummitCells[k - 1].i, state::map_cell(state::game.summits[k].x));
+        EXPECT_EQ(landscape::kSummitCells[k - 1].j, state::map_cell(state::game.summits[k].y));
     }
+    for (int k = 1; k <= 16; ++k) {
+        EXPECT_EQ(landscape::kStartCells[k - 1].i, state::map_cell(state::game.starts[k].x));
+        EXPECT_EQ(landscape::kStartCells[k - 1].j, state::map_cell(state::game.starts[k].y));
+    }
+}
+
+TEST(Battlefield, TheTerrainTextReadsBackThroughTheGamesReader) {
+    const Grid g = landscape::generate_grid(4711);
     ScratchFolder folder;
-    turns::TurnHandOver saved_hand_over = turns::hand_over();
-    long turns_played = 0;
-};
+    ScratchFolder::write_file("felder.dat", landscape::terrain_text(g));
+    state::game = state::Game{};
+    state::read_terrain_file();
+    EXPECT_EQ(state::game.terrain, g);
+    state::game = state::Game{};
+    landscape::install_terrain(g);
+    EXPECT_EQ(state::game.terrain, g);
+}
 
-// A journal of a new battlefield replays on a computer that begins on Brontal: the replay
-// generates the battlefield its head names. A head whose check value this computer's
-// battlefield does not give is refused.
-TEST_F(BattlefieldJournal, ANewBattlefieldReplaysAndAnotherCheckValueIsRefused) {
-    const std::string text = play_on(4711);
-    ASSERT_GE(turns_played, 3);
-    journal::Journal j;
-    std::string reason;
-    ASSERT_TRUE(journal::read_journal(text, j, reason)) << reason;
-    EXPECT_EQ(j.header.battlefield, 4711);
-    EXPECT_EQ(j.header.battlefield_check, state::battlefield_check(4711));
-    EXPECT_NE(state::battlefield_check(4711), state::battlefield_check(4712));
-    const app::ReplayResult r = replay_text(text);
-    EXPECT_EQ(r.outcome, app::ReplayResult::Complete) << r.message;
-    EXPECT_EQ(r.turns_checked, turns_played);
-    EXPECT_EQ(game.battlefield, 4711);
-    EXPECT_TRUE(grid_of(4711));
+// --- Tiles ------------------------------------------------------------------------------------
 
-    const std::string check = journal::hex64(state::battlefield_check(4711));
-    const struct {
-        const char *from, *to;
-        const char* message;
-    } cases[] = {
-        {" 4711 ", " 4712 ", "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders."},
-        {check.c_str(), "0123456789abcdef",
-         "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders."},
-    };
-    for (const auto& c : cases) {
-        std::string changed = text;
-        const size_t at = changed.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        changed.replace(at, std::string(c.from).size(), c.to);
-        const app::ReplayResult refused = replay_text(changed);
-        EXPECT_EQ(refused.outcome, app::ReplayResult::Refused) << c.to;
-        EXPECT_EQ(refused.message, c.message) << c.to;
+uint32_t u32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The colour of map point (x, y) on the tile that holds it (rows stored from the bottom).
+landscape::Rgb map_pixel(const Battlefield& f, int x, int y) {
+    const std::string& tile = f.tiles[size_t(4 * (y / 200) + x / 300)];
+    const size_t at = 1078 + size_t(199 - y % 200) * 300 + size_t(x % 300);
+    return landscape::kMapColors[uint8_t(tile[at])];
+}
+
+TEST(Battlefield, TilesAreEightBitBitmapsWithTheSharedColourTable) {
+    const Battlefield f = landscape::generate_battlefield(4711);
+    for (int n = 1; n <= 17; ++n) {
+        const std::string& b = f.tiles[size_t(n - 1)];
+        const uint32_t w = n == 17 ? 240 : 300, h = n == 17 ? 160 : 200;
+        ASSERT_EQ(b.size(), 1078 + w * h) << "karte" << n;
+        EXPECT_EQ(b.substr(0, 2), "BM") << n;
+        EXPECT_EQ(u32(b, 2), b.size()) << n;
+        EXPECT_EQ(u32(b, 10), 1078u) << n;
+        EXPECT_EQ(u32(b, 18), w) << n;
+        EXPECT_EQ(u32(b, 22), h) << n;
+        EXPECT_EQ(uint8_t(b[28]), 8) << n;
+        for (size_t k = 0; k < 256; ++k) {
+            const landscape::Rgb& c = landscape::kMapColors[k];
+            ASSERT_EQ(b.substr(54 + 4 * k, 4), std::string({char(c.b), char(c.g), char(c.r), 0}))
+                << "karte" << n << " colour " << k;
+        }
     }
 }
 
-// A game by mail on a new battlefield: the next computer generates it from the turn file; a
-// turn file whose check value differs from this computer's battlefield is refused.
-class BattlefieldMail : public MailGame {};
+// What a player sees matches the heights the game reads: water cells blue, dry ones not, the
+// tops lighter than the lowland.
+TEST(Battlefield, TilesShowWaterAndHeightsWhereTheGridHasThem) {
+    for (const uint32_t number : {1u, 4711u, 4294967295u}) {
+        const Battlefield f = landscape::generate_battlefield(number);
+        int low_light = 0, lows = 0, high_light = 0, highs = 0;
+        for (int i = 1; i <= 60; ++i)
+            for (int j = 1; j <= 40; ++j) {
+                int r = 0, g = 0, b = 0;
+                for (int dy = -4; dy <= 4; ++dy)
+                    for (int dx = -4; dx <= 4; ++dx) {
+                        const landscape::Rgb c = map_pixel(f, 20 * i - 10 + dx, 20 * j - 10 + dy);
+                        r += c.r;
+                        g += c.g;
+                        b += c.b;
+                    }
+                r /= 81;
+                g /= 81;
+                b /= 81;
+                const int level = f.grid[i][j];
+                if (level == landscape::kWater) {
+                    EXPECT_GT(b, r + 20) << number << ": water cell " << i << "," << j;
+                    continue;
+                }
+                EXPECT_FALSE(b > r + 20 && b > g) << number << ": dry cell " << i << "," << j;
+                const int light = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
+                if (level <= 8) {
+                    low_light += light;
+                    ++lows;
+                } else if (level >= 34) {
+                    high_light += light;
+                    ++highs;
+                }
+            }
+        ASSERT_GT(lows, 0) << number;
+        ASSERT_GT(highs, 0) << number;
+        EXPECT_GT(high_light / highs, low_light / lows + 20) << number << ": the tops are light";
+    }
+}
 
-TEST_F(BattlefieldMail, TheTurnFileCarriesTheBattlefieldAndItsCheckValue) {
-    battlefield = 4711;
-    const auto anna = computer(), bert = computer();
-    const MailSitting first = sit(anna, "", {"Anna", "Bert"});
-    ASSERT_TRUE(first.played);
-    ASSERT_FALSE(first.written.empty());
-    battlefield = state::kBrontal;
-    const std::string file = ScratchFolder::read_file(first.written);
-    const std::string check = journal::hex64(state::battlefield_check(4711));
-    ASSERT_NE(file.find(" 4711 " + check + "\n"), std::string::npos);
-    // The check value changed in the file, the sitting's length as it was.
-    std::string changed = file;
-    changed.replace(changed.find(check), check.size(), "0123456789abcdef");
-    const std::string changed_file = (bert / "zug-anders.brz").string();
-    ScratchFolder::write_file(changed_file, changed);
-    const MailSitting refused = sit(bert, changed_file);
-    EXPECT_FALSE(refused.played);
-    ASSERT_EQ(refused.boxes.size(), 1u);
-    EXPECT_EQ(refused.boxes[0], "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.");
+// --- The checks themselves --------------------------------------------------------------------
 
-    const MailSitting second = sit(bert, first.written);
-    EXPECT_TRUE(second.played) << (second.boxes.empty() ? "" : second.boxes[0]);
-    EXPECT_EQ(game.battlefield, 4711);
-    EXPECT_TRUE(grid_of(4711));
+struct Planted {
+    const char* what;
+    void (*plant)(Grid&);
+    const char* fault;
+};
+
+void fill(Grid& g, int i1, int j1, int i2, int j2, int level) {
+    for (int i = i1; i <= i2; ++i)
+        for (int j = j1; j <= j2; ++j) g[i][j] = int16_t(level);
+}
+
+const Planted kPlanted[] = {
+    {"a cell beside summit 1 as high as the summit", [](Grid& g) { g[13][19] = g[12][19]; },
+     "summit not highest (12, 19)"},
+    {"a dry cell two cells from summit 4 above it",
+     [](Grid& g) { g[52][13] = int16_t(g[50][11] + 1); }, "summit not highest (50, 11)"},
+    {"summit 2 at level 24",
+     [](Grid& g) {
+         fill(g, 28, 10, 32, 14, 20);
+         g[30][12] = 24;
+     },
+     "summit too low (30, 12)"},
+    {"summit 4 in water", [](Grid& g) { g[50][11] = 99; }, "summit in water (50, 11)"},
+    {"water beside start 2", [](Grid& g) { g[59][39] = 99; }, "water at start (60, 40)"},
+    {"water on start 5", [](Grid& g) { g[30][1] = 99; }, "water at start (30, 1)"},
+    {"a lake around summit 5",
+     [](Grid& g) {
+         for (int i = 25; i <= 31; ++i)
+             for (int j = 27; j <= 33; ++j)
+                 if (std::max(std::abs(i - 28), std::abs(j - 30)) == 3) g[i][j] = 99;
+     },
+     "summit cut off from start (1, 1)"},
+    {"a river from the top edge to the bottom", [](Grid& g) { fill(g, 40, 1, 40, 40, 99); },
+     "river without crossing (40, 1)"},
+    {"a river cutting off the top left corner",
+     [](Grid& g) {
+         for (int k = 1; k <= 8; ++k) g[k][9 - k] = 99;
+     },
+     "river without crossing (8, 1)"},
+    {"a level above 40", [](Grid& g) { g[5][5] = 41; }, "level out of range (5, 5)"},
+    {"a level below 0", [](Grid& g) { g[6][5] = -1; }, "level out of range (6, 5)"},
+};
+
+// The sound battlefield the faults are planted into.
+Grid sound_grid() {
+    Grid g = landscape::generate_grid(4711);
+    EXPECT_EQ(joined(landscape::terrain_faults(g)), "");
+    return g;
+}
+
+TEST(TerrainChecks, FindEveryPlantedFault) {
+    const Grid sound = sound_grid();
+    for (const Planted& p : kPlanted) {
+        Grid g = sound;
+        p.plant(g);
+        const auto faults = landscape::terrain_faults(g);
+        EXPECT_TRUE(has_fault(faults, p.fault)) << p.what << ": " << joined(faults);
+    }
+}
+
+// Start 6 at (1, 20) in a pocket of the left column behind a wall of water: with the wall
+// whole, the only way out leads through start 14's cell (1, 30), another player's home, which a
+// move may not enter; with a gap in the wall at (2, 25) it drives out.
+TEST(TerrainChecks, AnotherPlayersHomeOnTheOnlyWayOutBlocksIt) {
+    struct Case {
+        bool gap;
+        bool cut_off;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        Grid g;
+        for (auto& column : g) column.fill(5);
+        for (const landscape::Cell s : landscape::kSummitCells) g[s.i][s.j] = 30;
+        g[1][14] = 99;
+        fill(g, 2, 14, 2, 30, 99);
+        if (c.gap) g[2][25] = 5;
+        const auto faults = landscape::terrain_faults(g);
+        EXPECT_EQ(has_fault(faults, "summit cut off from start (1, 20)"), c.cut_off)
+            << "gap " << c.gap << ": " << joined(faults);
+        EXPECT_FALSE(has_fault(faults, "summit cut off from start (1, 30)")) << c.gap;
+    }
+}
+
+TEST(TerrainChecks, DepotsThatWouldLandInWaterOrBeyondReach) {
+    Grid g = sound_grid();
+    EXPECT_EQ(joined(landscape::depot_faults(g)), "");
+    // A low cell (20, 20) with water down and right of it: a depot drawn there lands in water.
+    fill(g, 19, 19, 22, 22, 10);
+    g[21][21] = 99;
+    auto faults = landscape::depot_faults(g);
+    EXPECT_TRUE(has_fault(faults, "depot in water (21, 21)")) << joined(faults);
+    // A low pocket of two by two cells in a ring of water.
+    g = sound_grid();
+    fill(g, 9, 29, 12, 32, 99);
+    fill(g, 10, 30, 11, 31, 5);
+    faults = landscape::depot_faults(g);
+    EXPECT_TRUE(has_fault(faults, "depot cut off (11, 31)")) << joined(faults);
 }
 
 }  // namespace

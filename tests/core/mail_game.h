@@ -13,6 +13,7 @@
 #include "app/mailbox.h"
 #include "journal/journal_file.h"
 #include "journal_game.h"
+#include "landscape/in_play.h"
 #include "scratch_folder.h"
 #include "state/battlefield.h"
 #include "state/text_file.h"
@@ -108,7 +109,7 @@ class MailGame : public ::testing::Test {
         try {
             app::start_game_tables();
             if (file.empty()) {
-                if (battlefield != state::kBrontal) state::use_battlefield(battlefield);
+                if (battlefield != state::kBrontal) landscape::use_battlefield(battlefield);
                 state::game.settings[2] = "3";
                 state::game.players.count = 0;
                 for (const std::string& name : names) {

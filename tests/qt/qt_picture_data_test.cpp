@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "landscape/landscape.h"
+#include "landscape/battlefield.h"
 #include "platform/qt/qt_services.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST_F(PictureData, DrawsAsTheSameBytesFromAFile) {
     struct Case {
         std::string what, bytes;
     };
-    std::vector<Case> cases = {{"tile 6 of 4711", b.tiles[6]}, {"overview of 4711", b.tiles[17]}};
+    std::vector<Case> cases = {{"tile 6 of 4711", b.tiles[5]}, {"overview of 4711", b.tiles[16]}};
     if (access("karte1.bmp", R_OK) == 0) cases.push_back({"karte1.bmp", file_bytes("karte1.bmp")});
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.bytes;
@@ -75,7 +75,7 @@ TEST_F(PictureData, DrawsAsTheSameBytesFromAFile) {
 
 // Bytes that are no sane bitmap give no picture, as such a file gives none.
 TEST_F(PictureData, RefusesWhatAFileWouldBeRefusedFor) {
-    const std::string good = landscape::generate_battlefield(1).tiles[17];
+    const std::string good = landscape::generate_battlefield(1).tiles[16];
     ASSERT_NE(qt.load_picture_data(good), 0);
     std::string wide = good, tall = good, cut = good, moved = good, sign = good;
     put32(wide, 18, 5000);
@@ -102,7 +102,7 @@ TEST_F(PictureData, AStaticControlShowsThePicture) {
     qt.create_dialog(kDialog, "Programmfunktionseinstellung", {50, 50, 616, 251}, "Times New Roman",
                      13);
     qt.add_control(kDialog, ui::ControlClass::Static, "", 114, 0, {366, 76, 240, 160});
-    const int pic = qt.load_picture_data(landscape::generate_battlefield(4711).tiles[17]);
+    const int pic = qt.load_picture_data(landscape::generate_battlefield(4711).tiles[16]);
     qt.set_control_picture(kDialog, 114, pic);
     auto* label = qobject_cast<QLabel*>(qt.control_widget(kDialog, 114));
     ASSERT_NE(label, nullptr);
