@@ -89,105 +89,132 @@ bool read_file(const std::string& path, std::string& data) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string journal_path, save_path, picture_path;
+// What the command line asks for; the paths are made absolute before the data folder is entered.
+struct Options {
+    std::string journal, save, picture;
     bool show = false;
     double speed = 1;
+};
+
+// False for a command line the program does not take.
+bool read_command_line(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--save" && i + 1 < argc) {
-            save_path = argv[++i];
+            o.save = argv[++i];
         } else if (a == "--picture" && i + 1 < argc) {
-            picture_path = argv[++i];
+            o.picture = argv[++i];
         } else if (a == "--show") {
-            show = true;
+            o.show = true;
         } else if (a == "--speed" && i + 1 < argc) {
-            speed = std::atof(argv[++i]);
-            if (!(speed > 0 && speed <= 1000)) return usage();
-        } else if (!a.empty() && a[0] != '-' && journal_path.empty()) {
-            journal_path = a;
+            o.speed = std::atof(argv[++i]);
+            if (!(o.speed > 0 && o.speed <= 1000)) return false;
+        } else if (!a.empty() && a[0] != '-' && o.journal.empty()) {
+            o.journal = a;
         } else {
-            return usage();
+            return false;
         }
     }
-    if (journal_path.empty()) return usage();
+    if (o.journal.empty()) return false;
     // Paths on the command line are the caller's, taken before the data folder is entered.
     std::error_code ec;
-    journal_path = std::filesystem::absolute(journal_path, ec).string();
-    if (!save_path.empty()) save_path = std::filesystem::absolute(save_path, ec).string();
-    if (!picture_path.empty()) {
-        if (!show) return usage();
-        picture_path = std::filesystem::absolute(picture_path, ec).string();
+    o.journal = std::filesystem::absolute(o.journal, ec).string();
+    if (!o.save.empty()) o.save = std::filesystem::absolute(o.save, ec).string();
+    if (!o.picture.empty()) {
+        if (!o.show) return false;
+        o.picture = std::filesystem::absolute(o.picture, ec).string();
     }
+    return true;
+}
 
+// Runs play on the platform without a window, which keeps no record of what it is asked.
+template <class Play>
+auto play_headless(Play play) {
+    headless::HeadlessServices platform;
+    platform.record_ops = false;
+    platform.keep_logs = false;
+    return play(platform);
+}
+
+// The game as the replay leaves it, written to path when one was given.
+bool write_saved_game(const std::string& path) {
+    if (path.empty() || state::replace_file(path, state::saved_game_text())) return true;
+    std::fprintf(stderr, "%s: nicht geschrieben\n", path.c_str());
+    return false;
+}
+
+// A turn file of a game by mail: its sittings one after the other. Returns the exit status.
+int replay_turn_file(const std::string& data, const Options& o, int& argc, char** argv) {
+    enter_data_folder();
+    const bool damaged = app::turn_file_damaged(data);
+    std::string why;
+    if (o.show) {
+        QApplication application(argc, argv);
+        qtplatform::QtServices platform;
+        why = app::replay_turn_file(data, platform, true);
+    } else {
+        why = play_headless(
+            [&](ui::Services& platform) { return app::replay_turn_file(data, platform, false); });
+    }
+    std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
+    if (why.empty() && !write_saved_game(o.save)) return 2;
+    // A damaged or cut turn file is refused, as a damaged journal is.
+    if (damaged) return 2;
+    return why.empty() ? 0 : 1;
+}
+
+// Writes picture as a PNG file through a temporary file.
+bool save_picture(const QImage& picture, const std::string& path) {
+    const std::string temp = path + ".tmp";
+    if (picture.save(QString::fromStdString(temp), "PNG") &&
+        std::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(temp.c_str());
+    std::fprintf(stderr, "%s: nicht geschrieben\n", path.c_str());
+    return false;
+}
+
+// Plays the journal in a window as it was played, and keeps the battlefield as it stood last
+// when a picture is asked for. False when the picture could not be written.
+bool replay_in_window(const journal::Journal& j, const Options& o, int& argc, char** argv,
+                      app::ReplayResult& result) {
+    QApplication application(argc, argv);
+    KeepingPlatform platform;
+    platform.wanted = !o.picture.empty();
+    result = app::replay_journal(j, platform, true, o.speed);
+    // The battlefield as it stood last, while the game still had it.
+    platform.keep_whole();
+    return o.picture.empty() || save_picture(platform.whole, o.picture);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!read_command_line(argc, argv, o)) return usage();
     std::string data;
-    if (!read_file(journal_path, data)) {
-        std::fprintf(stderr, "%s: nicht lesbar oder zu groß\n", journal_path.c_str());
+    if (!read_file(o.journal, data)) {
+        std::fprintf(stderr, "%s: nicht lesbar oder zu groß\n", o.journal.c_str());
         return 2;
     }
-    if (app::is_turn_file(data)) {
-        // A turn file of a game by mail: its sittings one after the other.
-        enter_data_folder();
-        const bool damaged = app::turn_file_damaged(data);
-        std::string why;
-        if (show) {
-            QApplication application(argc, argv);
-            qtplatform::QtServices platform;
-            why = app::replay_turn_file(data, platform, true);
-        } else {
-            headless::HeadlessServices platform;
-            platform.record_ops = false;
-            platform.keep_logs = false;
-            why = app::replay_turn_file(data, platform, false);
-        }
-        std::printf("%s\n", why.empty() ? "Alle Züge der Zugdatei stimmen." : why.c_str());
-        if (why.empty() && !save_path.empty() &&
-            !state::replace_file(save_path, state::saved_game_text())) {
-            std::fprintf(stderr, "%s: nicht geschrieben\n", save_path.c_str());
-            return 2;
-        }
-        // A damaged or cut turn file is refused, as a damaged journal is.
-        if (damaged) return 2;
-        return why.empty() ? 0 : 1;
-    }
+    if (app::is_turn_file(data)) return replay_turn_file(data, o, argc, argv);
     // The journal keeps the file's bytes and reads its turns from them one at a time.
     journal::Journal j;
     std::string reason;
     if (!journal::read_journal(std::move(data), j, reason)) {
-        std::fprintf(stderr, "%s: %s\n", journal_path.c_str(), reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", o.journal.c_str(), reason.c_str());
         return 2;
     }
     enter_data_folder();
-
     app::ReplayResult result;
-    if (show) {
-        QApplication application(argc, argv);
-        KeepingPlatform platform;
-        platform.wanted = !picture_path.empty();
-        result = app::replay_journal(j, platform, true, speed);
-        // The battlefield as it stood last, while the game still had it.
-        platform.keep_whole();
-        const QImage& picture = platform.whole;
-        const std::string temp = picture_path + ".tmp";
-        if (!picture_path.empty() && (!picture.save(QString::fromStdString(temp), "PNG") ||
-                                      std::rename(temp.c_str(), picture_path.c_str()) != 0)) {
-            std::remove(temp.c_str());
-            std::fprintf(stderr, "%s: nicht geschrieben\n", picture_path.c_str());
-            return 2;
-        }
+    if (o.show) {
+        if (!replay_in_window(j, o, argc, argv, result)) return 2;
     } else {
-        headless::HeadlessServices platform;
-        platform.record_ops = false;
-        platform.keep_logs = false;
-        result = app::replay_journal(j, platform);
+        result =
+            play_headless([&](ui::Services& platform) { return app::replay_journal(j, platform); });
     }
     std::printf("%s\n", result.message.c_str());
     if (result.outcome == app::ReplayResult::Refused) return 2;
-    if (!save_path.empty() && !state::replace_file(save_path, state::saved_game_text())) {
-        std::fprintf(stderr, "%s: nicht geschrieben\n", save_path.c_str());
-        return 2;
-    }
+    if (!write_saved_game(o.save)) return 2;
     return result.outcome == app::ReplayResult::Differs ? 1 : 0;
 }

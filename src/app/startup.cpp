@@ -22,7 +22,6 @@
 #include "state/text_file.h"
 #include "terrain/mines.h"
 #include "terrain/movement.h"
-#include "turns/computer_player.h"
 #include "turns/turn_driver.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
@@ -56,7 +55,7 @@ void start_game_tables() {
     state::fill_fixed_positions();
     game.players.current = 1;
     dialogs::RollMarket();
-    turns::create_computer_targets();
+    computers::create_computer_targets();
     computers::install_computer_players();
     game.pictures = {};
     game.terrain = {};

@@ -49,6 +49,10 @@ void choose_target(int p) {
 }  // namespace
 
 // Called by start-up.
+void create_computer_targets() {
+    game.computer_targets = {};
+}
+
 void install_computer_players() {
     turns::hand_over().computer_turn = computer_turn;
     turns::install_computer_answers(fighter_answer);

@@ -5,6 +5,10 @@
 
 namespace computers {
 
+// Creates the table the computer players keep their targets in. Called by start-up and by
+// every new game.
+void create_computer_targets();
+
 // Hands the turn driver the computer players' turns and the turn start their answers. Called
 // by start-up, before the first turn.
 void install_computer_players();

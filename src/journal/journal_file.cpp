@@ -199,6 +199,145 @@ Record read_record(const std::string& line, int& index, Answer& a, int64_t& turn
     return parse_answer(line, index, a) ? Record::Answer : Record::BadAnswer;
 }
 
+constexpr const char* kDamagedHeader = "Der Kopf des Protokolls ist beschädigt";
+constexpr const char* kShortHeader = "Der Kopf des Protokolls ist unvollständig";
+
+// The next line of the header, in words, when it begins with its key.
+bool header_line(Lines& in, const char* key, std::vector<std::string>& w) {
+    std::string line;
+    if (!in.next(line)) return false;
+    w = words(line);
+    return !w.empty() && w[0] == key;
+}
+
+// The seed is a whole number of up to 20 digits.
+bool parse_seed(const std::string& s, uint64_t& seed) {
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + uint64_t(c - '0');
+    }
+    seed = v;
+    return true;
+}
+
+// "game", "seed", "random", "terrain" and "turn": which game this is and where it begins.
+bool read_origin(Lines& in, Header& h, std::string& reason) {
+    const auto damaged = [&] { return refuse(reason, kDamagedHeader, in.number()); };
+    std::vector<std::string> w;
+    if (!header_line(in, "game", w) || w.size() != 2 || !parse_hex64(w[1], h.game_id))
+        return damaged();
+    if (!header_line(in, "seed", w) || w.size() != 2 || w[1].empty() || w[1][0] == '-')
+        return damaged();
+    if (w[1].size() > 20) return refuse(reason, kDamagedHeader, 0);
+    if (!parse_seed(w[1], h.seed)) return damaged();
+    if (!header_line(in, "random", w) || w.size() != 5) return damaged();
+    for (int i = 0; i < 4; ++i)
+        if (!parse_hex64(w[i + 1], h.random[i])) return damaged();
+    if (!header_line(in, "terrain", w) || (w.size() != 2 && w.size() != 4) ||
+        !parse_hex64(w[1], h.terrain))
+        return damaged();
+    // A new battlefield: its number (0 to 4294967295) and check value; Brontal writes neither.
+    if (w.size() == 4 &&
+        (w[2].empty() || w[2].size() > 10 || w[2][0] == '-' || !parse_int(w[2], h.battlefield) ||
+         h.battlefield > 4294967295 || !parse_hex64(w[3], h.battlefield_check)))
+        return damaged();
+    if (!header_line(in, "turn", w) || w.size() != 2 || !parse_int(w[1], h.first_turn) ||
+        h.first_turn < 1 || h.first_turn > 1000000000)
+        return damaged();
+    return true;
+}
+
+// A count line of the header ("save N", "extra N"), then its N lines, each handed to take,
+// which is false for a damaged one.
+template <class Take>
+bool read_counted(Lines& in, const char* key, size_t most, std::string& reason, Take take) {
+    std::vector<std::string> w;
+    int64_t n = 0;
+    if (!header_line(in, key, w) || w.size() != 2 || !parse_int(w[1], n) || n < 0 ||
+        size_t(n) > most)
+        return refuse(reason, kDamagedHeader, in.number());
+    std::string line;
+    for (int64_t i = 0; i < n; ++i) {
+        if (!in.next(line)) return refuse(reason, kShortHeader, in.number());
+        if (!take(line)) return refuse(reason, kDamagedHeader, in.number());
+    }
+    return true;
+}
+
+// "save" and "extra": the saved game's text and the lines it leaves out.
+bool read_start(Lines& in, StartState& start, std::string& reason) {
+    std::vector<std::string> encoded;
+    const auto keep = [&](const std::string& line) {
+        encoded.push_back(line);
+        return true;
+    };
+    if (!read_counted(in, "save", kMaxSavedLines, reason, keep)) return false;
+    if (!unfold_saved_game(encoded, start.saved_game))
+        return refuse(reason, "Der Spielstand im Protokoll ist beschädigt", in.number());
+    return read_counted(in, "extra", kMaxExtraLines, reason, [&](const std::string& line) {
+        std::string text;
+        if (!unescape(line, text)) return false;
+        start.extra.push_back(std::move(text));
+        return true;
+    });
+}
+
+// The header, from its first line to "records".
+bool read_header(Lines& in, Header& h, std::string& reason) {
+    std::string line;
+    if (!in.next(line) || line != kMagic)
+        return refuse(reason, "Das ist kein Spielprotokoll von Brontal", in.number());
+    if (!read_origin(in, h, reason) || !read_start(in, h.start, reason)) return false;
+    if (!in.next(line) || line != "records")
+        return refuse(reason, in.too_long() ? kDamagedHeader : kShortHeader, in.number());
+    return true;
+}
+
+// The records after the header, to the end of the last whole line: every turn end follows the
+// one before it, no turn holds too many answers, and nothing follows the end of the game.
+bool read_records(Lines& in, Journal& out, std::string& reason) {
+    out.whole_bytes = in.pos();
+    out.whole_lines = in.number();
+    size_t answers = 0;  // in the turn being read
+    int index = 0;
+    Answer a;
+    int64_t turn = 0;
+    uint64_t check = 0;
+    std::string line;
+    while (in.next(line)) {
+        if (out.closed)
+            return refuse(reason, "Nach dem Ende des Spiels folgt noch etwas", in.number());
+        switch (read_record(line, index, a, turn, check)) {
+            case Record::Close:
+                out.closed = true;
+                break;
+            case Record::TurnEnd:
+                if (turn != out.ended_turns + 1)
+                    return refuse(reason, "Ein Zugende im Protokoll ist beschädigt", in.number());
+                out.ended_turns += 1;
+                answers = 0;
+                break;
+            case Record::BadTurnEnd:
+                return refuse(reason, "Ein Zugende im Protokoll ist beschädigt", in.number());
+            case Record::BadAnswer:
+                return refuse(reason, "Ein Eintrag im Protokoll ist beschädigt", in.number());
+            case Record::Answer:
+                if (++answers > kMaxTurnAnswers)
+                    return refuse(reason, "Ein Zug im Protokoll hat zu viele Einträge",
+                                  in.number());
+                break;
+        }
+        out.whole_bytes = in.pos();
+        out.whole_lines = in.number();
+    }
+    if (in.too_long())
+        return refuse(reason, "Ein Eintrag im Protokoll ist zu lang", in.number() + 1);
+    out.cut = in.cut();
+    out.open_turn_empty = answers == 0;
+    return true;
+}
+
 void append_hex(std::string& s, uint64_t v) {
     s += hex64(v);
 }
@@ -340,114 +479,9 @@ bool read_journal(std::string bytes, Journal& out, std::string& reason) {
     out = {};
     if (bytes.size() > kMaxJournalBytes) return refuse(reason, "Die Datei ist zu groß", 0);
     Lines in(bytes);
-    std::string line;
-    const auto header_line = [&](const char* key, std::vector<std::string>& w) {
-        if (!in.next(line)) return false;
-        w = words(line);
-        return !w.empty() && w[0] == key;
-    };
-    if (!in.next(line) || line != kMagic)
-        return refuse(reason, "Das ist kein Spielprotokoll von Brontal", in.number());
-    std::vector<std::string> w;
-    Header& h = out.header;
-    if (!header_line("game", w) || w.size() != 2 || !parse_hex64(w[1], h.game_id))
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    if (!header_line("seed", w) || w.size() != 2 || w[1].empty() || w[1][0] == '-')
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    {
-        // The seed is a whole number of up to 20 digits.
-        uint64_t v = 0;
-        if (w[1].size() > 20) return refuse(reason, "Der Kopf des Protokolls ist beschädigt", 0);
-        for (char c : w[1]) {
-            if (c < '0' || c > '9')
-                return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-            v = v * 10 + uint64_t(c - '0');
-        }
-        h.seed = v;
-    }
-    if (!header_line("random", w) || w.size() != 5)
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    for (int i = 0; i < 4; ++i)
-        if (!parse_hex64(w[i + 1], h.random[i]))
-            return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    if (!header_line("terrain", w) || (w.size() != 2 && w.size() != 4) ||
-        !parse_hex64(w[1], h.terrain))
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    // A new battlefield: its number (0 to 4294967295) and check value; Brontal writes neither.
-    if (w.size() == 4 &&
-        (w[2].empty() || w[2].size() > 10 || w[2][0] == '-' || !parse_int(w[2], h.battlefield) ||
-         h.battlefield > 4294967295 || !parse_hex64(w[3], h.battlefield_check)))
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    if (!header_line("turn", w) || w.size() != 2 || !parse_int(w[1], h.first_turn) ||
-        h.first_turn < 1 || h.first_turn > 1000000000)
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    int64_t n = 0;
-    if (!header_line("save", w) || w.size() != 2 || !parse_int(w[1], n) || n < 0 ||
-        size_t(n) > kMaxSavedLines)
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    std::vector<std::string> encoded;
-    for (int64_t i = 0; i < n; ++i) {
-        if (!in.next(line))
-            return refuse(reason, "Der Kopf des Protokolls ist unvollständig", in.number());
-        encoded.push_back(line);
-    }
-    if (!unfold_saved_game(encoded, h.start.saved_game))
-        return refuse(reason, "Der Spielstand im Protokoll ist beschädigt", in.number());
-    if (!header_line("extra", w) || w.size() != 2 || !parse_int(w[1], n) || n < 0 ||
-        size_t(n) > kMaxExtraLines)
-        return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-    for (int64_t i = 0; i < n; ++i) {
-        std::string text;
-        if (!in.next(line))
-            return refuse(reason, "Der Kopf des Protokolls ist unvollständig", in.number());
-        if (!unescape(line, text))
-            return refuse(reason, "Der Kopf des Protokolls ist beschädigt", in.number());
-        h.start.extra.push_back(std::move(text));
-    }
-    if (!in.next(line) || line != "records")
-        return refuse(reason,
-                      in.too_long() ? "Der Kopf des Protokolls ist beschädigt"
-                                    : "Der Kopf des Protokolls ist unvollständig",
-                      in.number());
-
+    if (!read_header(in, out.header, reason)) return false;
     out.records = in.pos();
-    out.whole_bytes = in.pos();
-    out.whole_lines = in.number();
-    size_t answers = 0;  // in the turn being read
-    int index = 0;
-    Answer a;
-    int64_t turn = 0;
-    uint64_t check = 0;
-    while (in.next(line)) {
-        if (out.closed)
-            return refuse(reason, "Nach dem Ende des Spiels folgt noch etwas", in.number());
-        switch (read_record(line, index, a, turn, check)) {
-            case Record::Close:
-                out.closed = true;
-                break;
-            case Record::TurnEnd:
-                if (turn != out.ended_turns + 1)
-                    return refuse(reason, "Ein Zugende im Protokoll ist beschädigt", in.number());
-                out.ended_turns += 1;
-                answers = 0;
-                break;
-            case Record::BadTurnEnd:
-                return refuse(reason, "Ein Zugende im Protokoll ist beschädigt", in.number());
-            case Record::BadAnswer:
-                return refuse(reason, "Ein Eintrag im Protokoll ist beschädigt", in.number());
-            case Record::Answer:
-                if (++answers > kMaxTurnAnswers)
-                    return refuse(reason, "Ein Zug im Protokoll hat zu viele Einträge",
-                                  in.number());
-                break;
-        }
-        out.whole_bytes = in.pos();
-        out.whole_lines = in.number();
-    }
-    if (in.too_long())
-        return refuse(reason, "Ein Eintrag im Protokoll ist zu lang", in.number() + 1);
-    out.cut = in.cut();
-    out.open_turn_empty = answers == 0;
+    if (!read_records(in, out, reason)) return false;
     out.text = std::move(bytes);
     return true;
 }

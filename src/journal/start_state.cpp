@@ -1,7 +1,9 @@
 #include "journal/start_state.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "landscape/in_play.h"
@@ -103,6 +105,133 @@ bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The lines of the extra part that every start state has: nine of the game's counters, the
+// settings and the high-score list. Exact numbers and computers' aims may follow them.
+constexpr size_t kFixed = 9 + 20 + 50;
+
+// What the extra lines say, read whole before any of it goes into the game.
+struct Extra {
+    state::Market market;
+    double trend = 0;
+    decltype(state::Game::computer_targets) targets{};
+    int impact = 0, moves = 0, settings_count = 0;
+    int flags[4] = {};
+    double order = 0;
+    int hp = 1, vp = 1;
+    std::array<std::string, 21> settings{};
+    std::array<state::Game::HighScore, 51> scores{};
+    std::vector<std::pair<int, double>> exact;
+    decltype(state::Game::computer_aims) aims{};
+};
+
+// "market", "trend" and "targets": the market's prices, the wind's trend, the computers' targets.
+bool read_market_wind_targets(const std::vector<std::string>& x, Extra& e) {
+    std::vector<std::string> w = split(x[0]);
+    if (w.size() != 14 || w[0] != "market") return false;
+    for (int k = 1; k <= 6; ++k)
+        if (!read_hex_double(w[k], e.market.price[k]) ||
+            !read_hex_double(w[6 + k], e.market.largest[k]))
+            return false;
+    if (!read_hex_double(w[13], e.market.fee)) return false;
+    w = split(x[1]);
+    if (w.size() != 2 || w[0] != "trend" || !read_hex_double(w[1], e.trend)) return false;
+    w = split(x[2]);
+    if (static_cast<int>(w.size()) != kTargets + 1 || w[0] != "targets") return false;
+    for (int i = 0; i < kTargets; ++i)
+        if (!read_int(w[i + 1], 0, 5, e.targets[i])) return false;
+    return true;
+}
+
+// "impact", "moves", "flags", "order", "settings" and "view": the turn's counters.
+bool read_counters(const std::vector<std::string>& x, Extra& e) {
+    std::vector<std::string> w = split(x[3]);
+    if (w.size() != 2 || w[0] != "impact" || !read_int(w[1], 0, 20, e.impact)) return false;
+    w = split(x[4]);
+    if (w.size() != 2 || w[0] != "moves" || !read_int(w[1], 0, 1000000, e.moves)) return false;
+    w = split(x[5]);
+    if (w.size() != 5 || w[0] != "flags") return false;
+    for (int i = 0; i < 4; ++i)
+        if (!read_int(w[i + 1], 0, 1, e.flags[i])) return false;
+    w = split(x[6]);
+    if (w.size() != 2 || w[0] != "order" || !read_hex_double(w[1], e.order)) return false;
+    w = split(x[7]);
+    if (w.size() != 2 || w[0] != "settings" || !read_int(w[1], 0, 20, e.settings_count))
+        return false;
+    w = split(x[8]);
+    return w.size() == 3 && w[0] == "view" && read_int(w[1], 1, 4, e.hp) &&
+           read_int(w[2], 1, 4, e.vp);
+}
+
+// "s" lines, the 20 settings lines, and "h" lines, the 50 ranks of the high-score list.
+bool read_lists(const std::vector<std::string>& x, Extra& e) {
+    for (int i = 1; i <= 20; ++i)
+        if (!key_rest(x[8 + i], "s", e.settings[i])) return false;
+    for (int i = 1; i <= 50; ++i) {
+        std::string rest;
+        if (!key_rest(x[28 + i], "h", rest) || rest.size() < 17 || rest[16] != ' ' ||
+            !read_hex_double(rest.substr(0, 16), e.scores[i].points))
+            return false;
+        e.scores[i].name = rest.substr(17);
+    }
+    return true;
+}
+
+// aim ROW SHOTS X Y NAME: what a computer that fights remembers of its last shot. The name is
+// the rest of the line and may hold blanks.
+bool read_aim(const std::string& line, const std::vector<std::string>& w, Extra& e) {
+    int row = 0;
+    if (w.size() < 6 || !read_int(w[1], 0, kTargets - 1, row)) return false;
+    state::Game::ComputerAim& a = e.aims[row];
+    if (!read_int(w[2], 0, 1000000, a.shots) || !read_hex_double(w[3], a.x) ||
+        !read_hex_double(w[4], a.y))
+        return false;
+    const size_t name_at = 4 + w[1].size() + w[2].size() + w[3].size() + w[4].size() + 4;
+    a.target = line.substr(name_at);
+    return true;
+}
+
+// The lines after the fixed ones: "aim" lines and "x INDEX VALUE", a number the saved game
+// keeps with fewer digits than it has.
+bool read_exact_and_aims(const std::vector<std::string>& x, Extra& e) {
+    for (size_t i = kFixed; i < x.size(); ++i) {
+        const std::vector<std::string> w = split(x[i]);
+        if (!w.empty() && w[0] == "aim") {
+            if (!read_aim(x[i], w, e)) return false;
+            continue;
+        }
+        std::pair<int, double> exact;
+        if (w.size() != 3 || w[0] != "x" || !read_int(w[1], 0, kNumbers - 1, exact.first) ||
+            !read_hex_double(w[2], exact.second))
+            return false;
+        e.exact.push_back(exact);
+    }
+    return true;
+}
+
+// Puts what the extra lines said into the game, over the saved game's tables.
+void put_extra(const Extra& e) {
+    for (const std::pair<int, double>& exact : e.exact)
+        each_number([&](int at, double& number) {
+            if (at == exact.first) number = exact.second;
+        });
+    game.market = e.market;
+    game.wind.trend = e.trend;
+    game.computer_targets = e.targets;
+    game.computer_aims = e.aims;
+    game.last_impact = e.impact;
+    game.moves_this_turn = e.moves;
+    game.computer_turn = e.flags[0];
+    game.overview_shown = e.flags[1];
+    game.sound_available = e.flags[2];
+    game.old_game = e.flags[3];
+    game.order_total = e.order;
+    game.settings_count = e.settings_count;
+    game.settings = e.settings;
+    game.high_scores = e.scores;
+    game.view.hp = e.hp;
+    game.view.vp = e.vp;
+}
+
 }  // namespace
 
 uint64_t terrain_check() {
@@ -166,99 +295,14 @@ StartState take_start_state() {
 bool apply_start_state(const StartState& s, std::string& reason) {
     reason = "Der Spielstand im Protokoll ist beschädigt";
     const std::vector<std::string>& x = s.extra;
-    constexpr size_t kFixed = 9 + 20 + 50;
     if (x.size() < kFixed || x.size() > kFixed + kNumbers + kTargets) return false;
-    state::Market market;
-    std::vector<std::string> w = split(x[0]);
-    if (w.size() != 14 || w[0] != "market") return false;
-    for (int k = 1; k <= 6; ++k)
-        if (!read_hex_double(w[k], market.price[k]) ||
-            !read_hex_double(w[6 + k], market.largest[k]))
-            return false;
-    if (!read_hex_double(w[13], market.fee)) return false;
-    double trend = 0;
-    w = split(x[1]);
-    if (w.size() != 2 || w[0] != "trend" || !read_hex_double(w[1], trend)) return false;
-    decltype(game.computer_targets) targets{};
-    w = split(x[2]);
-    if (static_cast<int>(w.size()) != kTargets + 1 || w[0] != "targets") return false;
-    for (int i = 0; i < kTargets; ++i)
-        if (!read_int(w[i + 1], 0, 5, targets[i])) return false;
-    int impact = 0, moves = 0, settings_count = 0, order_ok = 0;
-    w = split(x[3]);
-    if (w.size() != 2 || w[0] != "impact" || !read_int(w[1], 0, 20, impact)) return false;
-    w = split(x[4]);
-    if (w.size() != 2 || w[0] != "moves" || !read_int(w[1], 0, 1000000, moves)) return false;
-    int flags[4] = {};
-    w = split(x[5]);
-    if (w.size() != 5 || w[0] != "flags") return false;
-    for (int i = 0; i < 4; ++i)
-        if (!read_int(w[i + 1], 0, 1, flags[i])) return false;
-    double order = 0;
-    w = split(x[6]);
-    if (w.size() != 2 || w[0] != "order" || !read_hex_double(w[1], order)) return false;
-    (void)order_ok;
-    w = split(x[7]);
-    if (w.size() != 2 || w[0] != "settings" || !read_int(w[1], 0, 20, settings_count)) return false;
-    int hp = 1, vp = 1;
-    w = split(x[8]);
-    if (w.size() != 3 || w[0] != "view" || !read_int(w[1], 1, 4, hp) || !read_int(w[2], 1, 4, vp))
+    Extra e;
+    if (!read_market_wind_targets(x, e) || !read_counters(x, e) || !read_lists(x, e) ||
+        !read_exact_and_aims(x, e))
         return false;
-    std::array<std::string, 21> settings{};
-    for (int i = 1; i <= 20; ++i)
-        if (!key_rest(x[8 + i], "s", settings[i])) return false;
-    std::array<state::Game::HighScore, 51> scores{};
-    for (int i = 1; i <= 50; ++i) {
-        std::string rest;
-        if (!key_rest(x[28 + i], "h", rest) || rest.size() < 17 || rest[16] != ' ' ||
-            !read_hex_double(rest.substr(0, 16), scores[i].points))
-            return false;
-        scores[i].name = rest.substr(17);
-    }
-    std::vector<std::pair<int, double>> exact;
-    decltype(game.computer_aims) aims{};
-    for (size_t i = kFixed; i < x.size(); ++i) {
-        w = split(x[i]);
-        if (!w.empty() && w[0] == "aim") {
-            // aim ROW SHOTS X Y NAME: the name is the rest of the line and may hold blanks.
-            int row = 0;
-            if (w.size() < 6 || !read_int(w[1], 0, kTargets - 1, row)) return false;
-            state::Game::ComputerAim& a = aims[row];
-            if (!read_int(w[2], 0, 1000000, a.shots) || !read_hex_double(w[3], a.x) ||
-                !read_hex_double(w[4], a.y))
-                return false;
-            const size_t name_at = 4 + w[1].size() + w[2].size() + w[3].size() + w[4].size() + 4;
-            a.target = x[i].substr(name_at);
-            continue;
-        }
-        std::pair<int, double> e;
-        if (w.size() != 3 || w[0] != "x" || !read_int(w[1], 0, kNumbers - 1, e.first) ||
-            !read_hex_double(w[2], e.second))
-            return false;
-        exact.push_back(e);
-    }
     // The tables last: they change the game only when they hold.
     if (state::load_saved_game_text(s.saved_game) != state::LoadResult::Loaded) return false;
-    for (const std::pair<int, double>& e : exact)
-        each_number([&](int at, double& number) {
-            if (at == e.first) number = e.second;
-        });
-    game.market = market;
-    game.wind.trend = trend;
-    game.computer_targets = targets;
-    game.computer_aims = aims;
-    game.last_impact = impact;
-    game.moves_this_turn = moves;
-    game.computer_turn = flags[0];
-    game.overview_shown = flags[1];
-    game.sound_available = flags[2];
-    game.old_game = flags[3];
-    game.order_total = order;
-    game.settings_count = settings_count;
-    game.settings = settings;
-    game.high_scores = scores;
-    game.view.hp = hp;
-    game.view.vp = vp;
+    put_extra(e);
     reason.clear();
     return true;
 }

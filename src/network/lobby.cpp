@@ -109,8 +109,15 @@ ui::Services& platform() {
     return r ? r->base() : ui::services();
 }
 
-void host_game() {
-    ui::Services& ui = ui::services();
+// The seats fill the player table, and every joined game gets the game.
+void begin_hosted_game() {
+    Session& s = session();
+    fill_player_table(s.seat_names(), s.seat_owners());
+    journal::Recorder* r = recorder();
+    s.begin_as_host(r ? r->game_id() : 1);
+}
+
+void open_host_dialog() {
     open_dialog("Spiel eröffnen", 330);
     label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
@@ -126,50 +133,63 @@ void host_game() {
         {15, 285, 140, 30});
     add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
         {245, 285, 100, 30});
-    ui.enable_control(kWindow, kBeginButton, false);
+    ui::services().enable_control(kWindow, kBeginButton, false);
     show_dialog();
+}
+
+void show_seats() {
+    const Session& s = session();
+    ui::services().set_control_text(kWindow, kSeatsShown,
+                                    seat_list(s.seat_names(), s.seat_owners()));
+}
+
+// "Eröffnen": the game opens with the fields as typed; false (with a box saying what is wrong)
+// when one cannot be read or the port is taken.
+bool open_game() {
+    ui::Services& ui = ui::services();
+    std::vector<std::string> names;
+    long port = 0;
+    if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
+        ui::message_box(1, kNamesAsked, 1, " Ok ");
+        return false;
+    }
+    if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
+        ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
+        return false;
+    }
+    const uint32_t code = new_join_code();
+    if (!session().host(platform(), int(port), code, names)) {
+        ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1, " Ok ");
+        return false;
+    }
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%06u", code);
+    ui.set_control_text(kWindow, kCodeShown, shown);
+    ui.enable_control(kWindow, kOpenButton, false);
+    ui.enable_control(kWindow, kNamesField, false);
+    ui.enable_control(kWindow, kPortField, false);
+    show_seats();
+    return true;
+}
+
+void host_game() {
+    ui::Services& ui = ui::services();
+    open_host_dialog();
     Session& s = session();
     bool open = false;
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
-        if (press == kOpenButton && !open) {
-            std::vector<std::string> names;
-            long port = 0;
-            if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
-                ui::message_box(1, kNamesAsked, 1, " Ok ");
-                continue;
-            }
-            if (!read_number(ui.control_text(kWindow, kPortField), 1024, 65535, port)) {
-                ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
-                continue;
-            }
-            const uint32_t code = new_join_code();
-            if (!s.host(platform(), int(port), code, names)) {
-                ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1,
-                                " Ok ");
-                continue;
-            }
-            open = true;
-            char shown[8];
-            std::snprintf(shown, sizeof shown, "%06u", code);
-            ui.set_control_text(kWindow, kCodeShown, shown);
-            ui.enable_control(kWindow, kOpenButton, false);
-            ui.enable_control(kWindow, kNamesField, false);
-            ui.enable_control(kWindow, kPortField, false);
-            ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
-        }
+        if (press == kOpenButton && !open) open = open_game();
         if (!open) continue;
         if (s.poll_lobby()) {
-            ui.set_control_text(kWindow, kSeatsShown, seat_list(s.seat_names(), s.seat_owners()));
+            show_seats();
             ui.enable_control(kWindow, kBeginButton, s.seat_names().size() >= 2);
         }
         if (press == kBeginButton && s.seat_names().size() >= 2) break;
     }
     ui.close_window(kWindow);
-    fill_player_table(s.seat_names(), s.seat_owners());
-    journal::Recorder* r = recorder();
-    s.begin_as_host(r ? r->game_id() : 1);
+    begin_hosted_game();
 }
 
 // "Suchen": asks the local network for its open games and waits a second for the answers.
@@ -197,8 +217,7 @@ std::vector<LanGame> find_games() {
     return found;
 }
 
-void join_game() {
-    ui::Services& ui = ui::services();
+void open_join_dialog() {
     open_dialog("Spiel beitreten", 300);
     label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt; keiner: zuschauen)", 102,
           {15, 10, 330, 34});
@@ -217,88 +236,149 @@ void join_game() {
     add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
         {245, 250, 100, 30});
     show_dialog();
-    Session& s = session();
+}
+
+// "Suchen": the open games found go into the dialog, the first one into the fields.
+void search_games() {
+    ui::Services& ui = ui::services();
+    ui.set_control_text(kWindow, kSeatsShown, "Suche offene Spiele …");
+    const std::vector<LanGame> games = find_games();
+    std::string list = games.empty() ? "Kein offenes Spiel im Netz gefunden." : "Offene Spiele:";
+    for (const LanGame& g : games) {
+        list += "\n" + g.address + ":" + std::to_string(g.port) + "  ";
+        for (size_t k = 0; k < g.names.size(); ++k) list += (k ? ", " : "") + g.names[k];
+    }
+    ui.set_control_text(kWindow, kSeatsShown, list);
+    // The network log says what the search found and what it filled in.
+    if (games.empty()) return session().note("Suche: kein offenes Spiel gefunden");
+    // The first one found is taken; another can be typed over it.
+    ui.set_control_text(kWindow, kAddressField, games.front().address);
+    ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
+    session().note("Suche: " +
+                   (games.size() == 1 ? std::string("1 offenes Spiel")
+                                      : std::to_string(games.size()) + " offene Spiele") +
+                   " gefunden, eingetragen " + games.front().address + ":" +
+                   std::to_string(games.front().port));
+}
+
+// The join dialog while it asks a host: what was asked, and whether its player was asked to
+// give the seats back.
+struct JoinRequest {
     bool asking = false;
-    // What was asked: the host, and whether its player was asked to give the seats back.
     std::string address;
     long port = 0, code = 0;
     std::vector<std::string> names;
     bool asked_host = false, secret_kept = false;
-    const auto ask = [&](bool ask_host) {
-        asked_host = ask_host;
-        secret_kept = false;
-        if (!s.join(platform(), address, int(port), uint32_t(code), names,
-                    ask_host ? "" : kept_secret(address, int(port)), ask_host))
-            return false;
-        asking = true;
-        ui.set_control_text(
-            kWindow, kSeatsShown,
-            ask_host ? "Warte auf die Antwort des Gastgebers …" : "Verbinde mit " + address + " …");
-        ui.enable_control(kWindow, kOpenButton, false);
-        return true;
-    };
+
+    // "Beitreten": the fields as typed; false (with a box saying what is wrong) when one
+    // cannot be read.
+    bool read_fields();
+    bool ask(bool ask_host);
+    // The secret of the seats, as soon as it came: kept for the next time.
+    void keep_given_secret(Session::JoinState state);
+    void refused();
+    void lost();
+};
+
+bool JoinRequest::read_fields() {
+    ui::Services& ui = ui::services();
+    address = trimmed(ui.control_text(kWindow, kAddressField));
+    const std::string typed = ui.control_text(kWindow, kNamesField);
+    // No name at all: this computer only watches.
+    if (!read_names(typed, names) && !trimmed(typed).empty()) {
+        ui::message_box(1, kNamesAsked, 1, " Ok ");
+        return false;
+    }
+    if (!read_number(ui.control_text(kWindow, kPortField), 1, 65535, port)) {
+        ui::message_box(1, "Der Port muss eine Zahl von 1 bis 65535 sein.", 1, " Ok ");
+        return false;
+    }
+    const std::string code_text = trimmed(ui.control_text(kWindow, kCodeField));
+    if (code_text.size() != 6 || !read_number(code_text, 0, 999999, code)) {
+        ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
+        return false;
+    }
+    if (address.empty() || address.size() > 255 || !ask(false)) {
+        ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
+        return false;
+    }
+    return true;
+}
+
+bool JoinRequest::ask(bool ask_host) {
+    ui::Services& ui = ui::services();
+    asked_host = ask_host;
+    secret_kept = false;
+    if (!session().join(platform(), address, int(port), uint32_t(code), names,
+                        ask_host ? "" : kept_secret(address, int(port)), ask_host))
+        return false;
+    asking = true;
+    ui.set_control_text(
+        kWindow, kSeatsShown,
+        ask_host ? "Warte auf die Antwort des Gastgebers …" : "Verbinde mit " + address + " …");
+    ui.enable_control(kWindow, kOpenButton, false);
+    return true;
+}
+
+void JoinRequest::keep_given_secret(Session::JoinState state) {
+    const Session& s = session();
+    if ((state != Session::JoinState::Joined && state != Session::JoinState::Started) ||
+        s.seat_secret().empty() || secret_kept)
+        return;
+    secret_kept = true;
+    if (s.seat_secret() != kept_secret(address, int(port)) &&
+        !keep_secret(address, int(port), s.seat_secret()))
+        std::fprintf(stderr, "Netzwerk: %s ließ sich nicht schreiben\n", state::kSeatSecretFile);
+}
+
+void JoinRequest::refused() {
+    ui::Services& ui = ui::services();
+    Session& s = session();
+    asking = false;
+    ui.set_control_text(kWindow, kSeatsShown, "");
+    ui.enable_control(kWindow, kOpenButton, true);
+    const Refusal why = s.refusal();
+    const int wait_s = s.refusal_wait_s();
+    s.end();
+    // Seats that are another computer's: its player may ask the host's.
+    if (why == Refusal::SeatOwned && !asked_host) {
+        if (ui::message_box(2, refusal_text(int(why)) + "|" + kAskHost, 2, "Ja|Nein") == 1 &&
+            !ask(true))
+            ui::message_box(1, "Keine Verbindung zum Spiel.", 1, " Ok ");
+        return;
+    }
+    ui::message_box(1,
+                    why == Refusal::SeatOwned
+                        ? refusal_text(int(why)) + "|Der Gastgeber hat nicht zugestimmt."
+                        : refusal_text(int(why), wait_s),
+                    1, " Ok ");
+}
+
+void JoinRequest::lost() {
+    ui::Services& ui = ui::services();
+    asking = false;
+    ui.set_control_text(kWindow, kSeatsShown, "");
+    ui.enable_control(kWindow, kOpenButton, true);
+    ui::message_box(1, "Keine Verbindung zum Spiel.|Stimmen Adresse und Port?", 1, " Ok ");
+    session().end();
+}
+
+void join_game() {
+    ui::Services& ui = ui::services();
+    open_join_dialog();
+    Session& s = session();
+    JoinRequest request;
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
-        if (press == kSearchButton && !asking) {
-            ui.set_control_text(kWindow, kSeatsShown, "Suche offene Spiele …");
-            const std::vector<LanGame> games = find_games();
-            std::string list =
-                games.empty() ? "Kein offenes Spiel im Netz gefunden." : "Offene Spiele:";
-            for (const LanGame& g : games) {
-                list += "\n" + g.address + ":" + std::to_string(g.port) + "  ";
-                for (size_t k = 0; k < g.names.size(); ++k) list += (k ? ", " : "") + g.names[k];
-            }
-            ui.set_control_text(kWindow, kSeatsShown, list);
-            // The first one found is taken; another can be typed over it.
-            if (!games.empty()) {
-                ui.set_control_text(kWindow, kAddressField, games.front().address);
-                ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
-            }
-            // The network log says what the search found and what it filled in.
-            if (games.empty())
-                s.note("Suche: kein offenes Spiel gefunden");
-            else
-                s.note("Suche: " +
-                       (games.size() == 1 ? std::string("1 offenes Spiel")
-                                          : std::to_string(games.size()) + " offene Spiele") +
-                       " gefunden, eingetragen " + games.front().address + ":" +
-                       std::to_string(games.front().port));
+        if (press == kSearchButton && !request.asking) {
+            search_games();
             continue;
         }
-        if (press == kOpenButton && !asking) {
-            address = trimmed(ui.control_text(kWindow, kAddressField));
-            const std::string typed = ui.control_text(kWindow, kNamesField);
-            // No name at all: this computer only watches.
-            if (!read_names(typed, names) && !trimmed(typed).empty()) {
-                ui::message_box(1, kNamesAsked, 1, " Ok ");
-                continue;
-            }
-            if (!read_number(ui.control_text(kWindow, kPortField), 1, 65535, port)) {
-                ui::message_box(1, "Der Port muss eine Zahl von 1 bis 65535 sein.", 1, " Ok ");
-                continue;
-            }
-            const std::string code_text = trimmed(ui.control_text(kWindow, kCodeField));
-            if (code_text.size() != 6 || !read_number(code_text, 0, 999999, code)) {
-                ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
-                continue;
-            }
-            if (address.empty() || address.size() > 255 || !ask(false)) {
-                ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
-                continue;
-            }
-        }
-        if (!asking) continue;
+        if (press == kOpenButton && !request.asking && !request.read_fields()) continue;
+        if (!request.asking) continue;
         const Session::JoinState state = s.poll_join();
-        // The secret of the seats, as soon as it came: kept for the next time.
-        if ((state == Session::JoinState::Joined || state == Session::JoinState::Started) &&
-            !s.seat_secret().empty() && !secret_kept) {
-            secret_kept = true;
-            if (s.seat_secret() != kept_secret(address, int(port)) &&
-                !keep_secret(address, int(port), s.seat_secret()))
-                std::fprintf(stderr, "Netzwerk: %s ließ sich nicht schreiben\n",
-                             state::kSeatSecretFile);
-        }
+        request.keep_given_secret(state);
         switch (state) {
             case Session::JoinState::Asking:
                 break;
@@ -306,42 +386,16 @@ void join_game() {
                 ui.set_control_text(kWindow, kSeatsShown,
                                     "Beigetreten.\nWarte auf den Beginn des Spiels …");
                 break;
-            case Session::JoinState::Refused: {
-                asking = false;
-                ui.set_control_text(kWindow, kSeatsShown, "");
-                ui.enable_control(kWindow, kOpenButton, true);
-                const Refusal why = s.refusal();
-                const int wait_s = s.refusal_wait_s();
-                s.end();
-                // Seats that are another computer's: its player may ask the host's.
-                if (why == Refusal::SeatOwned && !asked_host) {
-                    if (ui::message_box(2, refusal_text(int(why)) + "|" + kAskHost, 2, "Ja|Nein") ==
-                            1 &&
-                        !ask(true))
-                        ui::message_box(1, "Keine Verbindung zum Spiel.", 1, " Ok ");
-                    break;
-                }
-                ui::message_box(
-                    1,
-                    why == Refusal::SeatOwned
-                        ? refusal_text(int(why)) + "|Der Gastgeber hat nicht zugestimmt."
-                        : refusal_text(int(why), wait_s),
-                    1, " Ok ");
+            case Session::JoinState::Refused:
+                request.refused();
                 break;
-            }
             case Session::JoinState::Lost:
-                asking = false;
-                ui.set_control_text(kWindow, kSeatsShown, "");
-                ui.enable_control(kWindow, kOpenButton, true);
-                ui::message_box(1, "Keine Verbindung zum Spiel.|Stimmen Adresse und Port?", 1,
-                                " Ok ");
-                s.end();
+                request.lost();
                 break;
-            case Session::JoinState::Started: {
+            case Session::JoinState::Started:
                 ui.close_window(kWindow);
                 if (journal::Recorder* r = recorder()) r->continue_game(s.game_id(), s.turn());
                 return;
-            }
         }
     }
 }
@@ -360,9 +414,7 @@ bool serve_game(int port, int players) {
         // Once a second: a connection that never says who it is goes again.
         platform().idle(1000);
     }
-    fill_player_table(s.seat_names(), s.seat_owners());
-    journal::Recorder* r = recorder();
-    s.begin_as_host(r ? r->game_id() : 1);
+    begin_hosted_game();
     install_seam();
     return true;
 }

@@ -219,98 +219,137 @@ std::string encode(const Message& m) {
     return frame + p;
 }
 
+namespace {
+
+// --- Reading each kind of message, in the order a game meets them ---
+
+// The versions come first and are read whatever follows, so a game of another version is told
+// so rather than that its message was damaged: its hello ends where its versions end.
+bool read_hello(Cursor& c, Message& m) {
+    uint32_t a = 0, b = 0, count = 0;
+    if (!c.u16(a) || !c.u16(b)) return false;
+    m.protocol = uint16_t(a);
+    m.game_version = uint16_t(b);
+    if (m.protocol != kProtocol) return true;
+    // No seat at all: a spectator, who only watches.
+    if (!c.u32(m.code) || m.code > kMaxJoinCode || !c.u8(count) || count > kMaxSeats) return false;
+    for (uint32_t k = 0; k < count; ++k) {
+        std::string name;
+        if (!c.text(name, kMaxNameBytes) || !valid_name(name)) return false;
+        m.names.push_back(name);
+    }
+    if (!c.u8(a) || a > kLastClaim) return false;
+    m.claim = static_cast<Claim>(a);
+    return m.claim != Claim::Secret || c.bytes(m.secret, kSecretBytes);
+}
+
+bool read_welcome(Cursor& c, Message& m) {
+    uint32_t a = 0, b = 0;
+    if (!c.u8(a) || a < 1 || a > kMaxPeers || !c.u8(b) || b > 1) return false;
+    m.peer = int(a);
+    return b == 0 || c.bytes(m.secret, kSecretBytes);
+}
+
+bool read_refused(Cursor& c, Message& m) {
+    uint32_t a = 0, b = 0;
+    if (!c.u8(a) || a < 1 || a > kLastRefusal) return false;
+    m.refusal = static_cast<Refusal>(a);
+    if (m.refusal != Refusal::TooManyCodes) return true;
+    if (!c.u8(b) || b < 1 || b > uint32_t(kMaxRetrySeconds)) return false;
+    m.wait_s = int(b);
+    return true;
+}
+
+bool read_start(Cursor& c, Message& m) {
+    uint32_t a = 0, count = 0;
+    if (!c.u64(m.game_id) || !c.u8(count) || count < 2 || count > kMaxSeats) return false;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!c.u8(a) || a > kMaxPeers) return false;
+        m.owners.push_back(uint8_t(a));
+    }
+    return true;
+}
+
+bool read_turn(Cursor& c, Message& m) {
+    return c.u32(m.turn) && m.turn >= 1 && m.turn <= kMaxTurn;
+}
+
+bool read_state_chunk(Cursor& c, Message& m) {
+    uint32_t a = 0, n = 0;
+    if (!c.u8(a) || a < 1 || a > 3 || !read_turn(c, m) || !c.u32(m.total) || m.total < 1 ||
+        m.total > kMaxStateBytes || !c.u32(m.offset) || !c.u32(n) || n < 1 || m.offset >= m.total ||
+        n > m.total - m.offset || !c.bytes(m.data, n))
+        return false;
+    m.purpose = static_cast<StatePurpose>(a);
+    return true;
+}
+
+bool read_answers(Cursor& c, Message& m) {
+    uint32_t count = 0;
+    if (!read_turn(c, m) || !c.u16(count) || count < 1) return false;
+    for (uint32_t k = 0; k < count; ++k) {
+        Entry e;
+        if (!read_entry(c, e)) return false;
+        m.entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool read_turn_check(Cursor& c, Message& m) {
+    return read_turn(c, m) && c.u64(m.check);
+}
+
+bool read_verdict(Cursor& c, Message& m) {
+    uint32_t a = 0;
+    if (!read_turn(c, m) || !c.u8(a) || a > 1) return false;
+    m.ok = a == 1;
+    return true;
+}
+
+bool read_waiting(Cursor& c, Message& m) {
+    uint32_t a = 0;
+    if (!c.u8(a) || a > kMaxSeats) return false;
+    m.seat = int(a);
+    return true;
+}
+
+bool read_payload(Cursor& c, Message& m) {
+    switch (m.type) {
+        case Type::Hello:
+            return read_hello(c, m);
+        case Type::Welcome:
+            return read_welcome(c, m);
+        case Type::Refused:
+            return read_refused(c, m);
+        case Type::Start:
+            return read_start(c, m);
+        case Type::StateChunk:
+            return read_state_chunk(c, m);
+        case Type::Answers:
+            return read_answers(c, m);
+        case Type::TurnCheck:
+            return read_turn_check(c, m);
+        case Type::Verdict:
+            return read_verdict(c, m);
+        case Type::Ping:
+            return true;
+        case Type::Waiting:
+            return read_waiting(c, m);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool parse(uint8_t type, const std::string& payload, Message& out) {
     if (type < 1 || type > kLastType || payload.size() + 1 > kMaxFrame) return false;
     Message m;
     m.type = static_cast<Type>(type);
     Cursor c(payload);
-    uint32_t a = 0, b = 0;
-    switch (m.type) {
-        case Type::Hello: {
-            // The versions come first and are read whatever follows, so a game of another
-            // version is told so rather than that its message was damaged.
-            if (!c.u16(a) || !c.u16(b)) return false;
-            m.protocol = uint16_t(a);
-            m.game_version = uint16_t(b);
-            if (m.protocol != kProtocol) break;
-            uint32_t count;
-            // No seat at all: a spectator, who only watches.
-            if (!c.u32(m.code) || m.code > kMaxJoinCode || !c.u8(count) || count > kMaxSeats)
-                return false;
-            for (uint32_t k = 0; k < count; ++k) {
-                std::string name;
-                if (!c.text(name, kMaxNameBytes) || !valid_name(name)) return false;
-                m.names.push_back(name);
-            }
-            if (!c.u8(a) || a > kLastClaim) return false;
-            m.claim = static_cast<Claim>(a);
-            if (m.claim == Claim::Secret && !c.bytes(m.secret, kSecretBytes)) return false;
-            break;
-        }
-        case Type::Welcome:
-            if (!c.u8(a) || a < 1 || a > kMaxPeers || !c.u8(b) || b > 1) return false;
-            m.peer = int(a);
-            if (b == 1 && !c.bytes(m.secret, kSecretBytes)) return false;
-            break;
-        case Type::Refused:
-            if (!c.u8(a) || a < 1 || a > kLastRefusal) return false;
-            m.refusal = static_cast<Refusal>(a);
-            if (m.refusal == Refusal::TooManyCodes) {
-                if (!c.u8(b) || b < 1 || b > uint32_t(kMaxRetrySeconds)) return false;
-                m.wait_s = int(b);
-            }
-            break;
-        case Type::Start: {
-            uint32_t count;
-            if (!c.u64(m.game_id) || !c.u8(count) || count < 2 || count > kMaxSeats) return false;
-            for (uint32_t k = 0; k < count; ++k) {
-                if (!c.u8(a) || a > kMaxPeers) return false;
-                m.owners.push_back(uint8_t(a));
-            }
-            break;
-        }
-        case Type::StateChunk: {
-            uint32_t n;
-            if (!c.u8(a) || a < 1 || a > 3 || !c.u32(m.turn) || m.turn < 1 || m.turn > kMaxTurn ||
-                !c.u32(m.total) || m.total < 1 || m.total > kMaxStateBytes || !c.u32(m.offset) ||
-                !c.u32(n) || n < 1 || m.offset >= m.total || n > m.total - m.offset ||
-                !c.bytes(m.data, n))
-                return false;
-            m.purpose = static_cast<StatePurpose>(a);
-            break;
-        }
-        case Type::Answers: {
-            uint32_t count;
-            if (!c.u32(m.turn) || m.turn < 1 || m.turn > kMaxTurn || !c.u16(count) || count < 1)
-                return false;
-            for (uint32_t k = 0; k < count; ++k) {
-                Entry e;
-                if (!read_entry(c, e)) return false;
-                m.entries.push_back(std::move(e));
-            }
-            break;
-        }
-        case Type::TurnCheck:
-            if (!c.u32(m.turn) || m.turn < 1 || m.turn > kMaxTurn || !c.u64(m.check)) return false;
-            break;
-        case Type::Verdict:
-            if (!c.u32(m.turn) || m.turn < 1 || m.turn > kMaxTurn || !c.u8(a) || a > 1)
-                return false;
-            m.ok = a == 1;
-            break;
-        case Type::Ping:
-            break;
-        case Type::Waiting:
-            if (!c.u8(a) || a > kMaxSeats) return false;
-            m.seat = int(a);
-            break;
-    }
+    if (!read_payload(c, m)) return false;
     // A Hello of another protocol ends where its versions end, whatever follows them.
-    if (m.type == Type::Hello && m.protocol != kProtocol) {
-        out = std::move(m);
-        return true;
-    }
-    if (!c.done()) return false;
+    const bool other_protocol = m.type == Type::Hello && m.protocol != kProtocol;
+    if (!other_protocol && !c.done()) return false;
     out = std::move(m);
     return true;
 }

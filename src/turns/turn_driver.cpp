@@ -11,7 +11,6 @@
 #include "state/player_table.h"
 #include "state/random.h"
 #include "terrain/movement.h"
-#include "turns/computer_player.h"
 #include "turns/round_processing.h"
 #include "ui/events.h"
 #include "ui/services.h"
@@ -119,11 +118,6 @@ void play_computer_turns() {
 TurnHandOver& hand_over() {
     static TurnHandOver steps{start_of_round_processing, start_of_turn_processing, {}};
     return steps;
-}
-
-// Called by start-up and by every new game.
-void create_computer_targets() {
-    game.computer_targets = {};
 }
 
 int command_bar_button(int y) {

@@ -17,7 +17,6 @@
 #include "notices.h"
 #include "state/random.h"
 #include "state/saved_game.h"
-#include "turns/computer_player.h"
 #include "turns/round_processing.h"
 #include "ui/events.h"
 
@@ -42,7 +41,7 @@ class Fighter : public NoticeGame {
   protected:
     void SetUp() override {
         NoticeGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         add_player("Computer 1", 300, 600);
         add_player("Anna", 700, 600);
         state::write_number(1, state::kComputerStrength, 3);

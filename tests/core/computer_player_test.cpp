@@ -12,7 +12,6 @@
 #include "outcome/game_end.h"
 #include "small_game.h"
 #include "state/random.h"
-#include "turns/computer_player.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ class ComputerPlayer : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         add_player("Computer 1", 400, 400);
         add_player("Anna", 800, 600);
         game.players.current = 1;
@@ -151,7 +150,7 @@ class AllComputers : public NoticeGame {
   protected:
     void SetUp() override {
         NoticeGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         // A game in which no tank was destroyed shortly before the last turn, so every computer
         // stands at its summit at the end.
         state::seed_random(1);

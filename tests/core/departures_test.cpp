@@ -17,7 +17,6 @@
 #include "notices.h"
 #include "state/saved_game.h"
 #include "terrain/mines.h"
-#include "turns/computer_player.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ class Departures : public NoticeGame {
   protected:
     void SetUp() override {
         NoticeGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         // What a case before has left on the platform.
         ui.boxes.clear();
         ui.notices.clear();

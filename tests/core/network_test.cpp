@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "computers/computer_player.h"
 #include "network/lan.h"
 #include "network/lobby.h"
 #include "network/message.h"
@@ -22,7 +23,6 @@
 #include "state/player_table.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
-#include "turns/computer_player.h"
 #include "ui/program_end.h"
 
 namespace {
@@ -408,6 +408,55 @@ TEST_F(HostSession, TheGameBeginsWithTheSeatsAndTheWholeStateAtTheJoinedGame) {
     EXPECT_EQ(network::state_bytes(s), network::state_bytes(network::current_state()));
 }
 
+// A game that ends leaves nothing of itself: the next game on the same session begins at turn 1
+// with its own seats, and what the last one knew (its seats, its turn, its name) is gone.
+TEST_F(HostSession, AGameThatEndsLeavesNothingForTheNextGame) {
+    const int conn = joined_game();
+    host.turn_ended();
+    host.turn_ended();
+    ASSERT_EQ(host.turn(), 3u);
+    ASSERT_TRUE(host.live());
+    host.end();
+    const struct {
+        const char* what;
+        bool holds;
+    } ended[] = {
+        {"no role", host.role() == network::Session::Role::None},
+        {"not live", !host.live()},
+        {"turn 1 again", host.turn() == 1u},
+        {"no seats", host.seat_names().empty() && host.seat_owners().empty()},
+        {"no game name", host.game_id() == 0},
+        {"this computer answers", host.local_acting()},
+        {"nobody stood in for", !host.standing_in() && !host.rejoined()},
+        {"the host's number", host.me() == network::kHostPeer},
+        {"no join to poll", host.poll_join() == network::Session::JoinState::Lost},
+        {"no lobby to poll", !host.poll_lobby()},
+    };
+    for (const auto& c : ended) EXPECT_TRUE(c.holds) << c.what;
+    // The connection of the game that ended is closed: Jörg's computer hears it.
+    said(conn);
+    EXPECT_FALSE(client_platform.net_open(conn));
+
+    // The next game: Bert alone at the host on port 4715 with another code, which Jörg's old
+    // code does not open, and its seats are Bert's and those who join it.
+    ASSERT_TRUE(host.host(host_platform, 4715, 123456, {"Bert"}));
+    EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Bert"}));
+    EXPECT_EQ(host.turn(), 1u);
+    EXPECT_FALSE(host.live());
+    const int old_code = client_platform.net_connect("127.0.0.1", 4715);
+    client_platform.net_send(old_code, network::encode(hello(482915)));
+    host.poll_lobby();
+    const std::vector<Message> refused = said(old_code);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].type, Type::Refused);
+    EXPECT_EQ(refused[0].refusal, network::Refusal::WrongCode);
+    const int right_code = client_platform.net_connect("127.0.0.1", 4715);
+    client_platform.net_send(right_code, network::encode(hello(123456)));
+    EXPECT_TRUE(host.poll_lobby());
+    EXPECT_EQ(host.seat_names(), (std::vector<std::string>{"Bert", "Jörg"}));
+    EXPECT_EQ(host.seat_owners(), (std::vector<int>{0, 1}));
+}
+
 // Whatever a joined game says out of turn or out of shape, the host drops it and the game in
 // memory stays as it was.
 TEST_F(HostSession, AJoinedGameThatMisbehavesIsDroppedAndTheGameStaysAsItWas) {
@@ -634,7 +683,7 @@ class StandIn : public SmallGame {
   protected:
     void SetUp() override {
         SmallGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         add_player("Anna", 300, 600);
         add_player("Jörg", 700, 600);
         state::write_number(1, state::kNetworkSeat, 0);

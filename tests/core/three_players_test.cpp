@@ -17,7 +17,6 @@
 #include "network/session.h"
 #include "network/state_blob.h"
 #include "notices.h"
-#include "turns/computer_player.h"
 
 namespace {
 
@@ -191,7 +190,7 @@ class ComputerBehind : public NoticeGame {
   protected:
     void SetUp() override {
         NoticeGame::SetUp();
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         ui.boxes.clear();
         ui.events.clear();
         ui.mouse_script.clear();
@@ -298,7 +297,7 @@ class ThreeOnTheNetwork : public SmallGame {
     void SetUp() override {
         SmallGame::SetUp();
         turns::hand_over().computer_turn = computers::computer_turn;
-        turns::create_computer_targets();
+        computers::create_computer_targets();
         add_player("Anna", 300, 600);
         add_player("Jörg", 700, 600);
         add_player("Computer 3", 1000, 200);
