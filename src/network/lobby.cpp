@@ -448,6 +448,8 @@ bool read_names(const std::string& field, std::vector<std::string>& names) {
 }
 
 std::string refusal_text(int refusal, int wait_s) {
+    if (refusal == int(kOtherBattlefield))
+        return "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.";
     switch (static_cast<Refusal>(refusal)) {
         case Refusal::TooManyCodes:
             return "Zu viele falsche Beitrittscodes. Bitte in " + std::to_string(wait_s) +

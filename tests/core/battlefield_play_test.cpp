@@ -13,6 +13,10 @@
 #include "landscape/battlefield.h"
 #include "landscape/in_play.h"
 #include "mail_game.h"
+#include "network/lobby.h"
+#include "network/message.h"
+#include "network/session.h"
+#include "platform/headless/headless_services.h"
 #include "scratch_folder.h"
 #include "setup_platform.h"
 #include "state/battlefield.h"
@@ -395,6 +399,161 @@ TEST_F(BattlefieldMail, TheTurnFileCarriesTheBattlefieldAndItsCheckValue) {
     EXPECT_TRUE(second.played) << (second.boxes.empty() ? "" : second.boxes[0]);
     EXPECT_EQ(game.battlefield, 4711);
     EXPECT_TRUE(grid_of(4711));
+}
+
+}  // namespace
+
+namespace {
+
+using network::Message;
+using network::Type;
+
+// A Welcome names the host's battlefield and its check value after the secret; one without
+// them (a host from before new battlefields) names Brontal. Anything else there is malformed.
+TEST(BattlefieldWelcome, ReadsBackAndAWelcomeWithoutItIsBrontals) {
+    const struct {
+        int64_t battlefield;
+        uint64_t check;
+        bool secret;
+    } cases[] = {{-1, 0, false},
+                 {4711, 0x0123456789abcdefull, false},
+                 {0, 1, true},
+                 {4294967295, ~0ull, true}};
+    for (const auto& c : cases) {
+        Message m;
+        m.type = Type::Welcome;
+        m.peer = 3;
+        if (c.secret) m.secret = std::string(network::kSecretBytes, 'S');
+        m.battlefield = c.battlefield;
+        m.battlefield_check = c.check;
+        network::FrameReader r;
+        r.feed(network::encode(m));
+        Message got;
+        ASSERT_EQ(r.next(got), network::FrameReader::Result::Message) << c.battlefield;
+        EXPECT_EQ(got.battlefield, c.battlefield);
+        EXPECT_EQ(got.battlefield_check, c.battlefield < 0 ? 0 : c.check);
+        EXPECT_EQ(got.secret, m.secret);
+    }
+    // Peer 3 without a secret, then what may follow it.
+    const std::string head("\x03\x00", 2);
+    const struct {
+        const char* what;
+        std::string tail;
+        bool read;
+    } tails[] = {
+        {"nothing: Brontal", "", true},
+        {"a battlefield", std::string("\x01\x00\x00\x12\x67", 5) + std::string(8, '\x07'), true},
+        {"flag 0", std::string("\x00\x00\x00\x12\x67", 5) + std::string(8, '\x07'), false},
+        {"flag 2", std::string("\x02\x00\x00\x12\x67", 5) + std::string(8, '\x07'), false},
+        {"the check cut short", std::string("\x01\x00\x00\x12\x67", 5) + std::string(7, 'x'),
+         false},
+        {"a byte too many", std::string("\x01\x00\x00\x12\x67", 5) + std::string(9, 'x'), false},
+    };
+    for (const auto& t : tails) {
+        Message got;
+        EXPECT_EQ(network::parse(uint8_t(Type::Welcome), head + t.tail, got), t.read) << t.what;
+    }
+}
+
+class BattlefieldJoin : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game = state::Game{};
+        write_file("felder.dat", terrain_of(5));
+        landscape::use_battlefield(state::kBrontal);
+        ui::set_services(&joining_platform);
+    }
+    void TearDown() override {
+        joining.end();
+        ui::set_services(nullptr);
+    }
+    static void write_file(const std::string& name, const std::string& text) {
+        ScratchFolder::write_file(name, text);
+    }
+    ScratchFolder folder;
+    headless::HeadlessServices host_platform, joining_platform;
+    network::Session joining;
+};
+
+// A joining computer generates the battlefield the host names and compares its check value: a
+// difference is refused with a German message, and the game in memory stays as it was.
+TEST_F(BattlefieldJoin, AnotherCheckValueIsRefusedAndTheSameOneJoinsOnIt) {
+    const uint64_t right = landscape::battlefield_check_of(4711);
+    const struct {
+        const char* what;
+        int64_t battlefield;
+        uint64_t check;
+        network::Session::JoinState state;
+        int64_t battlefield_after;
+    } cases[] = {
+        {"the same battlefield", 4711, right, network::Session::JoinState::Joined, 4711},
+        {"another check value", 4711, right ^ 1, network::Session::JoinState::Refused,
+         state::kBrontal},
+        {"a host on Brontal", state::kBrontal, 0, network::Session::JoinState::Joined,
+         state::kBrontal},
+    };
+    int port = 4731;
+    for (const auto& c : cases) {
+        SetUp();
+        const int listener = host_platform.net_listen(++port);
+        ASSERT_NE(listener, 0);
+        ASSERT_TRUE(joining.join(joining_platform, "127.0.0.1", port, 482915, {"Jörg"}));
+        joining.poll_join();
+        const int conn = host_platform.net_accept(listener);
+        ASSERT_NE(conn, 0) << c.what;
+        Message welcome;
+        welcome.type = Type::Welcome;
+        welcome.peer = 1;
+        welcome.battlefield = c.battlefield;
+        welcome.battlefield_check = c.check;
+        host_platform.net_send(conn, network::encode(welcome));
+        EXPECT_EQ(joining.poll_join(), c.state) << c.what;
+        EXPECT_EQ(game.battlefield, c.battlefield_after) << c.what;
+        if (c.battlefield_after == state::kBrontal) {
+            EXPECT_TRUE(flat_grid(5)) << c.what;
+        } else {
+            EXPECT_TRUE(grid_of(uint32_t(c.battlefield_after))) << c.what;
+        }
+        if (c.state == network::Session::JoinState::Refused) {
+            EXPECT_EQ(network::refusal_text(int(joining.refusal())),
+                      "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.");
+        }
+        joining.end();
+        host_platform.net_close(conn);
+    }
+}
+
+// The host's Welcome names its battlefield and the check value of its grid and pictures.
+TEST_F(BattlefieldJoin, TheHostNamesItsBattlefieldInTheWelcome) {
+    for (int64_t battlefield : {int64_t(4711), state::kBrontal}) {
+        landscape::use_battlefield(battlefield);
+        network::Session host;
+        ui::set_services(&host_platform);
+        ASSERT_TRUE(host.host(host_platform, 4741, 482915, {"Anna"}));
+        Message hello;
+        hello.type = Type::Hello;
+        hello.code = 482915;
+        hello.names = {"Jörg"};
+        const int c = joining_platform.net_connect("127.0.0.1", 4741);
+        joining_platform.net_send(c, network::encode(hello));
+        host.poll_lobby();
+        network::FrameReader reader;
+        reader.feed(joining_platform.net_receive(c, 1 << 20));
+        Message got;
+        bool welcomed = false;
+        while (reader.next(got) == network::FrameReader::Result::Message)
+            if (got.type == Type::Welcome) {
+                welcomed = true;
+                EXPECT_EQ(got.battlefield, battlefield);
+                EXPECT_EQ(got.battlefield_check, battlefield == state::kBrontal
+                                                     ? 0
+                                                     : landscape::battlefield_check_of(4711));
+            }
+        EXPECT_TRUE(welcomed) << battlefield;
+        host.end();
+        joining_platform.net_close(c);
+        ui::set_services(&joining_platform);
+    }
 }
 
 }  // namespace
