@@ -1,5 +1,9 @@
 #include "landscape/in_play.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -71,6 +75,10 @@ std::string battlefield_overview(int64_t battlefield) {
 
 void forget_battlefield_pictures() {
     generated = {};
+#ifdef __GLIBC__
+    // The generator's many middle-sized blocks would otherwise stay with the process.
+    malloc_trim(0);
+#endif
 }
 
 uint64_t battlefield_check_of(int64_t battlefield) {
