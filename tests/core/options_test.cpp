@@ -96,6 +96,10 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {functions, 358, "Meisterkanonier", {245, 148, 108, 20}, true},
         {functions, 301, " OK ", {200, 180, 64, 32}, true},
         {functions, 302, "Speichern", {100, 180, 66, 32}, true},
+        {functions, 361, "Schlachtfeld Brontal", {366, 20, 200, 20}, true},
+        {functions, 362, "Neues Schlachtfeld Nr.", {366, 46, 150, 20}, true},
+        {functions, 204, "", {520, 46, 80, 20}, true},
+        {functions, 114, "", {366, 76, 240, 160}, true},
     };
     for (const auto& c : cases) {
         const auto& controls = platform.windows.at(c.win).controls;
@@ -117,6 +121,10 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
     EXPECT_TRUE(platform.windows.at(functions).controls.at(356).style & ui::kStyleRadio);
     EXPECT_FALSE(platform.windows.at(functions).controls.at(357).style & ui::kStyleGroup);
     EXPECT_FALSE(platform.windows.at(functions).controls.at(358).style & ui::kStyleGroup);
+    // The battlefield's buttons are a group of their own; its number reports every change.
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(361).style & ui::kStyleGroup);
+    EXPECT_FALSE(platform.windows.at(functions).controls.at(362).style & ui::kStyleGroup);
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(204).style & ui::kStyleNotify);
     EXPECT_TRUE(platform.windows.at(names).controls.at(201).style & ui::kStyleTabStop);
     EXPECT_FALSE(platform.windows.at(names).controls.at(101).style & ui::kStyleTabStop);
 }

@@ -2,7 +2,8 @@
 # A new battlefield as a player chooses it, on a private Xvfb display (bare, or under openbox):
 # - "Neustart": the program functions show Brontal's overview; "Neues Schlachtfeld Nr." with
 #   1234, then 4711, shows each one's picture, and going back to a number shows its picture
-#   again; the three pictures are kept in SHOTS/ (brontal.png, 1234.png, 4711.png: the README's);
+#   again; the three pictures are kept in SHOTS/ (brontal.png, 1234.png, 4711.png: the README's),
+#   and the whole dialog with 4711 as setup.png;
 # - " OK " and two names: the overview in the main window is the picture the set-up showed,
 #   not Brontal's; a shell is fired, the game saved (sp_feld.dat names 4711) and the window
 #   closed;
@@ -56,6 +57,7 @@ expected=$pic_1234
 wait_output not "the picture of battlefield 4711" preview
 keep_preview 4711
 pic_4711=$(area_of 366 76 240 160)
+window_shot "$functions" "$shots/setup.png"
 [ "$pic_4711" != "$brontal" ] || fail "battlefield 4711 shows Brontal's picture"
 # Back to 1234 and to 4711: each number gives its picture again.
 keys ctrl+a
