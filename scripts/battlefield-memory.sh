@@ -19,13 +19,7 @@ measure() {
         [ "$mode" = openbox ] && start_window_manager >/dev/null
         fresh_game_folder
         BRONTAL_SEED=5 start_game
-        title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window"
-        geometry_of "$title"
-        title_shown
-        click_at 130 380
-        functions=$(find_window Programmfunktionseinstellung is 616x251) || fail "no set-up"
-        geometry_of "$functions"
-        wait_pixel 10 240 "srgb(192,192,192)" "the set-up's light grey"
+        open_program_functions
         if [ "$battlefield" != Brontal ]; then
             click_at 560 56
             keys ctrl+a
@@ -35,15 +29,7 @@ measure() {
         keys ctrl+a
         type_text 2
         click_at 232 196
-        for name in Anna Bert; do
-            names=$(find_window Spielernamen is 166x280) || fail "no names dialog"
-            geometry_of "$names"
-            wait_pixel 5 5 "srgb(192,192,192)" "the names dialog's light grey"
-            type_text "$name"
-            click_at 80 231
-        done
-        wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window"
-        main_window_is "$wid"
+        enter_names Anna Bert
         game_waits "the battlefield"
         click_at 22 283
         click_at 22 283

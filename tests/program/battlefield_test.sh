@@ -22,14 +22,7 @@ fresh_game_folder
 keep_failed_shots "$shots"
 BRONTAL_SEED=${BRONTAL_SEED:-17} start_game
 
-title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window"
-geometry_of "$title"
-title_shown
-click_at 130 380
-functions=$(find_window Programmfunktionseinstellung is 616x251) ||
-    fail "no program-function dialog after \"Neustart\""
-geometry_of "$functions"
-wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"
+open_program_functions
 # The picture of the battlefield chosen: 240 x 160 at (366, 76) of the dialog.
 preview() { snap_area 366 76 240 160; }
 keep_preview() {
@@ -77,16 +70,7 @@ keys ctrl+a
 type_text 2
 click_at 232 196
 gone "$functions" || fail "the program-function dialog stays after \" OK \""
-for name in Anna Bert; do
-    names=$(find_window Spielernamen is 166x280) || fail "no names dialog for $name"
-    geometry_of "$names"
-    wait_pixel 5 5 "srgb(192,192,192)" "the light grey of the names dialog of $name"
-    type_text "$name"
-    click_at 80 231
-    gone "$names" || fail "the names dialog of $name stays after \"Weiter\""
-done
-wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the names"
-main_window_is "$wid"
+enter_names Anna Bert
 game_waits "with the new battlefield"
 
 # The overview (button 7) shows the battlefield the set-up showed, not Brontal.
