@@ -191,8 +191,8 @@ void duel_table(int first_field, int fields, int games, int rounds) {
                 bench::play_game({2, 1}, 3000 + uint64_t(f) * 100 + uint64_t(k), rounds, &g);
             if (std::getenv("BENCH_PROGRESS"))
                 std::fprintf(stderr,
-                             "battlefield %u game %d: winner %d after %d rounds, stood %d\n",
-                             number, k, o.winner, o.rounds, o.longest_stand);
+                             "battlefield %u game %d: winner %d after %d rounds, stood %d (%s)\n",
+                             number, k, o.winner, o.rounds, o.longest_stand, o.stood.c_str());
             (o.winner == 0 ? kanonier : o.winner == 1 ? rekrut : open) += 1;
             longest = std::max(longest, o.longest_stand);
             if (o.longest_stand >= 20)

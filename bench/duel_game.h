@@ -56,6 +56,7 @@ struct Outcome {
     int winner = 0;  // index into the strengths, or -1 undecided
     int rounds = 0;
     int longest_stand = 0;  // the most turns in a row any player began on the same cell
+    std::string stood;      // who that was, where, and with how much fuel
 };
 
 // One game of computer players of the given strengths (0 the one that only drives), on the
@@ -99,7 +100,11 @@ inline Outcome play_game(const std::vector<int>& strengths, uint64_t seed, int m
             auto& [cell, count] = stands[state::read_text(k, state::kName)];
             count = at == cell ? count + 1 : 1;
             cell = at;
-            out.longest_stand = std::max(out.longest_stand, count);
+            if (count > out.longest_stand) {
+                out.longest_stand = count;
+                out.stood = state::read_text(k, state::kName) + " at " + at + ", fuel " +
+                            state::read_text(k, state::kFuel);
+            }
         }
         if (std::getenv("BENCH_TRACE") && turns % (25 * n) == 0)
             for (int k = 1; k <= n; ++k)

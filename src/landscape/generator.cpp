@@ -331,7 +331,7 @@ Landform shape(uint32_t number, int attempt) {
     Landform land;
     land.wet = water_points(wet);
     land.near = land.wet;
-    blur(land.wet, {2, 1, 1});
+    blur(land.wet, {1, 1, 1});
     blur(land.near, {6, 6, 6});
     land.height.resize(size_t(kPointsX * kPointsY));
 

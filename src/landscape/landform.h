@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "landscape/battlefield.h"
@@ -24,6 +25,10 @@ Landform make_landform(uint32_t number);
 
 // The pictures of a landform: karte1 to karte17 as the bytes of 8-bit BMP files.
 std::array<std::string, 17> paint_tiles(const Landform& land);
+
+// The file header and BITMAPINFOHEADER of a Windows bitmap whose pixel rows (row_bytes each)
+// follow a colour table of table_entries colours.
+std::string bmp_header(int width, int height, int bits, uint32_t row_bytes, uint32_t table_entries);
 
 // --- Whole-number helpers shared by the generator and the painter ---------------------------
 

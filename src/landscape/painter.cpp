@@ -291,38 +291,13 @@ std::vector<uint8_t> dither(const std::vector<Color>& image, int w, int h) {
     return out;
 }
 
-void put16(std::string& out, uint32_t v) {
-    out.push_back(char(v & 0xff));
-    out.push_back(char((v >> 8) & 0xff));
-}
-
-void put32(std::string& out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-
 // An 8-bit Windows bitmap with the shared colour table, rows from the bottom, as the shipped
 // map's files are written.
 std::string bmp8(const std::vector<uint8_t>& pixels, int w, int h, int x0, int y0, int stride) {
     const uint32_t row_bytes = (uint32_t(w) + 3) & ~3u, offset = 54 + 1024;
     const uint32_t image_bytes = row_bytes * uint32_t(h);
-    std::string out;
+    std::string out = bmp_header(w, h, 8, row_bytes, 256);
     out.reserve(offset + image_bytes);
-    out += "BM";
-    put32(out, offset + image_bytes);
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, uint32_t(w));
-    put32(out, uint32_t(h));
-    put16(out, 1);
-    put16(out, 8);
-    put32(out, 0);  // no compression
-    put32(out, image_bytes);
-    put32(out, 2835);  // 72 dots per inch
-    put32(out, 2835);
-    put32(out, 256);
-    put32(out, 256);
     for (const Rgb& c : kMapColors) {
         out.push_back(char(c.b));
         out.push_back(char(c.g));
@@ -338,6 +313,35 @@ std::string bmp8(const std::vector<uint8_t>& pixels, int w, int h, int x0, int y
 }
 
 }  // namespace
+
+std::string bmp_header(int width, int height, int bits, uint32_t row_bytes,
+                       uint32_t table_entries) {
+    const uint32_t offset = 54 + 4 * table_entries, image_bytes = row_bytes * uint32_t(height);
+    std::string out = "BM";
+    auto put16 = [&](uint32_t v) {
+        out.push_back(char(v & 0xff));
+        out.push_back(char((v >> 8) & 0xff));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xffff);
+        put16(v >> 16);
+    };
+    put32(offset + image_bytes);
+    put32(0);
+    put32(offset);
+    put32(40);
+    put32(uint32_t(width));
+    put32(uint32_t(height));
+    put16(1);
+    put16(uint32_t(bits));
+    put32(0);  // no compression
+    put32(image_bytes);
+    put32(2835);  // 72 dots per inch
+    put32(2835);
+    put32(table_entries);
+    put32(table_entries);
+    return out;
+}
 
 // Called by generate_battlefield: sixteen tiles of 300 x 200 and the overview at one fifth.
 std::array<std::string, 17> paint_tiles(const Landform& land) {

@@ -166,7 +166,7 @@ class BattlefieldChoice : public FreshGame<> {
             platform.set_check(win, 362, id == 362);
         }
         ui::EventRecord e;
-        e.kind = 30;
+        e.kind = ui::kControl;
         e.window = win;
         e.control_id = id;
         ui::event = e;

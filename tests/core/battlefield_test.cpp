@@ -43,9 +43,9 @@ struct Pinned {
     const char* whole;  // grid and all seventeen tiles
 };
 const Pinned kPinned[] = {
-    {1, "7d4167a76fdbc9cc", "decb8c39d9876d3e"},
-    {4711, "3b3624de426b8ca0", "18bde7fb53bebc82"},
-    {4294967295u, "59241cdea8247232", "a7788fa313109f8a"},
+    {1, "7d4167a76fdbc9cc", "6ff33e8a248b955a"},
+    {4711, "3b3624de426b8ca0", "ff5d9e24b5fd3b43"},
+    {4294967295u, "59241cdea8247232", "12aa5589849d7d5a"},
 };
 
 TEST(Battlefield, PinnedNumbersGiveTheirKnownCheckValues) {
@@ -157,10 +157,12 @@ TEST(Battlefield, TilesAreEightBitBitmapsWithTheSharedColourTable) {
     }
 }
 
-// What a player sees matches the heights the game reads: water cells blue, dry ones not, the
-// tops lighter than the lowland.
+// What a player sees matches the heights the game reads: water cells blue (a lone cell of
+// water and the end of a river too), dry ones not, the tops lighter than the lowland.
 TEST(Battlefield, TilesShowWaterAndHeightsWhereTheGridHasThem) {
-    for (const uint32_t number : {1u, 4711u, 4294967295u}) {
+    std::vector<uint32_t> numbers = {1, 4711, 4294967295u};
+    for (uint32_t k = 0; k < 21; ++k) numbers.push_back(k * 2654435761u + 99);
+    for (const uint32_t number : numbers) {
         const Battlefield f = landscape::generate_battlefield(number);
         int low_light = 0, lows = 0, high_light = 0, highs = 0;
         for (int i = 1; i <= 60; ++i)
