@@ -147,17 +147,23 @@ void open_main_window() {
     ui.validate_window(ui::kMainWindow);
 }
 
+namespace {
+// A new battlefield: its terrain, and the first depots placed on it. Brontal's are there from
+// start-up.
+void set_up_battlefield(int64_t battlefield) {
+    if (battlefield == state::kBrontal) return;
+    landscape::use_battlefield(battlefield);
+    state::place_first_depots();
+}
+}  // namespace
+
 void run_program() {
     start_game_tables();
     // Title screen, then the players.
     title_screen();
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
-        // A new battlefield: its terrain, and the first depots placed on it.
-        if (game.battlefield != state::kBrontal) {
-            landscape::use_battlefield(game.battlefield);
-            state::place_first_depots();
-        }
+        set_up_battlefield(game.battlefield);
         // Over the network the players come from every computer of the game.
         if (network::network_mode())
             network::set_up_game();
@@ -169,8 +175,9 @@ void run_program() {
     play_game();
 }
 
-bool serve_network_game(int port, int players) {
+bool serve_network_game(int port, int players, int64_t battlefield) {
     start_game_tables();
+    set_up_battlefield(battlefield);
     state::set_game_mode(state::GameMode::Network);
     if (!network::serve_game(port, players)) return false;
     game.old_game = true;
