@@ -30,6 +30,7 @@
 #include "computers/computer_fighter.h"
 #include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
+#include "duel_game.h"
 #include "notice_clicker.h"
 #include "platform/headless/headless_services.h"
 #include "state/game.h"
@@ -44,22 +45,10 @@ namespace {
 
 using state::game;
 
-struct Undecided {};
-
-// The clicking player, who after a win ends the game with "Spielende", which tells who won.
-class DuelServices : public bench::NoticeClicker {
-  public:
-    int winner = 0;
-    int message_box(int symbol, const std::string& text, int default_button,
-                    const std::string& buttons) override {
-        boxes.clear();
-        if (text == "Wie soll es weitergehen?") {
-            winner = game.players.current;
-            return 3;
-        }
-        return HeadlessServices::message_box(symbol, text, default_button, buttons);
-    }
-};
+using bench::DuelServices;
+using bench::fresh_tables;
+using bench::Outcome;
+using bench::play_game;
 
 uint64_t draw_seed = 1;
 // The bench's own draws, apart from the game's.
@@ -72,16 +61,6 @@ bool land(double x, double y) {
     if (x < 0 || y < 0 || x > 1180 || y > 780) return false;
     const int level = state::terrain_level(int(x) / 20 + 1, int(y) / 20 + 1);
     return level != 99 && level != 0;
-}
-
-void fresh_tables(DuelServices& platform, uint64_t seed) {
-    ui::set_services(&platform);
-    ui::install_event_receiver(dialogs::HandleDialogEvent);
-    computers::install_computer_players();
-    state::game = state::Game{};
-    state::clear_random_script();
-    state::seed_random(seed);
-    app::start_game_tables();
 }
 
 // --- Shots until the first hit ------------------------------------------------------------
@@ -184,76 +163,6 @@ struct Duel {
     const char* name;
     std::vector<int> strengths;  // per player; 0 the computer that only drives
 };
-
-struct Outcome {
-    int winner = 0;  // index into the strengths, or -1 undecided
-    int rounds = 0;
-};
-
-Outcome play_game(const std::vector<int>& strengths, uint64_t seed, int max_rounds) {
-    DuelServices platform;
-    fresh_tables(platform, seed);
-    const int n = static_cast<int>(strengths.size());
-    // The seat order turns with the seed, so no strength always moves first.
-    game.players.count = 0;  // the settings' default count is no player yet
-    std::vector<int> seat(n);
-    for (int k = 0; k < n; ++k) seat[k] = (k + static_cast<int>(seed)) % n;
-    for (int k = 1; k <= n; ++k) {
-        state::add_row();
-        state::write_text(k, state::kName, "Computer " + std::to_string(k));
-        state::write_number(k, state::kGroup, 1 + (k - 1) % 4);
-        if (strengths[seat[k - 1]] > 0)
-            state::write_number(k, state::kComputerStrength, strengths[seat[k - 1]]);
-    }
-    app::open_main_window();
-    long turns = 0;
-    auto& hand_over = turns::hand_over();
-    const auto real_turn = hand_over.computer_turn;
-    hand_over.computer_turn = [&] {
-        platform.boxes.clear();
-        platform.copies.clear();
-        if (++turns > long(max_rounds) * n) throw Undecided{};
-        if (std::getenv("BENCH_TRACE") && turns % (25 * n) == 0)
-            for (int k = 1; k <= n; ++k)
-                std::fprintf(stderr,
-                             "round %ld %s s%d: %s cond %s at %s,%s fuel %s powder %s shells "
-                             "%s/%s capital %s kills %s hold %s order %s\n",
-                             turns / n, state::read_text(k, state::kName).c_str(),
-                             state::computer_strength(k),
-                             state::read_text(k, state::kSummitMarks).c_str(),
-                             state::read_text(k, state::kCondition).c_str(),
-                             state::read_text(k, state::kTankX).c_str(),
-                             state::read_text(k, state::kTankY).c_str(),
-                             state::read_text(k, state::kFuel).c_str(),
-                             state::read_text(k, state::kPowder).c_str(),
-                             state::read_text(k, state::kNormalShells).c_str(),
-                             state::read_text(k, state::kScatterShells).c_str(),
-                             state::read_text(k, state::kCapital).c_str(),
-                             state::read_text(k, state::kKills).c_str(),
-                             state::read_text(k, state::kSummitRounds).c_str(),
-                             state::read_text(k, state::kDeliveryDays).c_str());
-        real_turn();
-    };
-    Outcome out;
-    try {
-        game.computer_turn = true;
-        computers::computer_turn();
-        out.winner = -1;
-        if (std::getenv("BENCH_DEBUG"))
-            std::fprintf(stderr, "stopped after %ld turns, player %d of %d, %s\n", turns,
-                         game.players.current, game.players.count,
-                         state::read_text(game.players.current, state::kName).c_str());
-    } catch (const ui::ProgramEnd&) {
-        const int w = platform.winner;
-        out.winner = w >= 1 && w <= n ? seat[w - 1] : -1;
-        out.rounds = static_cast<int>(turns / n) + 1;
-    } catch (const Undecided&) {
-        out.winner = -1;
-    }
-    hand_over.computer_turn = real_turn;
-    ui::set_services(nullptr);
-    return out;
-}
 
 void duel_table(int first_game, int games, int max_rounds, int only) {
     const Duel duels[] = {{"3 against 2", {3, 2}},

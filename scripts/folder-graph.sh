@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../src"
 
 # The layers, top to bottom: the three programs at the top of src/ ("."), then the game's
 # folders. A folder includes only folders below it.
-order=(. app network computers turns journal dialogs terrain artillery outcome display ui state)
+order=(. app network computers turns journal dialogs terrain artillery outcome display ui landscape state)
 # The platforms implement ui/services.h beside the game: they include ui and state, and the
 # platform parts listed after them here (the server's platform joins the headless drawing with
 # the sockets of platform/qtnet, which the windowed platform uses too).

@@ -3,41 +3,17 @@
 #include <QImage>
 #include <fstream>
 
+#include "landscape/landform.h"
+
 namespace gendata {
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-
 // File header and BITMAPINFOHEADER; the pixel rows start after the colour table.
 void put_header(std::vector<uint8_t>& out, int w, int h, int bits, uint32_t row_bytes,
                 uint32_t table_entries) {
-    const uint32_t offset = 54 + 4 * table_entries;
-    const uint32_t image_bytes = row_bytes * uint32_t(h);
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, offset + image_bytes);
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, uint32_t(w));
-    put32(out, uint32_t(h));
-    put16(out, 1);
-    put16(out, uint32_t(bits));
-    put32(out, 0);  // no compression
-    put32(out, image_bytes);
-    put32(out, 2835);  // 72 dots per inch
-    put32(out, 2835);
-    put32(out, table_entries);
-    put32(out, table_entries);
+    const std::string head = landscape::bmp_header(w, h, bits, row_bytes, table_entries);
+    out.insert(out.end(), head.begin(), head.end());
 }
 
 bool save(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -4,18 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "landscape/landform.h"
+
 namespace gendata {
 
-// A well-mixed 32-bit hash of a lattice point; the same on every machine.
-inline uint32_t hash3(int32_t x, int32_t y, uint32_t seed) {
-    uint32_t h = uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
+// The game's own hash of a lattice point, the same on every machine.
+using landscape::hash3;
 
 // A uniform fraction 0 <= f < 1 for a lattice point.
 inline double hash_unit(int32_t x, int32_t y, uint32_t seed) {

@@ -2,30 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <fstream>
 
 #include "noise.h"
 
 namespace gendata {
-
-const std::array<CellPos, 5> kSummitCells = {{{12, 19}, {30, 12}, {34, 19}, {50, 11}, {28, 30}}};
-const std::array<CellPos, 16> kStartCells = {{{1, 1},
-                                              {60, 40},
-                                              {1, 40},
-                                              {60, 1},
-                                              {30, 1},
-                                              {1, 20},
-                                              {60, 20},
-                                              {30, 40},
-                                              {15, 40},
-                                              {45, 1},
-                                              {45, 40},
-                                              {15, 1},
-                                              {60, 10},
-                                              {1, 30},
-                                              {60, 30},
-                                              {1, 10}}};
 
 namespace {
 
@@ -178,52 +159,12 @@ double Landscape::depth(double u, double v) const {
     return water_nearness(u, v);
 }
 
-// Called by the generator before it writes anything, and mirrored by the data tests.
+// Called by the generator before it writes anything: the game's own checks.
 std::vector<std::string> terrain_faults(const Terrain& t) {
-    std::vector<std::string> faults;
-    auto name = [](const char* what, CellPos c) {
-        return std::string(what) + " (" + std::to_string(c.i) + ", " + std::to_string(c.j) + ")";
-    };
+    landscape::Grid grid{};
     for (int i = 1; i <= kColumns; ++i)
-        for (int j = 1; j <= kRows; ++j) {
-            const int l = t.level[i][j];
-            if (l != kWater && (l < 0 || l > 40))
-                faults.push_back(name("level out of range", {i, j}));
-        }
-    for (const CellPos& s : kSummitCells)
-        for (int di = -2; di <= 2; ++di)
-            for (int dj = -2; dj <= 2; ++dj) {
-                const int i = s.i + di, j = s.j + dj;
-                if ((di || dj) && i >= 1 && i <= kColumns && j >= 1 && j <= kRows &&
-                    t.level[i][j] != kWater && t.level[i][j] >= t.level[s.i][s.j])
-                    faults.push_back(name("summit not highest", s));
-            }
-    for (const CellPos& s : kStartCells)
-        for (int di = -1; di <= 1; ++di)
-            for (int dj = -1; dj <= 1; ++dj) {
-                const int i = s.i + di, j = s.j + dj;
-                if (i >= 1 && i <= kColumns && j >= 1 && j <= kRows && t.water(i, j))
-                    faults.push_back(name("water at start", s));
-            }
-    for (const CellPos& s : kStartCells) {
-        std::array<std::array<bool, kRows + 1>, kColumns + 1> seen{};
-        std::deque<CellPos> queue{s};
-        seen[s.i][s.j] = true;
-        while (!queue.empty()) {
-            const CellPos c = queue.front();
-            queue.pop_front();
-            const CellPos next[] = {{c.i + 1, c.j}, {c.i - 1, c.j}, {c.i, c.j + 1}, {c.i, c.j - 1}};
-            for (const CellPos& n : next)
-                if (n.i >= 1 && n.i <= kColumns && n.j >= 1 && n.j <= kRows && !seen[n.i][n.j] &&
-                    !t.water(n.i, n.j)) {
-                    seen[n.i][n.j] = true;
-                    queue.push_back(n);
-                }
-        }
-        for (const CellPos& summit : kSummitCells)
-            if (!seen[summit.i][summit.j]) faults.push_back(name("summit cut off from start", s));
-    }
-    return faults;
+        for (int j = 1; j <= kRows; ++j) grid[size_t(i)][size_t(j)] = int16_t(t.level[i][j]);
+    return landscape::terrain_faults(grid);
 }
 
 // The file lists each map column's 40 cells from top to bottom, one number a line.

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "landscape/battlefield.h"
+
 namespace gendata {
 
 constexpr int kColumns = 60, kRows = 40, kWater = 99;
 
-struct CellPos {
-    int i = 0, j = 0;  // 1-based cell
-};
+using CellPos = landscape::Cell;
 
 // The five summit cells and the sixteen start cells the game has fixed.
-extern const std::array<CellPos, 5> kSummitCells;
-extern const std::array<CellPos, 16> kStartCells;
+inline const std::array<CellPos, 5>& kSummitCells = landscape::kSummitCells;
+inline const std::array<CellPos, 16>& kStartCells = landscape::kStartCells;
 
 struct Terrain {
     std::array<std::array<int, kRows + 1>, kColumns + 1> level{};  // [i][j], 1-based
@@ -44,7 +44,8 @@ class Landscape {
     Terrain terrain_;
 };
 
-// The checks the game relies on; an empty list when the grid is sound.
+// The checks the game relies on (the game's own, see landscape/battlefield.h); an empty list
+// when the grid is sound.
 std::vector<std::string> terrain_faults(const Terrain& terrain);
 
 bool write_terrain_file(const std::string& path, const Terrain& terrain);

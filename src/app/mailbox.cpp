@@ -19,6 +19,7 @@
 #include "state/player_table.h"
 #include "state/random.h"
 #include "state/saved_game.h"
+#include "state/settings.h"
 #include "state/text_file.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
@@ -392,7 +393,7 @@ class SilentServices : public ui::Services {
 }  // namespace
 
 bool mailbox_mode() {
-    return game.settings[2] == "3";
+    return state::game_mode() == state::GameMode::Mailbox;
 }
 
 const std::string& last_turn_file() {
@@ -451,7 +452,8 @@ std::string replay_sittings(std::vector<Sitting>& sittings, ui::Services& platfo
             if (!journal::apply_start_state(j.header.start, r) ||
                 !state::set_random_state(j.header.random))
                 return "Die Zugdatei ist beschädigt und wurde nicht geladen.";
-            if (game.settings[2] != "3") return "Die Zugdatei ist kein Spiel per Mailbox.";
+            if (state::game_mode() != state::GameMode::Mailbox)
+                return "Die Zugdatei ist kein Spiel per Mailbox.";
             sittings[k].player = game.players.current;
             if (k > 0 && state::game_check_value() != end_check)
                 return "Die Zugdatei stimmt nicht: Zug " + std::to_string(j.header.first_turn) +

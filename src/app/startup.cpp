@@ -158,7 +158,7 @@ void run_program() {
 
 bool serve_network_game(int port, int players) {
     start_game_tables();
-    game.settings[2] = "4";
+    state::set_game_mode(state::GameMode::Network);
     if (!network::serve_game(port, players)) return false;
     game.old_game = true;
     play_game();

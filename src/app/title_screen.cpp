@@ -16,6 +16,7 @@
 #include "state/numbers.h"
 #include "state/player_table.h"
 #include "state/saved_game.h"
+#include "state/settings.h"
 #include "ui/events.h"
 #include "ui/services.h"
 
@@ -110,13 +111,15 @@ TitleClick title_click(int x, int y) {
 // The players of a new game, from the mode chosen, once the program-function dialog has
 // closed.
 void create_players() {
-    const std::string& mode = game.settings[2];
-    const bool one_player = mode == "1";
+    const state::GameMode mode = state::game_mode();
+    const bool one_player = mode == state::GameMode::OnePlayer;
     // Against the computer: 1 to 16 opponents of line 9, of the strength in line 12. By mail
     // ("3") the players are named as at one computer; each plays at their own.
-    const int count = one_player                   ? settings_number(9, 1, 16) + 1
-                      : mode == "2" || mode == "3" ? settings_number(10, 2, 16)
-                                                   : 1;
+    const bool at_one_table =
+        mode == state::GameMode::SeveralPlayers || mode == state::GameMode::Mailbox;
+    const int count = one_player     ? settings_number(9, 1, 16) + 1
+                      : at_one_table ? settings_number(10, 2, 16)
+                                     : 1;
     game.players.count = count;
     const double line12 = state::text_to_number(game.settings[12]);
     const int strength = line12 >= 1 && line12 < 4 ? static_cast<int>(line12) : 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "computers/computer_route.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/fire_dialog.h"
 #include "dialogs/order_dialog.h"
@@ -75,7 +76,7 @@ bool worth_a_shell(int p, int q) {
 // A control of an open dialog pressed, as the platform reports a click on it.
 void press(display::Dialog d, int id) {
     ui::event = {};
-    ui::event.kind = 30;
+    ui::event.kind = ui::kControl;
     ui::event.window = display::dialog_window(d);
     ui::event.control_id = id;
     dialogs::HandleDialogEvent();
@@ -147,7 +148,7 @@ class Turn {
 
     void stop_repair() {
         turns::command_bar_click(kBarX, kStatusY);
-        if (game.open.status) press(display::Dialog::Status, 303);
+        if (game.open.status) press(display::Dialog::Status, dialogs::status_controls::kRepair);
     }
 
     // Home, if the way there is short and the capital pays for it; otherwise in the field.
@@ -164,7 +165,7 @@ class Turn {
         }
         if (cur(state::kCondition) >= cur(state::kRepairLimit)) return;
         turns::command_bar_click(kBarX, kStatusY);
-        if (game.open.status) press(display::Dialog::Status, 303);
+        if (game.open.status) press(display::Dialog::Status, dialogs::status_controls::kRepair);
     }
 
     // Powder, shells and fuel before they run out, when the capital pays for them and the fee.
@@ -211,8 +212,8 @@ class Turn {
         if (!game.open.order) return;
         for (int k = 1; k <= 6; ++k)
             if (quantity[k] > 0) dialogs::StepOrderQuantity(k, 16, quantity[k]);
-        press(display::Dialog::Order, 301);
-        if (game.open.order) press(display::Dialog::Order, 302);
+        press(display::Dialog::Order, dialogs::order_controls::kPlace);
+        if (game.open.order) press(display::Dialog::Order, dialogs::order_controls::kCancel);
     }
 
     void fire() {
@@ -224,16 +225,18 @@ class Turn {
             turns::command_bar_click(kBarX, kFireY);
             if (!game.open.fire) return;
             const GunLaying& g = shot.laying;
-            dialogs::StepFireSetting(401, 16, g.elevation);
-            dialogs::StepFireSetting(402, 16, g.direction);
-            dialogs::StepFireSetting(403, 16, g.charge);
+            using dialogs::fire_controls::kCharge, dialogs::fire_controls::kDirection,
+                dialogs::fire_controls::kElevation;
+            dialogs::StepFireSetting(kElevation, ui::kThumbHorizontal, g.elevation);
+            dialogs::StepFireSetting(kDirection, ui::kThumbHorizontal, g.direction);
+            dialogs::StepFireSetting(kCharge, ui::kThumbHorizontal, g.charge);
             ui::Services& ui = ui::services();
             const int win = display::dialog_window(display::Dialog::Fire);
-            ui.set_check(win, 351, shot.shell == 1 ? 1 : 0);
-            ui.set_check(win, 352, shot.shell == 2 ? 1 : 0);
-            press(display::Dialog::Fire, 301);
+            ui.set_check(win, dialogs::fire_controls::kNormalShell, shot.shell == 1 ? 1 : 0);
+            ui.set_check(win, dialogs::fire_controls::kScatterShell, shot.shell == 2 ? 1 : 0);
+            press(display::Dialog::Fire, dialogs::fire_controls::kFire);
             if (game.open.fire) {
-                press(display::Dialog::Fire, 302);
+                press(display::Dialog::Fire, dialogs::fire_controls::kCancel);
                 return;
             }
             if (game.shots_this_turn == shots_before) return;
@@ -305,7 +308,7 @@ class Turn {
 
     void lay_mine() {
         turns::command_bar_click(kBarX, kFireY);
-        if (game.open.fire) press(display::Dialog::Fire, 303);
+        if (game.open.fire) press(display::Dialog::Fire, dialogs::fire_controls::kMine);
     }
 
     // A cloud over the tank when an enemy has it within reach and none is there yet; over a
@@ -319,7 +322,7 @@ class Turn {
         for (const state::FogCloud& f : game.fog)
             if (f.rounds >= needed && std::hypot(f.x - fx, f.y - fy) < 30) return;
         turns::command_bar_click(kBarX, kFireY);
-        if (game.open.fire) press(display::Dialog::Fire, 304);
+        if (game.open.fire) press(display::Dialog::Fire, dialogs::fire_controls::kFog);
     }
 
     int p_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/command_dialogs.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_table.h"
 #include "display/battle_display.h"
 #include "display/title_picture.h"
@@ -30,12 +31,12 @@ bool is_open_dialog(Dialog d, int window) {
 // its quantity; so do a wheel notch and a key on the bar the record names. True when one
 // matched.
 bool step_dialog_scroll_bar(const ui::EventRecord& e, const ui::WindowAt& at) {
-    for (int id = 401; id <= 406; ++id)
-        if (is_open_dialog(Dialog::Order, at.window) && at.control_id == id) {
-            StepOrderQuantity(id - 400, e.kind, e.scroll_pos);
+    for (int k = 1; k <= 6; ++k)
+        if (is_open_dialog(Dialog::Order, at.window) && at.control_id == order_controls::bar(k)) {
+            StepOrderQuantity(k, e.kind, e.scroll_pos);
             return true;
         }
-    for (int id = 401; id <= 403; ++id)
+    for (int id = fire_controls::kFirstBar; id <= fire_controls::kLastBar; ++id)
         if (is_open_dialog(Dialog::Fire, at.window) && at.control_id == id) {
             StepFireSetting(id, e.kind, e.scroll_pos);
             return true;
@@ -47,42 +48,44 @@ bool step_dialog_scroll_bar(const ui::EventRecord& e, const ui::WindowAt& at) {
 void dispatch_control(Dialog d, int id) {
     switch (d) {
         case Dialog::Order:
-            if (id == 301) PlaceOrder();
-            if (id == 302) CancelOrder();
+            if (id == order_controls::kPlace) PlaceOrder();
+            if (id == order_controls::kCancel) CancelOrder();
             break;
         case Dialog::Fire:
-            if (id == 301) FireDialogFire();
-            if (id == 302) CloseCommandDialog(Dialog::Fire);
-            if (id == 303) {
+            if (id == fire_controls::kFire) FireDialogFire();
+            if (id == fire_controls::kCancel) CloseCommandDialog(Dialog::Fire);
+            if (id == fire_controls::kMine) {
                 CloseCommandDialog(Dialog::Fire);
                 FireDialogMine();
             }
-            if (id == 304) FireDialogFog();
+            if (id == fire_controls::kFog) FireDialogFog();
             break;
         case Dialog::Status:
-            if (id == 301 || id == 302) CloseCommandDialog(Dialog::Status);
-            if (id == 303) {
+            if (id == status_controls::kOk || id == status_controls::kCancel)
+                CloseCommandDialog(Dialog::Status);
+            if (id == status_controls::kRepair) {
                 CloseCommandDialog(Dialog::Status);
                 StatusRepair();
             }
             break;
         case Dialog::HighScore:
-            if (id == 301) CloseCommandDialog(Dialog::HighScore);
+            if (id == high_score_controls::kOk) CloseCommandDialog(Dialog::HighScore);
             break;
         case Dialog::ProgramFunction:
-            if (id == 301 || id == 302) TakeOverProgramFunctions(id == 302);
+            if (id == program_controls::kOk || id == program_controls::kSave)
+                TakeOverProgramFunctions(id == program_controls::kSave);
             break;
         case Dialog::PlayerNames:
             // The waiting opener reads the name and closes the dialog itself.
-            if (id == 301) game.open.player_names = false;
+            if (id == names_controls::kNext) game.open.player_names = false;
             break;
         case Dialog::Options:
             // Every button closes the dialog first, so its action's messages appear without it.
             CloseCommandDialog(Dialog::Options);
-            if (id == 301) DeletePlayer();
-            if (id == 302) AddPlayer();
-            if (id == 303) RestartGame();
-            if (id == 304) SaveGameOption();
+            if (id == options_controls::kDeletePlayer) DeletePlayer();
+            if (id == options_controls::kAddPlayer) AddPlayer();
+            if (id == options_controls::kRestart) RestartGame();
+            if (id == options_controls::kSave) SaveGameOption();
             break;
     }
 }
@@ -113,8 +116,8 @@ int whole(double v) {
 // Repaint, scroll, size and close of the main window.
 void main_window_event(const ui::EventRecord& e) {
     ui::Services& ui = ui::services();
-    if (e.kind == 4) ui::end_program();
-    if (e.kind == 21) {
+    if (e.kind == ui::kCloseAsked) ui::end_program();
+    if (e.kind == ui::kRepaint) {
         const state::DialogFlags& o = game.open;
         // Only the fire dialog lets the map be drawn beneath it.
         if (o.order || o.status || o.high_score || o.program_function || o.player_names ||
@@ -127,11 +130,11 @@ void main_window_event(const ui::EventRecord& e) {
         }
         return;
     }
-    if (e.kind >= 7 && e.kind <= 16) {
+    if (ui::is_scroll_kind(e.kind)) {
         display::ScrollView(e.kind);
         return;
     }
-    if (e.kind == 5 || e.kind == 6 || e.kind == 18) {
+    if (ui::is_size_kind(e.kind)) {
         // The view follows the new client size.
         display::compute_view();
         display::repaint_main_window();
@@ -149,17 +152,17 @@ void HandleDialogEvent() {
             display::repaint_main_window();
         }
         if (step_dialog_scroll_bar(e, ui::services().window_at(e.point_x, e.point_y))) return;
-    } else if (e.kind >= 7 && e.kind <= 16 && e.control_id != 0) {
+    } else if (ui::is_scroll_kind(e.kind) && e.control_id != 0) {
         if (step_dialog_scroll_bar(e, {e.window, e.control_id})) return;
     }
-    if (e.kind == 30) {
+    if (e.kind == ui::kControl) {
         control_notification(e);
         return;
     }
-    if (e.kind == 4) setup_dialog_close(e);
+    if (e.kind == ui::kCloseAsked) setup_dialog_close(e);
     if (e.window == ui::kTitleWindow) {
-        if (e.kind == 21) display::draw_title_screen();
-        if (e.kind == 4) ui::end_program();
+        if (e.kind == ui::kRepaint) display::draw_title_screen();
+        if (e.kind == ui::kCloseAsked) ui::end_program();
         return;
     }
     if (e.window == ui::kMainWindow) main_window_event(e);
@@ -185,15 +188,15 @@ void OpenCommandDialog(Dialog d) {
 // Called by the scroll-bar steps of the order and fire dialogs.
 double StepScrollValue(double value, int kind, int thumb) {
     switch (kind) {
-        case 9:
+        case ui::kLineLeft:
             return value - 1;
-        case 10:
+        case ui::kLineRight:
             return value + 1;
-        case 13:
+        case ui::kPageLeft:
             return value - 5;
-        case 14:
+        case ui::kPageRight:
             return value + 5;
-        case 16:
+        case ui::kThumbHorizontal:
             return thumb;
         default:
             return value;
@@ -216,8 +219,9 @@ void SetDialogScrollBars(Dialog d) {
         }
     } else if (d == Dialog::Order) {
         for (int k = 1; k <= 6; ++k) {
-            ui.set_scroll_range(win, 400 + k, 0, whole(state::game.market.largest[k]));
-            ui.set_scroll_pos(win, 400 + k, whole(state::cur(19 + k)));
+            ui.set_scroll_range(win, order_controls::bar(k), 0,
+                                whole(state::game.market.largest[k]));
+            ui.set_scroll_pos(win, order_controls::bar(k), whole(state::cur(19 + k)));
         }
     }
 }

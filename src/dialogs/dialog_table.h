@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "ui/services.h"
 
@@ -20,16 +21,16 @@ constexpr const char* kDialogFont = "Times New Roman";
 
 const DialogLook& dialog_look(Dialog d);
 
-// The gun settings behind the fire dialog's scroll bars 401 to 403, with their ranges.
+// The gun settings behind the fire dialog's scroll bars, with their ranges.
 struct GunSetting {
     int id;
     int cell;  // player table column
     double low, high;
 };
 constexpr GunSetting kGunSettings[] = {
-    {401, 31, 0, 80},   // elevation
-    {402, 32, 0, 360},  // direction
-    {403, 33, 1, 50},   // charge
+    {fire_controls::kElevation, 31, 0, 80},
+    {fire_controls::kDirection, 32, 0, 360},
+    {fire_controls::kCharge, 33, 1, 50},
 };
 
 // Where the dialog opens when centred on a client area of w x h.

@@ -1,6 +1,7 @@
 #include "dialogs/fire_dialog.h"
 
 #include "artillery/flight.h"
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "display/battle_display.h"
@@ -59,34 +60,35 @@ void AddFireControls() {
         int id, style;
         ui::Rect r;
     };
+    using namespace fire_controls;
     static const Item kControls[] = {
-        {ControlClass::Static, "Höhenwinkel 0 - 80°", 103, 0, {10, 10, 200, 20}},
-        {ControlClass::Static, "Richtung 0-360°", 104, 0, {10, 40, 180, 20}},
-        {ControlClass::Static, "Pulvermenge kg", 105, 0, {10, 70, 180, 20}},
+        {ControlClass::Static, "Höhenwinkel 0 - 80°", kElevationLabel, 0, {10, 10, 200, 20}},
+        {ControlClass::Static, "Richtung 0-360°", kDirectionLabel, 0, {10, 40, 180, 20}},
+        {ControlClass::Static, "Pulvermenge kg", kPowder, 0, {10, 70, 180, 20}},
         {ControlClass::Button,
          "Normalgeschoss",
-         351,
+         kNormalShell,
          ui::kStyleRadio | ui::kStyleGroup | ui::kStyleTabStop,
          {10, 90, 200, 30}},
-        {ControlClass::Button, "Streugeschoss", 352, ui::kStyleRadio, {230, 90, 200, 30}},
-        {ControlClass::ScrollBar, "", 401, ui::kStyleTabStop, {230, 10, 160, 20}},
-        {ControlClass::ScrollBar, "", 402, ui::kStyleTabStop, {230, 40, 160, 20}},
-        {ControlClass::ScrollBar, "", 403, ui::kStyleTabStop, {230, 70, 160, 20}},
-        {ControlClass::Static, "45", 112, ui::kStyleRight, {410, 10, 30, 20}},
-        {ControlClass::Static, "45", 113, ui::kStyleRight, {410, 40, 30, 20}},
-        {ControlClass::Static, "45", 114, ui::kStyleRight, {410, 70, 30, 20}},
+        {ControlClass::Button, "Streugeschoss", kScatterShell, ui::kStyleRadio, {230, 90, 200, 30}},
+        {ControlClass::ScrollBar, "", kElevation, ui::kStyleTabStop, {230, 10, 160, 20}},
+        {ControlClass::ScrollBar, "", kDirection, ui::kStyleTabStop, {230, 40, 160, 20}},
+        {ControlClass::ScrollBar, "", kCharge, ui::kStyleTabStop, {230, 70, 160, 20}},
+        {ControlClass::Static, "45", value_of(kElevation), ui::kStyleRight, {410, 10, 30, 20}},
+        {ControlClass::Static, "45", value_of(kDirection), ui::kStyleRight, {410, 40, 30, 20}},
+        {ControlClass::Static, "45", value_of(kCharge), ui::kStyleRight, {410, 70, 30, 20}},
         {ControlClass::Button,
          "Feuer",
-         301,
+         kFire,
          ui::kStyleTabStop | ui::kStyleDefault,
          {350, 125, 90, 30}},
         {ControlClass::Button,
          "Abbruch",
-         302,
+         kCancel,
          ui::kStyleTabStop | ui::kStyleCancel,
          {10, 125, 90, 30}},
-        {ControlClass::Button, "Mine", 303, ui::kStyleTabStop, {240, 125, 90, 30}},
-        {ControlClass::Button, "Nebel", 304, ui::kStyleTabStop, {130, 125, 90, 30}},
+        {ControlClass::Button, "Mine", kMine, ui::kStyleTabStop, {240, 125, 90, 30}},
+        {ControlClass::Button, "Nebel", kFog, ui::kStyleTabStop, {130, 125, 90, 30}},
     };
     for (const Item& c : kControls) ui.add_control(kWindow, c.cls, c.text, c.id, c.style, c.r);
 }
@@ -96,37 +98,40 @@ void RefreshFireDialog() {
     using state::read_text;
     ui::Services& ui = ui::services();
     const int p = game.players.current;
-    ui.set_control_text(kWindow, 105, "Pulver " + read_text(p, state::kPowder) + " kg");
+    ui.set_control_text(kWindow, fire_controls::kPowder,
+                        "Pulver " + read_text(p, state::kPowder) + " kg");
     for (const GunSetting& s : kGunSettings)
-        ui.set_control_text(kWindow, 112 + (s.id - 401), read_text(p, s.cell));
+        ui.set_control_text(kWindow, fire_controls::value_of(s.id), read_text(p, s.cell));
     SetDialogScrollBars(Dialog::Fire);
-    ui.set_control_text(kWindow, 351, "Normalgeschoss " + read_text(p, state::kNormalShells));
-    ui.set_control_text(kWindow, 352, "Streugeschoss " + read_text(p, state::kScatterShells));
+    ui.set_control_text(kWindow, fire_controls::kNormalShell,
+                        "Normalgeschoss " + read_text(p, state::kNormalShells));
+    ui.set_control_text(kWindow, fire_controls::kScatterShell,
+                        "Streugeschoss " + read_text(p, state::kScatterShells));
     const bool scatter = read_text(p, state::kShellChoice) == "2";
-    ui.set_check(kWindow, 351, scatter ? 0 : 1);
-    ui.set_check(kWindow, 352, scatter ? 1 : 0);
+    ui.set_check(kWindow, fire_controls::kNormalShell, scatter ? 0 : 1);
+    ui.set_check(kWindow, fire_controls::kScatterShell, scatter ? 1 : 0);
 }
 
 // Called by a change of direction and by "Feuer".
 void ReadShellChoice() {
     ui::Services& ui = ui::services();
-    if (ui.check(kWindow, 351)) game.shot.type = 1;
-    if (ui.check(kWindow, 352)) game.shot.type = 2;
+    if (ui.check(kWindow, fire_controls::kNormalShell)) game.shot.type = 1;
+    if (ui.check(kWindow, fire_controls::kScatterShell)) game.shot.type = 2;
     state::set_cur(state::kShellChoice, game.shot.type);
 }
 
-// Called by the dialog event handler for a press on elevation (401), direction (402) or
-// charge (403): one step per press, kept inside the gun's range.
+// Called by the dialog event handler for a press on elevation, direction or charge: one step
+// per press, kept inside the gun's range.
 void StepFireSetting(int id, int kind, int thumb) {
-    if (id < 401 || id > 403) return;
-    const GunSetting& s = kGunSettings[id - 401];
+    if (id < fire_controls::kFirstBar || id > fire_controls::kLastBar) return;
+    const GunSetting& s = kGunSettings[id - fire_controls::kFirstBar];
     state::set_cur(s.cell, clamp_scroll_value(StepScrollValue(state::cur(s.cell), kind, thumb),
                                               s.low, s.high));
     SetDialogScrollBars(Dialog::Fire);
     ui::Services& ui = ui::services();
-    ui.set_control_text(kWindow, 112 + (id - 401),
+    ui.set_control_text(kWindow, fire_controls::value_of(id),
                         state::read_text(state::game.players.current, s.cell));
-    if (id == 402) {
+    if (id == fire_controls::kDirection) {
         // The aiming line of the wind rose follows the new direction.
         ReadShellChoice();
         redraw_wind_rose();

@@ -8,7 +8,8 @@ void OpenFireDialog();
 // Called by OpenCommandDialog: the dialog's controls, then its values.
 void AddFireControls();
 void RefreshFireDialog();
-// A press on fire scroll bar 401, 402 or 403 with the scroll kind and thumb position.
+// A press on a fire scroll bar (fire_controls: elevation, direction or charge) with the scroll
+// kind and thumb position.
 void StepFireSetting(int id, int kind, int thumb);
 // The shell type from the fire dialog's radio buttons, remembered in the player's row.
 void ReadShellChoice();

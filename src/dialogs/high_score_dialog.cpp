@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "state/game.h"
 #include "state/high_scores.h"
@@ -15,7 +16,8 @@ namespace dialogs {
 using state::game;
 
 namespace {
-constexpr int kGameList = 100, kBestList = 101;
+using high_score_controls::kBestList;
+using high_score_controls::kGameList;
 }  // namespace
 
 // Called by the command bar. The dialog only shows; "Ok" closes it.
@@ -27,16 +29,16 @@ void AddHighScoreControls() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::HighScore);
     using ui::ControlClass;
-    ui.add_control(win, ControlClass::Static, "Spieler des laufenden Spiels", 102, ui::kStyleCentre,
-                   {10, 20, 250, 30});
-    ui.add_control(win, ControlClass::Static, "Die absolut besten Panzerführer aller Zeiten", 103,
-                   ui::kStyleCentre, {280, 20, 250, 30});
+    ui.add_control(win, ControlClass::Static, "Spieler des laufenden Spiels",
+                   high_score_controls::kGameHeading, ui::kStyleCentre, {10, 20, 250, 30});
+    ui.add_control(win, ControlClass::Static, "Die absolut besten Panzerführer aller Zeiten",
+                   high_score_controls::kBestHeading, ui::kStyleCentre, {280, 20, 250, 30});
     // Editable like any field; what a player types there is never read.
     const int list = ui::kStyleTabStop | ui::kStyleBorder | ui::kStyleMultiLine;
     ui.add_control(win, ControlClass::Edit, "", kGameList, list, {10, 60, 250, 220});
     ui.add_control(win, ControlClass::Edit, "", kBestList, list, {280, 60, 250, 220});
     // Return and Escape alike close it.
-    ui.add_control(win, ControlClass::Button, "Ok", 301,
+    ui.add_control(win, ControlClass::Button, "Ok", high_score_controls::kOk,
                    ui::kStyleTabStop | ui::kStyleDefault | ui::kStyleCancel, {470, 300, 64, 32});
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "display/battle_display.h"
@@ -20,11 +21,9 @@ using state::game;
 
 namespace {
 
-constexpr int kNameField = 201;
-constexpr int kPlayerCountField = 202;
-constexpr int kOpponentsField = 203;
-// The strength radio buttons 356 to 358 stand for strengths 1 to 3.
-constexpr int kFirstStrength = 356;
+constexpr int kNameField = names_controls::kName;
+constexpr int kPlayerCountField = program_controls::kPlayerCount;
+constexpr int kOpponentsField = program_controls::kOpponents;
 
 // Return presses the button given the default style, Escape the one given the cancel style.
 void add_button(int win, const char* text, int id, ui::Rect r, int style = 0) {
@@ -50,20 +49,22 @@ void AddOptionsControls() {
     const char* const texts[] = {"Spieler löschen", "Spieler dazu", "Spiel neu starten",
                                  "Spiel speichern", "Abbruch"};
     for (int k = 0; k < 5; ++k)
-        add_button(win, texts[k], 301 + k, {10, 10 + 40 * k, 150, 30},
+        add_button(win, texts[k], options_controls::kDeletePlayer + k, {10, 10 + 40 * k, 150, 30},
                    k == 4 ? ui::kStyleDefault | ui::kStyleCancel : 0);
 }
 
 void AddPlayerNamesControls() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::PlayerNames);
-    ui.add_control(win, ui::ControlClass::Static, "", 101, ui::kStyleCentre, {10, 20, 130, 30});
+    ui.add_control(win, ui::ControlClass::Static, "", names_controls::kCaption, ui::kStyleCentre,
+                   {10, 20, 130, 30});
     ui.add_control(win, ui::ControlClass::Edit, "", kNameField,
                    ui::kStyleTabStop | ui::kStyleBorder, {30, 50, 100, 22});
     const char* const groups[] = {"Gruppe gelb", "Gruppe blau", "Gruppe weiß", "Gruppe grün"};
     for (int g = 0; g < 4; ++g)
-        add_radio(win, groups[g], 351 + g, {30, 100 + 30 * g, 130, 20}, g == 0);
-    add_button(win, "Weiter", 301, {50, 220, 60, 22}, ui::kStyleDefault);
+        add_radio(win, groups[g], names_controls::group(g + 1), {30, 100 + 30 * g, 130, 20},
+                  g == 0);
+    add_button(win, "Weiter", names_controls::kNext, {50, 220, 60, 22}, ui::kStyleDefault);
 }
 
 void AddProgramFunctionControls() {
@@ -76,29 +77,33 @@ void AddProgramFunctionControls() {
         const char* text;
         ui::Rect r;
     } modes[] = {
-        {352, "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}},
-        {351, "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}},
-        {353, "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}},
-        {355, "Modem - Modus ab Version 1.3", {20, 110, 220, 20}},
-        {354, "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}},
+        {program_controls::mode(2), "Multispieler Modus (2 bis 16)", {20, 20, 180, 20}},
+        {program_controls::mode(1), "Einspieler Modus ab Version 1.1", {20, 50, 200, 20}},
+        {program_controls::mode(3), "Mailbox - Modus ab Version 1.2", {20, 80, 220, 20}},
+        {program_controls::mode(5), "Modem - Modus ab Version 1.3", {20, 110, 220, 20}},
+        {program_controls::mode(4), "Netzwerk - Modus ab Version 1.4", {20, 140, 220, 20}},
     };
     for (const auto& m : modes) {
-        add_radio(win, m.text, m.id, m.r, m.id == 352);
-        if (m.id == 355) ui.enable_control(win, m.id, false);
+        add_radio(win, m.text, m.id, m.r, m.id == program_controls::mode(2));
+        if (m.id == program_controls::mode(5)) ui.enable_control(win, m.id, false);
     }
     ui.add_control(win, ui::ControlClass::Edit, "", kPlayerCountField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 20, 20, 20});
-    ui.add_control(win, ui::ControlClass::Static, "Panzerführer", 111, 0, {260, 25, 90, 20});
+    ui.add_control(win, ui::ControlClass::Static, "Panzerführer",
+                   program_controls::kPlayerCountLabel, 0, {260, 25, 90, 20});
     // Beside the game against the computer: how many opponents, and how well they shoot.
     ui.add_control(win, ui::ControlClass::Edit, "", kOpponentsField,
                    ui::kStyleTabStop | ui::kStyleBorder, {230, 50, 20, 20});
-    ui.add_control(win, ui::ControlClass::Static, "Gegner", 112, 0, {260, 55, 90, 20});
-    ui.add_control(win, ui::ControlClass::Static, "Stärke der Gegner", 113, 0, {245, 76, 111, 18});
+    ui.add_control(win, ui::ControlClass::Static, "Gegner", program_controls::kOpponentsLabel, 0,
+                   {260, 55, 90, 20});
+    ui.add_control(win, ui::ControlClass::Static, "Stärke der Gegner",
+                   program_controls::kStrengthLabel, 0, {245, 76, 111, 18});
     const char* const strengths[] = {"Rekrut", "Kanonier", "Meisterkanonier"};
     for (int k = 0; k < 3; ++k)
-        add_radio(win, strengths[k], kFirstStrength + k, {245, 96 + 26 * k, 108, 20}, k == 0);
-    add_button(win, " OK ", 301, {200, 180, 64, 32}, ui::kStyleDefault);
-    add_button(win, "Speichern", 302, {100, 180, 66, 32});
+        add_radio(win, strengths[k], program_controls::strength(k + 1), {245, 96 + 26 * k, 108, 20},
+                  k == 0);
+    add_button(win, " OK ", program_controls::kOk, {200, 180, 64, 32}, ui::kStyleDefault);
+    add_button(win, "Speichern", program_controls::kSave, {100, 180, 66, 32});
 }
 
 // Called by OpenCommandDialog when game setup shows the program functions.
@@ -106,8 +111,8 @@ void FillProgramFunctionDialog() {
     ui::Services& ui = ui::services();
     const int win = dialog_window(Dialog::ProgramFunction);
     ui.set_control_text(win, kPlayerCountField, game.settings[10]);
-    const double mode = state::text_to_number(game.settings[2]);
-    for (int k = 1; k <= 4; ++k) ui.set_check(win, 350 + k, mode == k ? 1 : 0);
+    const double mode = state::text_to_number(game.settings[state::kModeLine]);
+    for (int k = 1; k <= 4; ++k) ui.set_check(win, program_controls::mode(k), mode == k ? 1 : 0);
     ui.set_control_text(win, kOpponentsField, game.settings[9]);
     // A first start (no settings file) offers a game to play at once: one opponent, a
     // "Kanonier", and in the several-players mode the two players an empty field gives.
@@ -115,11 +120,13 @@ void FillProgramFunctionDialog() {
     if (game.settings[10].empty()) ui.set_control_text(win, kPlayerCountField, "2");
     double strength = state::text_to_number(game.settings[12]);
     if (strength != 1 && strength != 2 && strength != 3) strength = 2;
-    for (int k = 1; k <= 3; ++k) ui.set_check(win, kFirstStrength + k - 1, strength == k ? 1 : 0);
+    for (int k = 1; k <= 3; ++k)
+        ui.set_check(win, program_controls::strength(k), strength == k ? 1 : 0);
     // Shown with no enabled mode on (as on a first start, when line 2 is empty), " OK " would
     // give a game of one player whatever number was typed: "Multispieler Modus" is shown on.
-    if (!ui.check(win, 351) && !ui.check(win, 352) && !ui.check(win, 353) && !ui.check(win, 354))
-        ui.set_check(win, 352, 1);
+    bool any_mode = false;
+    for (int k = 1; k <= 4; ++k) any_mode = any_mode || ui.check(win, program_controls::mode(k));
+    if (!any_mode) ui.set_check(win, program_controls::mode(2), 1);
 }
 
 // "Spieler löschen": the current player leaves. The next row holds the turn from here on;
@@ -164,9 +171,9 @@ NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& captio
     ui.create_dialog(win, look.caption, dialog_rect(Dialog::PlayerNames, on.w, on.h), kDialogFont,
                      look.font_height);
     AddPlayerNamesControls();
-    ui.set_control_text(win, 101, caption);
+    ui.set_control_text(win, names_controls::kCaption, caption);
     ui.set_control_text(win, kNameField, "");
-    if (group >= 1 && group <= 4) ui.set_check(win, 350 + group, 1);
+    if (group >= 1 && group <= 4) ui.set_check(win, names_controls::group(group), 1);
     ui.show_dialog(win);
     ui.set_background(win, look.background);
     game.open.player_names = true;
@@ -175,7 +182,7 @@ NameEntry RunPlayerNamesDialog(int below, ui::Size on, const std::string& captio
     NameEntry entry;
     entry.name = state::first_characters(ui.control_text(win, kNameField), state::kLongestName);
     for (int g = 1; g <= 4; ++g)
-        if (ui.check(win, 350 + g)) entry.group = g;
+        if (ui.check(win, names_controls::group(g))) entry.group = g;
     ui.enable_window(below, true);
     ui.close_window(win);
     return entry;
@@ -209,11 +216,12 @@ void TakeOverProgramFunctions(bool save) {
     lines[10] =
         state::first_characters(ui.control_text(win, kPlayerCountField), state::kLongestName);
     for (int k = 1; k <= 4; ++k)
-        if (ui.check(win, 350 + k)) lines[2] = state::number_to_text(k);
+        if (ui.check(win, program_controls::mode(k)))
+            lines[state::kModeLine] = state::number_to_text(k);
     lines[11] = "0";
     // The strength is kept in line 12 when one is chosen; a shorter file grows to hold it.
     for (int k = 1; k <= 3; ++k)
-        if (ui.check(win, kFirstStrength + k - 1)) {
+        if (ui.check(win, program_controls::strength(k))) {
             lines[12] = state::number_to_text(k);
             game.settings_count = std::max(game.settings_count, 12);
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "state/game.h"
 #include "state/numbers.h"
@@ -68,29 +69,31 @@ void AddOrderControls() {
     auto label = [&](const std::string& t, int id, int style, ui::Rect r) {
         ui.add_control(kWindow, ControlClass::Static, t, id, style, r);
     };
-    label("Ware", 100, 0, {10, 10, 50, 20});
-    label("Bestand", 101, right, {100, 10, 50, 20});
-    label("Bestellt", 102, right, {180, 10, 50, 20});
-    label("Kosten", 103, right, {310, 10, 60, 20});
-    label("Gesamt", 104, right, {380, 10, 50, 20});
+    const int head = order_controls::kFirstHeading;
+    label("Ware", head, 0, {10, 10, 50, 20});
+    label("Bestand", head + 1, right, {100, 10, 50, 20});
+    label("Bestellt", head + 2, right, {180, 10, 50, 20});
+    label("Kosten", head + 3, right, {310, 10, 60, 20});
+    label("Gesamt", head + 4, right, {380, 10, 50, 20});
     for (int k = 1; k <= 6; ++k) {
         const GoodsRow& g = kGoods[k - 1];
         const int y = row_y(k);
-        label(g.name, 104 + k, 0, {10, y, g.name_width, 20});
-        label("1000", 111 + k, right, {100, y, 50, 20});
-        label(g.unit, 152 + k, right, {150, y, 20, 20});
-        label("1", 119 + k, right, {180, y, 50, 20});
-        ui.add_control(kWindow, ControlClass::ScrollBar, "", 400 + k, 0, {240, y, 80, 20});
-        label("100", 133 + k, right, {320, y, 50, 20});
-        label("100", 140 + k, right, {380, y, 50, 20});
+        label(g.name, order_controls::name(k), 0, {10, y, g.name_width, 20});
+        label("1000", order_controls::stock(k), right, {100, y, 50, 20});
+        label(g.unit, order_controls::unit(k), right, {150, y, 20, 20});
+        label("1", order_controls::ordered(k), right, {180, y, 50, 20});
+        ui.add_control(kWindow, ControlClass::ScrollBar, "", order_controls::bar(k), 0,
+                       {240, y, 80, 20});
+        label("100", order_controls::price(k), right, {320, y, 50, 20});
+        label("100", order_controls::cost(k), right, {380, y, 50, 20});
     }
-    label("Zustellgebühr", 148, 0, {10, 240, 80, 20});
-    label("1000", 149, right, {380, 240, 50, 20});
-    label("Restkapital", 151, right, {240, 270, 70, 20});
-    label("9999", 150, right, {380, 270, 50, 20});
-    ui.add_control(kWindow, ControlClass::Button, "Bestellen", 301,
+    label("Zustellgebühr", order_controls::kFeeLabel, 0, {10, 240, 80, 20});
+    label("1000", order_controls::kFee, right, {380, 240, 50, 20});
+    label("Restkapital", order_controls::kCapitalLabel, right, {240, 270, 70, 20});
+    label("9999", order_controls::kCapitalLeft, right, {380, 270, 50, 20});
+    ui.add_control(kWindow, ControlClass::Button, "Bestellen", order_controls::kPlace,
                    ui::kStyleTabStop | ui::kStyleDefault, {120, 270, 90, 22});
-    ui.add_control(kWindow, ControlClass::Button, "Abbruch", 302,
+    ui.add_control(kWindow, ControlClass::Button, "Abbruch", order_controls::kCancel,
                    ui::kStyleTabStop | ui::kStyleCancel, {10, 270, 90, 22});
 }
 
@@ -101,21 +104,23 @@ void RefreshOrderDialog() {
     const state::Market& m = game.market;
     const int p = game.players.current;
     for (int k = 1; k <= 6; ++k)
-        ui.set_control_text(kWindow, 111 + k, state::read_text(p, state::kPowder + k - 1));
-    for (int k = 1; k <= 6; ++k) ui.set_control_text(kWindow, 133 + k, text(m.price[k]));
+        ui.set_control_text(kWindow, order_controls::stock(k),
+                            state::read_text(p, state::kPowder + k - 1));
     for (int k = 1; k <= 6; ++k)
-        ui.set_control_text(kWindow, 140 + k, text(cur(ordered(k)) * m.price[k]));
+        ui.set_control_text(kWindow, order_controls::price(k), text(m.price[k]));
     for (int k = 1; k <= 6; ++k)
-        ui.set_control_text(kWindow, 119 + k,
+        ui.set_control_text(kWindow, order_controls::cost(k), text(cur(ordered(k)) * m.price[k]));
+    for (int k = 1; k <= 6; ++k)
+        ui.set_control_text(kWindow, order_controls::ordered(k),
                             state::read_text(p, ordered(k)) + " / " + text(m.largest[k]));
     double total = m.fee;
     for (int k = 1; k <= 6; ++k) total += cur(ordered(k)) * m.price[k];
     game.order_total = total;
-    ui.set_control_text(kWindow, 150, text(cur(state::kCapital) - total));
+    ui.set_control_text(kWindow, order_controls::kCapitalLeft, text(cur(state::kCapital) - total));
     SetDialogScrollBars(Dialog::Order);
 }
 
-// Called by the dialog event handler for a press on the scroll bar of good k (401 to 406): one
+// Called by the dialog event handler for a press on the scroll bar of good k (1 to 6): one
 // step per press, never beyond this round's largest quantity.
 void StepOrderQuantity(int k, int kind, int thumb) {
     if (k < 1 || k > 6) return;

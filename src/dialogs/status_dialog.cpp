@@ -1,5 +1,6 @@
 #include "dialogs/status_dialog.h"
 
+#include "dialogs/controls.h"
 #include "dialogs/dialog_events.h"
 #include "state/game.h"
 #include "state/player_table.h"
@@ -33,27 +34,32 @@ void OpenStatusDialog() {
 void AddStatusControls() {
     ui::Services& ui = ui::services();
     for (int i = 0; i < 8; ++i)
-        ui.add_control(kWindow, ui::ControlClass::Static, "", 100 + i, 0, kLines[i]);
-    ui.add_control(kWindow, ui::ControlClass::Button, "Ok", 301,
+        ui.add_control(kWindow, ui::ControlClass::Static, "", status_controls::line(i), 0,
+                       kLines[i]);
+    ui.add_control(kWindow, ui::ControlClass::Button, "Ok", status_controls::kOk,
                    ui::kStyleTabStop | ui::kStyleDefault, {230, 260, 64, 32});
-    ui.add_control(kWindow, ui::ControlClass::Button, "Abbruch", 302,
+    ui.add_control(kWindow, ui::ControlClass::Button, "Abbruch", status_controls::kCancel,
                    ui::kStyleTabStop | ui::kStyleCancel, {10, 260, 90, 30});
-    ui.add_control(kWindow, ui::ControlClass::Button, "Reparieren", 303, ui::kStyleTabStop,
-                   {120, 260, 90, 30});
+    ui.add_control(kWindow, ui::ControlClass::Button, "Reparieren", status_controls::kRepair,
+                   ui::kStyleTabStop, {120, 260, 90, 30});
 }
 
 // The current player's career and tank, each text built from the cell as it is stored.
 void FillStatusDialog() {
     using namespace state;
     ui::Services& ui = ui::services();
-    ui.set_control_text(kWindow, 100, cell(kName));
-    ui.set_control_text(kWindow, 101, " -  Panzabschüsse: " + cell(kKills));
-    ui.set_control_text(kWindow, 102, " -  Eroberte Höhen: " + cell(kSummitMarks));
-    ui.set_control_text(kWindow, 103, " -  Gespielte Runden: " + cell(kRoundsPlayed));
-    ui.set_control_text(kWindow, 104, " -  Lohn: " + cell(kWage) + " DM");
-    ui.set_control_text(kWindow, 105, " -  Panzerzustand: " + cell(kCondition) + "%");
-    ui.set_control_text(kWindow, 106, " -  Maximal reparierbar: " + cell(kRepairLimit) + "%");
-    ui.set_control_text(kWindow, 107,
+    ui.set_control_text(kWindow, status_controls::line(0), cell(kName));
+    ui.set_control_text(kWindow, status_controls::line(1), " -  Panzabschüsse: " + cell(kKills));
+    ui.set_control_text(kWindow, status_controls::line(2),
+                        " -  Eroberte Höhen: " + cell(kSummitMarks));
+    ui.set_control_text(kWindow, status_controls::line(3),
+                        " -  Gespielte Runden: " + cell(kRoundsPlayed));
+    ui.set_control_text(kWindow, status_controls::line(4), " -  Lohn: " + cell(kWage) + " DM");
+    ui.set_control_text(kWindow, status_controls::line(5),
+                        " -  Panzerzustand: " + cell(kCondition) + "%");
+    ui.set_control_text(kWindow, status_controls::line(6),
+                        " -  Maximal reparierbar: " + cell(kRepairLimit) + "%");
+    ui.set_control_text(kWindow, status_controls::line(7),
                         cur(kDismantled) == 0 ? " -  Panzer ist einsatzbereit"
                                               : "- Panzer ist auseinandergenommen");
 }

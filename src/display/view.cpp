@@ -82,34 +82,34 @@ void compute_view() {
 void ScrollView(int kind) {
     state::View& view = game.view;
     switch (kind) {
-        case 7:
+        case ui::kLineUp:
             view.vp -= 1;
             break;
-        case 8:
+        case ui::kLineDown:
             view.vp += 1;
             break;
-        case 9:
+        case ui::kLineLeft:
             view.hp -= 1;
             break;
-        case 10:
+        case ui::kLineRight:
             view.hp += 1;
             break;
-        case 11:
+        case ui::kPageUp:
             view.vp -= 2;
             break;
-        case 12:
+        case ui::kPageDown:
             view.vp += 2;
             break;
-        case 13:
+        case ui::kPageLeft:
             view.hp -= 2;
             break;
-        case 14:
+        case ui::kPageRight:
             view.hp += 2;
             break;
-        case 15:
+        case ui::kThumbVertical:
             view.vp = std::clamp(ui::event.scroll_pos, 0, 3) + 1;
             break;
-        case 16:
+        case ui::kThumbHorizontal:
             view.hp = std::clamp(ui::event.scroll_pos, 0, 3) + 1;
             break;
         default:

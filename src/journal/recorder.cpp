@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "journal/answers.h"
 #include "journal/replayer.h"
 #include "journal/start_state.h"
 #include "state/random.h"
@@ -50,7 +51,7 @@ std::string free_report_name() {
 }  // namespace
 
 Recorder::Recorder(ui::Services& base, uint64_t seed, uint64_t game_id, std::string file)
-    : ForwardingServices(base), seed_(seed), game_id_(game_id), file_(std::move(file)) {}
+    : AnsweringServices(base), seed_(seed), game_id_(game_id), file_(std::move(file)) {}
 
 Recorder::~Recorder() {
     if (active_recorder == this) {
@@ -170,125 +171,29 @@ void Recorder::close() {
 }
 
 void Recorder::record_written(bool ok) {
-    record(Kind::FileWritten, answer_of({ok ? 1 : 0}));
+    record(Kind::FileWritten, flag_answer(ok));
 }
 
-bool Recorder::next_event(ui::EventRecord& e) {
-    const bool got = base_->next_event(e);
-    if (!got) {
-        record(Kind::Event, answer_of({-1}));
-    } else {
-        record(Kind::Event,
-               answer_of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
-                          e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
-    }
-    return got;
-}
-
-ui::MouseState Recorder::mouse_state(int win) {
-    const MouseState m = base_->mouse_state(win);
-    record(Kind::Mouse, answer_of({m.x, m.y, m.buttons}));
-    return m;
-}
-
-std::string Recorder::control_text(int win, int id) {
-    std::string t = cut_text(base_->control_text(win, id));
-    record(Kind::ControlText, answer_of_text(t));
-    return t;
-}
-
-int Recorder::check(int win, int id) {
-    const int v = base_->check(win, id);
-    record(Kind::Check, answer_of({v}));
-    return v;
-}
-
-int Recorder::scroll_pos(int win, int id) {
-    const int v = base_->scroll_pos(win, id);
-    record(Kind::ScrollPos, answer_of({v}));
-    return v;
-}
-
-int Recorder::main_scroll_pos(bool vertical) {
-    const int v = base_->main_scroll_pos(vertical);
-    record(Kind::MainScrollPos, answer_of({v}));
-    return v;
-}
-
-int Recorder::message_box(int symbol, const std::string& text, int default_button,
-                          const std::string& buttons) {
-    const int v = base_->message_box(symbol, text, default_button, buttons);
-    record(Kind::MessageBox, answer_of({v}));
-    return v;
+Answer Recorder::answer(Kind k, OwnAnswer own) {
+    Answer a = own();
+    if (kind_is_text(k)) a.text = cut_text(std::move(a.text));
+    record(k, a);
+    return a;
 }
 
 int64_t Recorder::clock_ms() {
     int64_t v = base_->clock_ms();
     // A clock that went back is read as standing still: the game only ever waits forward.
     if (recording_ && v < last_clock_) v = last_clock_;
-    record(Kind::Clock, answer_of({v - last_clock_}));
+    record(Kind::Clock, number_answer(v - last_clock_));
     if (recording_) last_clock_ = v;
-    return v;
-}
-
-ui::Size Recorder::client_size(int win) {
-    const Size s = base_->client_size(win);
-    record(Kind::ClientSize, answer_of({s.w, s.h}));
-    return s;
-}
-
-ui::Size Recorder::screen_size() {
-    const Size s = base_->screen_size();
-    record(Kind::ScreenSize, answer_of({s.w, s.h}));
-    return s;
-}
-
-ui::Size Recorder::client_origin(int win) {
-    const Size s = base_->client_origin(win);
-    record(Kind::ClientOrigin, answer_of({s.w, s.h}));
-    return s;
-}
-
-ui::WindowAt Recorder::window_at(int screen_x, int screen_y) {
-    const WindowAt w = base_->window_at(screen_x, screen_y);
-    record(Kind::WindowAt, answer_of({w.window, w.control_id}));
-    return w;
-}
-
-bool Recorder::window_exists(int win) {
-    const bool v = base_->window_exists(win);
-    record(Kind::WindowExists, answer_of({v ? 1 : 0}));
-    return v;
-}
-
-bool Recorder::window_enabled(int win) {
-    const bool v = base_->window_enabled(win);
-    record(Kind::WindowEnabled, answer_of({v ? 1 : 0}));
     return v;
 }
 
 std::string Recorder::choose_file(const std::string& title) {
     std::string v = base_->choose_file(title);
     if (v.size() > kMaxTextLength) v.clear();  // no path of the game's is that long
-    record(Kind::FileChosen, answer_of_text(v));
-    return v;
-}
-
-std::string Recorder::media_command(const std::string& command) {
-    std::string v = cut_text(base_->media_command(command));
-    record(Kind::Media, answer_of_text(v));
-    return v;
-}
-
-int Recorder::screen_depth() {
-    const int v = base_->screen_depth();
-    record(Kind::Depth, answer_of({v}));
-    return v;
-}
-
-int64_t Recorder::free_memory() {
-    const int64_t v = base_->free_memory();
-    record(Kind::FreeMemory, answer_of({v}));
+    record(Kind::FileChosen, text_answer(v));
     return v;
 }
 

@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <string>
 
-#include "journal/forwarding.h"
+#include "journal/answering.h"
 #include "journal/journal_file.h"
 #include "journal/keeper.h"
 
 namespace journal {
 
-class Recorder : public ForwardingServices, public Keeper {
+class Recorder : public AnsweringServices, public Keeper {
   public:
     // `file`: the journal's name among the game's files; empty keeps the journal in memory only.
     Recorder(ui::Services& base, uint64_t seed, uint64_t game_id, std::string file = "spiel.jnl");
@@ -53,32 +53,16 @@ class Recorder : public ForwardingServices, public Keeper {
     // whole journal when it has no file.
     size_t held_bytes() const { return text_.size() + pending_.size(); }
 
-    // --- The answers from outside ---
-    bool next_event(ui::EventRecord& e) override;
-    MouseState mouse_state(int win) override;
-    std::string control_text(int win, int id) override;
-    int check(int win, int id) override;
-    int scroll_pos(int win, int id) override;
-    int main_scroll_pos(bool vertical) override;
-    int message_box(int symbol, const std::string& text, int default_button,
-                    const std::string& buttons) override;
+    // The answers from outside pass answer(); the clock's and a chosen file's have more to it.
     int64_t clock_ms() override;
-    Size client_size(int win) override;
-    Size screen_size() override;
-    Size client_origin(int win) override;
-    WindowAt window_at(int screen_x, int screen_y) override;
-    bool window_exists(int win) override;
-    bool window_enabled(int win) override;
-    std::string media_command(const std::string& command) override;
     std::string choose_file(const std::string& title) override;
-    int screen_depth() override;
-    int64_t free_memory() override;
 
     // Whether a game file could be written: the gate of the game's file writes.
     void record_written(bool ok);
     static Recorder* active();
 
   private:
+    Answer answer(Kind k, OwnAnswer own) override;
     void record(Kind k, Answer a);
     void end_runs();
     void write_out();

@@ -1,5 +1,6 @@
 #include "journal/replayer.h"
 
+#include "journal/answers.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
 #include "ui/events.h"
@@ -18,7 +19,7 @@ bool gate(const std::string&, const std::string&) {
 }  // namespace
 
 Replayer::Replayer(ui::Services& base, const Journal& journal, bool show, double speed)
-    : ForwardingServices(base),
+    : AnsweringServices(base),
       j_(journal),
       reader_(journal),
       show_(show),
@@ -121,61 +122,20 @@ bool Replayer::next_event(ui::EventRecord& e) {
         ui::EventRecord own;
         for (int n = 0; n < 100 && base_->next_event(own); ++n)
             if (own.window == ui::kMainWindow &&
-                (own.kind == 5 || own.kind == 6 || own.kind == 18 || own.kind == 21))
+                (ui::is_size_kind(own.kind) || own.kind == ui::kRepaint))
                 ui::handle_own_event(*base_, own);
     }
     // "No event" shares its place with the events and reads as kind -1.
-    const Answer a = take(Kind::Event);
-    if (a.v[0] < 0) return false;
-    e = {};
-    e.kind = static_cast<int>(a.v[0]);
-    e.message = static_cast<int>(a.v[1]);
-    e.point_x = static_cast<int>(a.v[2]);
-    e.point_y = static_cast<int>(a.v[3]);
-    e.window = static_cast<int>(a.v[4]);
-    e.control_id = static_cast<int>(a.v[5]);
-    e.scroll_pos = static_cast<int>(a.v[6]);
-    e.rect = {static_cast<int>(a.v[7]), static_cast<int>(a.v[8]), static_cast<int>(a.v[9]),
-              static_cast<int>(a.v[10])};
-    e.key = static_cast<int>(a.v[11]);
-    return true;
+    return event_from(take(Kind::Event), e);
 }
 
-ui::MouseState Replayer::mouse_state(int win) {
-    if (!replaying_) return base_->mouse_state(win);
-    const Answer a = take(Kind::Mouse);
-    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1]), static_cast<int>(a.v[2])};
-}
-
-std::string Replayer::control_text(int win, int id) {
-    if (!replaying_) return base_->control_text(win, id);
-    return take(Kind::ControlText).text;
-}
-
-int Replayer::check(int win, int id) {
-    if (!replaying_) return base_->check(win, id);
-    return static_cast<int>(take(Kind::Check).v[0]);
-}
-
-int Replayer::scroll_pos(int win, int id) {
-    if (!replaying_) return base_->scroll_pos(win, id);
-    return static_cast<int>(take(Kind::ScrollPos).v[0]);
-}
-
-int Replayer::main_scroll_pos(bool vertical) {
-    if (!replaying_) return base_->main_scroll_pos(vertical);
-    return static_cast<int>(take(Kind::MainScrollPos).v[0]);
-}
-
-int Replayer::message_box(int symbol, const std::string& text, int default_button,
-                          const std::string& buttons) {
-    if (!replaying_) return base_->message_box(symbol, text, default_button, buttons);
-    return static_cast<int>(take(Kind::MessageBox).v[0]);
+Answer Replayer::answer(Kind k, OwnAnswer own) {
+    return replaying_ ? take(k) : own();
 }
 
 int64_t Replayer::clock_ms() {
     if (!replaying_) return base_->clock_ms();
-    clock_ += take(Kind::Clock).v[0];
+    clock_ += number_from(take(Kind::Clock));
     keep_pace(clock_);
     return clock_;
 }
@@ -185,60 +145,11 @@ ui::Size Replayer::client_size(int win) {
     // recorded one was the size of another screen's window. The view then scrolls (and reads
     // the size) when this window needs it, so the recorded sizes are left unread.
     if (!replaying_ || show_) return base_->client_size(win);
-    const Answer a = take(Kind::ClientSize);
-    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
-}
-
-ui::Size Replayer::screen_size() {
-    if (!replaying_) return base_->screen_size();
-    const Answer a = take(Kind::ScreenSize);
-    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
-}
-
-ui::Size Replayer::client_origin(int win) {
-    if (!replaying_) return base_->client_origin(win);
-    const Answer a = take(Kind::ClientOrigin);
-    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
-}
-
-ui::WindowAt Replayer::window_at(int screen_x, int screen_y) {
-    if (!replaying_) return base_->window_at(screen_x, screen_y);
-    const Answer a = take(Kind::WindowAt);
-    return {static_cast<int>(a.v[0]), static_cast<int>(a.v[1])};
-}
-
-bool Replayer::window_exists(int win) {
-    if (!replaying_) return base_->window_exists(win);
-    return take(Kind::WindowExists).v[0] != 0;
-}
-
-bool Replayer::window_enabled(int win) {
-    if (!replaying_) return base_->window_enabled(win);
-    return take(Kind::WindowEnabled).v[0] != 0;
-}
-
-std::string Replayer::choose_file(const std::string& title) {
-    if (!replaying_) return base_->choose_file(title);
-    return take(Kind::FileChosen).text;
-}
-
-std::string Replayer::media_command(const std::string& command) {
-    if (!replaying_) return base_->media_command(command);
-    return take(Kind::Media).text;
-}
-
-int Replayer::screen_depth() {
-    if (!replaying_) return base_->screen_depth();
-    return static_cast<int>(take(Kind::Depth).v[0]);
-}
-
-int64_t Replayer::free_memory() {
-    if (!replaying_) return base_->free_memory();
-    return take(Kind::FreeMemory).v[0];
+    return size_from(take(Kind::ClientSize));
 }
 
 bool Replayer::written() {
-    return take(Kind::FileWritten).v[0] != 0;
+    return flag_from(take(Kind::FileWritten));
 }
 
 }  // namespace journal

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "journal/forwarding.h"
+#include "journal/answering.h"
 #include "journal/journal_file.h"
 #include "journal/keeper.h"
 
@@ -20,7 +20,7 @@ struct ReplayStop {
     long turn;  // the turn in which it stopped, counted from 1
 };
 
-class Replayer : public ForwardingServices, public Keeper {
+class Replayer : public AnsweringServices, public Keeper {
   public:
     // `show`: the platform underneath is a window to watch, paced by the journal's clock at
     // `speed` times the speed it was played at. The journal must outlive the replayer, which
@@ -39,25 +39,11 @@ class Replayer : public ForwardingServices, public Keeper {
     // The turn in progress, counted from 1.
     long turn() const { return turn_ + 1; }
 
+    // The answers from outside pass answer(); a watched replay's events and window size are
+    // its window's own, and its clock keeps the pace.
     bool next_event(ui::EventRecord& e) override;
-    MouseState mouse_state(int win) override;
-    std::string control_text(int win, int id) override;
-    int check(int win, int id) override;
-    int scroll_pos(int win, int id) override;
-    int main_scroll_pos(bool vertical) override;
-    int message_box(int symbol, const std::string& text, int default_button,
-                    const std::string& buttons) override;
     int64_t clock_ms() override;
     Size client_size(int win) override;
-    Size screen_size() override;
-    Size client_origin(int win) override;
-    WindowAt window_at(int screen_x, int screen_y) override;
-    bool window_exists(int win) override;
-    bool window_enabled(int win) override;
-    std::string media_command(const std::string& command) override;
-    std::string choose_file(const std::string& title) override;
-    int screen_depth() override;
-    int64_t free_memory() override;
     void idle(int ms) override;
     void idle_for_input(int ms) override;
 
@@ -65,6 +51,7 @@ class Replayer : public ForwardingServices, public Keeper {
     static Replayer* active();
 
   private:
+    Answer answer(Kind k, OwnAnswer own) override;
     // The next answer of kind k; stops the replay when the journal has none.
     Answer take(Kind k);
     void keep_pace(int64_t game_ms);

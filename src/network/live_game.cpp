@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "journal/answers.h"
 #include "network/own_view.h"
 #include "network/session_lobby.h"
 #include "state/game.h"
@@ -193,8 +194,10 @@ bool LiveGame::next_answer(Link& l, Kind k, Answer& out, bool& wrong) {
 bool LiveGame::play(Link& l, int who, Kind k, Answer& out) {
     const bool host = s_.role_ == Session::Role::Host;
     // No computer closes the windows of the others: it leaves the game alone.
-    if (host && k == Kind::Event && out.v[0] == 4 &&
-        (out.v[4] == ui::kMainWindow || out.v[4] == ui::kTitleWindow)) {
+    ui::EventRecord asked;
+    if (host && k == Kind::Event && journal::event_from(out, asked) &&
+        asked.kind == ui::kCloseAsked &&
+        (asked.window == ui::kMainWindow || asked.window == ui::kTitleWindow)) {
         s_.drop(l, "wollte das Spiel aller beenden");
         return false;
     }
@@ -296,7 +299,7 @@ void LiveGame::wait_a_moment() {
     ui::EventRecord e;
     ui::Services& net = *s_.net_;
     for (int n = 0; n < 200 && net.next_event(e); ++n) {
-        if (e.kind == 4 && e.window == ui::kMainWindow) s_.window_closed();
+        if (e.kind == ui::kCloseAsked && e.window == ui::kMainWindow) s_.window_closed();
         own_input(net, e, true);
     }
     net.idle(quiet_wait_ms());

@@ -13,6 +13,7 @@
 #include "network/session.h"
 #include "state/game.h"
 #include "state/player_table.h"
+#include "state/settings.h"
 #include "state/text_file.h"
 #include "ui/events.h"
 #include "ui/program_end.h"
@@ -66,8 +67,8 @@ int next_press() {
     ui::EventRecord e;
     ui::Services& ui = ui::services();
     while (ui.next_event(e)) {
-        if (e.window == kWindow && e.kind == 30) return e.control_id;
-        if (e.window == kWindow && e.kind == 4) return kCancelButton;
+        if (e.window == kWindow && e.kind == ui::kControl) return e.control_id;
+        if (e.window == kWindow && e.kind == ui::kCloseAsked) return kCancelButton;
     }
     ui.idle_for_input(200);
     return 0;
@@ -501,7 +502,7 @@ void battlefield_open() {
 }
 
 bool network_mode() {
-    return game.settings[2] == "4";
+    return state::game_mode() == state::GameMode::Network;
 }
 
 uint32_t new_join_code() {

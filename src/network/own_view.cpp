@@ -21,13 +21,12 @@ bool on_the_map(int64_t x, int64_t y) {
 
 bool view_event(const ui::EventRecord& e) {
     if (e.window != ui::kMainWindow) return false;
-    return e.kind == 5 || e.kind == 6 || e.kind == 18 || e.kind == 21 ||
-           (e.kind >= 7 && e.kind <= 16);
+    return ui::is_size_kind(e.kind) || e.kind == ui::kRepaint || ui::is_scroll_kind(e.kind);
 }
 
 void own_input(ui::Services& platform, const ui::EventRecord& e, bool watching) {
     const bool press = watching && e.window == ui::kMainWindow &&
-                       e.message == ui::kLeftButtonDown && e.kind == 2 && !game.open.any();
+                       e.message == ui::kLeftButtonDown && e.kind == ui::kPress && !game.open.any();
     if (!view_event(e) && !press) return;
     ui::Services& game_services = ui::services();
     const ui::EventRecord was = ui::event;

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "dialogs/controls.h"
 #include "display/command_windows.h"
+#include "journal/answers.h"
 #include "network/own_view.h"
 #include "network/session.h"
 #include "state/game.h"
@@ -10,16 +12,18 @@
 namespace network {
 
 using journal::Answer;
-using journal::answer_of;
-using journal::answer_of_text;
-using journal::cut_text;
+using journal::flag_answer;
 using journal::Kind;
+using journal::number_answer;
+using journal::size_answer;
+using journal::text_answer;
 
-Answer Seam::answer(Kind k, const std::function<Answer()>& own) {
+Answer Seam::answer(Kind k, journal::OwnAnswer own) {
     Session& s = s_;
     for (;;) {
         if (s.local_acting()) {
-            const Answer a = own();
+            Answer a = own();
+            if (journal::kind_is_text(k)) a.text = journal::cut_text(std::move(a.text));
             s.emit(k, a);
             return a;
         }
@@ -37,12 +41,16 @@ bool stand_in_event(ui::EventRecord& e, bool beat) {
     const struct {
         Dialog d;
         int cancel;
-    } dialogs[] = {{Dialog::Fire, 302},      {Dialog::Order, 302},   {Dialog::Status, 302},
-                   {Dialog::HighScore, 301}, {Dialog::Options, 305}, {Dialog::PlayerNames, 301}};
+    } dialogs[] = {{Dialog::Fire, dialogs::fire_controls::kCancel},
+                   {Dialog::Order, dialogs::order_controls::kCancel},
+                   {Dialog::Status, dialogs::status_controls::kCancel},
+                   {Dialog::HighScore, dialogs::high_score_controls::kOk},
+                   {Dialog::Options, dialogs::options_controls::kCancel},
+                   {Dialog::PlayerNames, dialogs::names_controls::kNext}};
     for (const auto& d : dialogs)
         if (display::open_flag(d.d)) {
             e = {};
-            e.kind = 30;
+            e.kind = ui::kControl;
             e.window = display::dialog_window(d.d);
             e.control_id = d.cancel;
             return true;
@@ -66,7 +74,8 @@ bool Seam::next_event(ui::EventRecord& e) {
                 // The window's own input is not that player's; its view is this computer's.
                 ui::EventRecord own;
                 for (int n = 0; n < 100 && base_->next_event(own); ++n) {
-                    if (own.kind == 4 && own.window == ui::kMainWindow) s.window_closed();
+                    if (own.kind == ui::kCloseAsked && own.window == ui::kMainWindow)
+                        s.window_closed();
                     own_input(*base_, own, true);
                 }
                 // Once the computer plays the turn, it asks nothing of the window.
@@ -75,7 +84,7 @@ bool Seam::next_event(ui::EventRecord& e) {
                 got = base_->next_event(e);
                 // Closing the window ends the game at this computer alone: the others wait
                 // for its players, as for any computer that has gone.
-                if (got && e.kind == 4 && e.window == ui::kMainWindow && s.live())
+                if (got && e.kind == ui::kCloseAsked && e.window == ui::kMainWindow && s.live())
                     s.window_closed();
                 // Its size, its repaints and its scroll bars are this window's own; the game
                 // at every computer takes nothing in their place.
@@ -87,24 +96,12 @@ bool Seam::next_event(ui::EventRecord& e) {
             if (!got)
                 s.emit(Kind::NoEvent, {});
             else
-                s.emit(Kind::Event,
-                       answer_of({e.kind, e.message, e.point_x, e.point_y, e.window, e.control_id,
-                                  e.scroll_pos, e.rect.x, e.rect.y, e.rect.w, e.rect.h, e.key}));
+                s.emit(Kind::Event, journal::event_answer(e));
             return got;
         }
         Answer a;
         if (!s.take(Kind::Event, a)) continue;
-        if (a.v[0] < 0) return false;
-        e = {};
-        e.kind = int(a.v[0]);
-        e.message = int(a.v[1]);
-        e.point_x = int(a.v[2]);
-        e.point_y = int(a.v[3]);
-        e.window = int(a.v[4]);
-        e.control_id = int(a.v[5]);
-        e.scroll_pos = int(a.v[6]);
-        e.rect = {int(a.v[7]), int(a.v[8]), int(a.v[9]), int(a.v[10])};
-        e.key = int(a.v[11]);
+        if (!journal::event_from(a, e)) return false;
         // The acting computer's window size, repaints and scrolling are its own.
         if (view_event(e)) e = {};
         return true;
@@ -120,10 +117,9 @@ ui::MouseState Seam::mouse_state(int win) {
                 // A press that ends a wait for one, where the main window has no command; none
                 // while the computer plays the turn.
                 const bool press = !state::game.stand_in_turn && s.stand_in_beat(0);
-                a = answer_of({0, 0, press ? 1 : 0});
+                a = journal::mouse_answer({0, 0, press ? 1 : 0});
             } else {
-                const MouseState m = base_->mouse_state(win);
-                a = answer_of({m.x, m.y, m.buttons});
+                a = journal::mouse_answer(base_->mouse_state(win));
             }
             s.emit(Kind::Mouse, win == ui::kMainWindow ? mouse_on_the_map(a) : a);
             break;
@@ -133,22 +129,7 @@ ui::MouseState Seam::mouse_state(int win) {
             break;
         }
     }
-    return {int(a.v[0]), int(a.v[1]), int(a.v[2])};
-}
-
-std::string Seam::control_text(int win, int id) {
-    return answer(Kind::ControlText,
-                  [&] { return answer_of_text(cut_text(base_->control_text(win, id))); })
-        .text;
-}
-
-int Seam::check(int win, int id) {
-    return int(answer(Kind::Check, [&] { return answer_of({base_->check(win, id)}); }).v[0]);
-}
-
-int Seam::scroll_pos(int win, int id) {
-    return int(
-        answer(Kind::ScrollPos, [&] { return answer_of({base_->scroll_pos(win, id)}); }).v[0]);
+    return journal::mouse_from(a);
 }
 
 int Seam::message_box(int symbol, const std::string& text, int default_button,
@@ -161,10 +142,10 @@ int Seam::message_box(int symbol, const std::string& text, int default_button,
         if (s.local_acting()) {
             if (shown) base_->close_shown_box(shown);
             if (s.standing_in()) {
-                a = answer_of({default_button});
+                a = number_answer(default_button);
             } else {
                 s.flush();
-                a = answer_of({base_->message_box(symbol, text, default_button, buttons)});
+                a = number_answer(base_->message_box(symbol, text, default_button, buttons));
             }
             s.emit(Kind::MessageBox, a);
             break;
@@ -175,7 +156,7 @@ int Seam::message_box(int symbol, const std::string& text, int default_button,
             break;
         }
     }
-    return int(a.v[0]);
+    return journal::int_from(a);
 }
 
 int64_t Seam::clock_ms() {
@@ -190,12 +171,12 @@ int64_t Seam::clock_ms() {
                 clock_local_ = true;
             }
             v = std::max(local + clock_shift_, game_clock_);
-            s.emit(Kind::Clock, answer_of({v}));
+            s.emit(Kind::Clock, number_answer(v));
             break;
         }
         Answer a;
         if (!s.take(Kind::Clock, a)) continue;
-        v = a.v[0];
+        v = journal::number_from(a);
         clock_local_ = false;
         break;
     }
@@ -203,61 +184,15 @@ int64_t Seam::clock_ms() {
     return v;
 }
 
-ui::Size Seam::screen_size() {
-    const Answer a = answer(Kind::ScreenSize, [&] {
-        const Size z = base_->screen_size();
-        return answer_of({z.w, z.h});
-    });
-    return {int(a.v[0]), int(a.v[1])};
-}
-
-ui::Size Seam::client_origin(int win) {
-    const Answer a = answer(Kind::ClientOrigin, [&] {
-        const Size z = base_->client_origin(win);
-        return answer_of({z.w, z.h});
-    });
-    return {int(a.v[0]), int(a.v[1])};
-}
-
-ui::WindowAt Seam::window_at(int screen_x, int screen_y) {
-    const Answer a = answer(Kind::WindowAt, [&] {
-        const WindowAt w = base_->window_at(screen_x, screen_y);
-        return answer_of({w.window, w.control_id});
-    });
-    return {int(a.v[0]), int(a.v[1])};
-}
-
-bool Seam::window_exists(int win) {
-    return answer(Kind::WindowExists, [&] {
-               return answer_of({base_->window_exists(win) ? 1 : 0});
-           }).v[0] != 0;
-}
-
-bool Seam::window_enabled(int win) {
-    return answer(Kind::WindowEnabled, [&] {
-               return answer_of({base_->window_enabled(win) ? 1 : 0});
-           }).v[0] != 0;
-}
-
 std::string Seam::media_command(const std::string& command) {
     // The sound plays here too; the reply is the acting computer's.
     if (!s_.local_acting()) base_->media_command(command);
-    return answer(Kind::Media,
-                  [&] { return answer_of_text(cut_text(base_->media_command(command))); })
-        .text;
+    return AnsweringServices::media_command(command);
 }
 
 std::string Seam::choose_file(const std::string&) {
     // No file of a computer is chosen from another: a network game opens none.
-    return answer(Kind::FileChosen, [] { return answer_of_text(""); }).text;
-}
-
-int Seam::screen_depth() {
-    return int(answer(Kind::Depth, [&] { return answer_of({base_->screen_depth()}); }).v[0]);
-}
-
-int64_t Seam::free_memory() {
-    return answer(Kind::FreeMemory, [&] { return answer_of({base_->free_memory()}); }).v[0];
+    return journal::text_from(answer(Kind::FileChosen, [] { return text_answer(""); }));
 }
 
 void Seam::idle(int ms) {

@@ -4,9 +4,7 @@
 // goes nowhere. Everything else (drawing, windows, sounds) stays with the platform here.
 #pragma once
 
-#include <functional>
-
-#include "journal/forwarding.h"
+#include "journal/answering.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
 #include "network/session.h"
@@ -15,36 +13,30 @@ namespace network {
 
 // A window's size and scroll positions are not among the answers that travel: every computer
 // keeps its own view, so they come from this computer's platform as they pass through.
-class Seam : public journal::ForwardingServices {
+class Seam : public journal::AnsweringServices {
   public:
     explicit Seam(ui::Services& platform, Session& s = session())
-        : ForwardingServices(platform), s_(s) {}
+        : AnsweringServices(platform), s_(s) {}
 
+    // The answers from outside pass answer(); these have more to them.
     bool next_event(ui::EventRecord& e) override;
     MouseState mouse_state(int win) override;
-    std::string control_text(int win, int id) override;
-    int check(int win, int id) override;
-    int scroll_pos(int win, int id) override;
     int message_box(int symbol, const std::string& text, int default_button,
                     const std::string& buttons) override;
     int64_t clock_ms() override;
-    Size screen_size() override;
-    Size client_origin(int win) override;
-    WindowAt window_at(int screen_x, int screen_y) override;
-    bool window_exists(int win) override;
-    bool window_enabled(int win) override;
     std::string media_command(const std::string& command) override;
     std::string choose_file(const std::string& title) override;
-    int screen_depth() override;
-    int64_t free_memory() override;
+    // This computer's own view.
+    Size client_size(int win) override { return base_->client_size(win); }
+    int main_scroll_pos(bool vertical) override { return base_->main_scroll_pos(vertical); }
     void idle(int ms) override;
     void idle_for_input(int ms) override;
 
   private:
     // The waits of both kinds; `for_player`: the game waits for the player alone.
     void wait(int ms, bool for_player);
-    // A number answer: the platform's (and it travels) or the acting computer's.
-    journal::Answer answer(journal::Kind k, const std::function<journal::Answer()>& own);
+    // An answer: the platform's (and it travels) or the acting computer's.
+    journal::Answer answer(journal::Kind k, journal::OwnAnswer own) override;
     // The game's clock is one for all computers: the acting one's platform clock, shifted so
     // that it goes on from the last reading wherever the acting player changes.
     int64_t game_clock_ = -1;

@@ -30,6 +30,22 @@ void read_settings_file() {
         static_cast<int>(std::clamp(text_to_number(game.settings[10]), 0.0, double(kMaxPlayers)));
 }
 
+GameMode game_mode() {
+    const std::string& line = game.settings[kModeLine];
+    for (GameMode m :
+         {GameMode::OnePlayer, GameMode::SeveralPlayers, GameMode::Mailbox, GameMode::Network})
+        if (line == mode_text(m)) return m;
+    return GameMode::None;
+}
+
+std::string mode_text(GameMode mode) {
+    return mode == GameMode::None ? "" : std::to_string(static_cast<int>(mode));
+}
+
+void set_game_mode(GameMode mode) {
+    game.settings[kModeLine] = mode_text(mode);
+}
+
 // Called by "Speichern" in the program-function dialog.
 bool write_settings_file() {
     game.settings[1] = "Version 1.02";

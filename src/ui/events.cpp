@@ -39,7 +39,7 @@ EventsHeld::~EventsHeld() {
 bool handle_next_event() {
     ui::EventRecord e;
     if (!ui::services().next_event(e)) return false;
-    if (held || (e.kind == 0 && e.message == 0)) return true;
+    if (held || (e.kind == kNoEventKind && e.message == 0)) return true;
     event = e;
     if (receiver) receiver();
     // Waits nested in the handler took events of their own; the caller sees the one taken here.

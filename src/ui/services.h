@@ -26,16 +26,54 @@ constexpr int kLeftButtonDown = 0x201;
 // Services::idle without a time limit: until the next input.
 constexpr int kUntilInput = -1;
 
-// Event kind 40: an arrow key pressed in the main window (a held key repeats it), the key in
-// the record's `key`. The platform reports no other key.
-constexpr int kKeyPress = 40;
+// The kinds of the event record: what happened.
+enum EventKind : int {
+    kNoEventKind = 0,  // nothing for the handler (the record of a message the platform kept)
+    kPress = 2,        // a mouse button pressed in a window
+    kCloseAsked = 4,   // the user asked to close a window
+    kMinimised = 5,
+    kMaximised = 6,
+    // The scroll actions of the last press on a scroll bar: vertical and horizontal lines and
+    // pages, and the thumb released at the record's `scroll_pos`.
+    kLineUp = 7,
+    kLineDown = 8,
+    kLineLeft = 9,
+    kLineRight = 10,
+    kPageUp = 11,
+    kPageDown = 12,
+    kPageLeft = 13,
+    kPageRight = 14,
+    kThumbVertical = 15,
+    kThumbHorizontal = 16,
+    kMoved = 17,
+    kResized = 18,  // the window's size changed otherwise
+    kRepaint = 21,  // (part of) a window must be repainted: the record's `rect`
+    kControl = 30,  // a dialog control sent a notification: the record's `control_id`
+    // An arrow key pressed in the main window (a held key repeats it), the key in the record's
+    // `key`. The platform reports no other key.
+    kKeyPress = 40,
+    // In a game over the network only: the computer of the player whose turn it is has gone,
+    // and the computer of the game plays the rest of the turn for him.
+    kStandIn = 41,
+};
+// The scroll kinds, kLineUp to kThumbHorizontal.
+constexpr bool is_scroll_kind(int kind) {
+    return kind >= kLineUp && kind <= kThumbHorizontal;
+}
+// The size changes: minimised, maximised, otherwise.
+constexpr bool is_size_kind(int kind) {
+    return kind == kMinimised || kind == kMaximised || kind == kResized;
+}
+// The thumb of a vertical or horizontal bar released.
+constexpr bool is_thumb_kind(int kind) {
+    return kind == kThumbVertical || kind == kThumbHorizontal;
+}
+
+// The arrow keys of a kKeyPress record.
 constexpr int kKeyUp = 1;
 constexpr int kKeyDown = 2;
 constexpr int kKeyLeft = 3;
 constexpr int kKeyRight = 4;
-// Event kind 41, in a game over the network only: the computer of the player whose turn it is
-// has gone, and the computer of the game plays the rest of the turn for him.
-constexpr int kStandIn = 41;
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -50,16 +88,16 @@ using Color = state::Color;
 // One window or dialog event, filled by the platform after it has processed the underlying
 // message (a scroll-bar press is already a scroll action, a button click a notification).
 struct EventRecord {
-    int kind = 0;  // 2 press, 4 close, 5/6/18 size, 7-16 scroll, 17 moved, 21 paint, 30 control
+    int kind = kNoEventKind;  // an EventKind
     // kLeftButtonDown when the step began with a left-button press. A scroll kind without it
     // is a wheel notch or a key on the dialog scroll bar `control_id` of `window`.
     int message = 0;
     int point_x = 0;  // screen position of that message
     int point_y = 0;
     int window = kNoWindow;
-    int control_id = 0;  // kind 30: the control that sent the notification; scroll kinds: the bar
-    int scroll_pos = 0;  // kinds 15 and 16: where the thumb was released
-    Rect rect;           // kind 21: the area to repaint, client coordinates
+    int control_id = 0;  // kControl: the control that sent the notification; scroll kinds: the bar
+    int scroll_pos = 0;  // the thumb kinds: where the thumb was released
+    Rect rect;           // kRepaint: the area to repaint, client coordinates
     int key = 0;         // kind kKeyPress: kKeyUp, kKeyDown, kKeyLeft or kKeyRight
 };
 

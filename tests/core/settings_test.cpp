@@ -272,3 +272,33 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mode line names a mode letter for letter: a number written another way is none.
+TEST_F(SettingsFile, TheModeLineNamesAModeLetterForLetter) {
+    const struct {
+        const char* line;
+        state::GameMode mode;
+    } cases[] = {
+        {"1", state::GameMode::OnePlayer}, {"2", state::GameMode::SeveralPlayers},
+        {"3", state::GameMode::Mailbox},   {"4", state::GameMode::Network},
+        {"", state::GameMode::None},       {"5", state::GameMode::None},
+        {"0", state::GameMode::None},      {"01", state::GameMode::None},
+        {"4.0", state::GameMode::None},    {"3 ", state::GameMode::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("line 2 \"") + c.line + "\"");
+        game.settings[state::kModeLine] = c.line;
+        EXPECT_EQ(state::game_mode(), c.mode);
+        game.settings[state::kModeLine] = "x";
+        state::set_game_mode(c.mode);
+        // A mode written reads back as itself; None writes the empty line.
+        EXPECT_EQ(state::game_mode(), c.mode);
+        EXPECT_EQ(game.settings[state::kModeLine],
+                  c.mode == state::GameMode::None ? std::string() : std::string(c.line));
+        EXPECT_EQ(game.settings[3], "") << "only the mode line changes";
+    }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "landscape/battlefield.h"
 #include "state/game.h"
 #include "state/map.h"
 
@@ -367,6 +368,29 @@ TEST(Generator, WritesTheSameBytesEveryTime) {
         EXPECT_TRUE(a == bytes_of(name)) << name << " in the game folder is out of date";
     }
     fs::remove_all(base);
+}
+
+// ---- "Brontal" beside the battlefields the game draws -------------------------------------
+
+TEST_F(Terrain, PassesTheGamesOwnTerrainChecks) {
+    landscape::Grid grid{};
+    for (int i = 1; i <= 60; ++i)
+        for (int j = 1; j <= 40; ++j)
+            grid[size_t(i)][size_t(j)] = int16_t(state::terrain_level(i, j));
+    std::string faults;
+    for (const std::string& f : landscape::terrain_faults(grid)) faults += f + "; ";
+    EXPECT_EQ(faults, "");
+}
+
+TEST(MapTiles, NewBattlefieldsPaintWithTheColourTableOfTheFirst) {
+    const auto table = color_table(bytes_of("karte1.bmp"));
+    ASSERT_EQ(table.size(), 1024u);
+    for (size_t k = 0; k < 256; ++k) {
+        const landscape::Rgb& c = landscape::kMapColors[k];
+        EXPECT_EQ(table[4 * k], c.b) << "colour " << k;
+        EXPECT_EQ(table[4 * k + 1], c.g) << "colour " << k;
+        EXPECT_EQ(table[4 * k + 2], c.r) << "colour " << k;
+    }
 }
 
 }  // namespace

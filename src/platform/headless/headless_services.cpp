@@ -54,9 +54,9 @@ void HeadlessServices::show_maximised(int win) {
         w->client = main_client;
         if (!queue_show_events) return;
         ui::EventRecord size, paint;
-        size.kind = 6;
+        size.kind = ui::kMaximised;
         size.window = paint.window = win;
-        paint.kind = 21;
+        paint.kind = ui::kRepaint;
         paint.rect = {0, 0, main_client.w, main_client.h};
         events.push_back(size);
         events.push_back(paint);
@@ -213,8 +213,9 @@ bool HeadlessServices::next_event(ui::EventRecord& e) {
 
 // Pending repaints of the window are dropped.
 void HeadlessServices::validate_window(int win) {
-    std::erase_if(events,
-                  [&](const ui::EventRecord& e) { return e.window == win && e.kind == 21; });
+    std::erase_if(events, [&](const ui::EventRecord& e) {
+        return e.window == win && e.kind == ui::kRepaint;
+    });
 }
 
 void HeadlessServices::create_offscreen(int w, int h) {

@@ -166,7 +166,7 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
 std::function<void()> QtServices::control_clicked(int win, int id) {
     return [this, win, id] {
         ui::EventRecord e;
-        e.kind = 30;
+        e.kind = ui::kControl;
         const QPoint at = QCursor::pos();
         e.point_x = at.x();
         e.point_y = at.y();

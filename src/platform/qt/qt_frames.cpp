@@ -25,7 +25,7 @@ StepScrollBar* QtServices::new_scroll_bar(Qt::Orientation o, int win, int id, QW
             e.point_y = at.y();
             e.window = win;
             e.control_id = id;
-            if (kind == 15 || kind == 16) e.scroll_pos = pos;
+            if (ui::is_thumb_kind(kind)) e.scroll_pos = pos;
             queue_.push(e);
         },
         parent);

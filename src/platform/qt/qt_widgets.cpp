@@ -34,7 +34,7 @@ bool EventQueue::waiting(int win, int kind) const {
 
 void EventQueue::drop(int win, int kind) {
     std::erase_if(records_, [&](const ui::EventRecord& r) {
-        return r.window == win && (kind == 0 || r.kind == kind);
+        return r.window == win && (kind == ui::kNoEventKind || r.kind == kind);
     });
 }
 
@@ -58,7 +58,7 @@ void Canvas::paintEvent(QPaintEvent* e) {
         show(have);
     if (!*own_repaint_) {
         ui::EventRecord rec;
-        rec.kind = 21;
+        rec.kind = ui::kRepaint;
         rec.window = win_;
         rec.rect = {r.x(), r.y(), r.width(), r.height()};
         queue_->push(rec);
@@ -95,13 +95,13 @@ int StepScrollBar::kind_of(int action) const {
     const bool h = orientation() == Qt::Horizontal;
     switch (action) {
         case SliderSingleStepSub:
-            return h ? 9 : 7;
+            return h ? ui::kLineLeft : ui::kLineUp;
         case SliderSingleStepAdd:
-            return h ? 10 : 8;
+            return h ? ui::kLineRight : ui::kLineDown;
         case SliderPageStepSub:
-            return h ? 13 : 11;
+            return h ? ui::kPageLeft : ui::kPageUp;
         case SliderPageStepAdd:
-            return h ? 14 : 12;
+            return h ? ui::kPageRight : ui::kPageDown;
         default:
             return 0;
     }
@@ -130,7 +130,9 @@ void StepScrollBar::mouseReleaseEvent(QMouseEvent* e) {
     QScrollBar::mouseReleaseEvent(e);
     if (!pressed_) return;
     pressed_ = false;
-    const int kind = thumb ? (orientation() == Qt::Horizontal ? 16 : 15) : kind_of(action_);
+    const int kind =
+        thumb ? (orientation() == Qt::Horizontal ? ui::kThumbHorizontal : ui::kThumbVertical)
+              : kind_of(action_);
     if (kind) on_step_(kind, ui::kLeftButtonDown, press_at_, value());
 }
 

@@ -30,8 +30,9 @@ class EventQueue {
     bool empty() const { return records_.empty(); }
     // True when a record of window `win` and kind `kind` is waiting.
     bool waiting(int win, int kind) const;
-    // Drops the waiting records of window `win`; of one kind only when kind is not 0.
-    void drop(int win, int kind = 0);
+    // Drops the waiting records of window `win`; of one kind only when kind is not
+    // ui::kNoEventKind.
+    void drop(int win, int kind = ui::kNoEventKind);
 
   private:
     std::deque<ui::EventRecord> records_;

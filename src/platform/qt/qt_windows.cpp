@@ -61,21 +61,21 @@ class EventWatcher : public QObject {
                 if (int win = frame_id(obj)) {
                     ev->ignore();
                     if (press_button(win, &GameWindow::cancel_button)) return true;
-                    push(4, win);
+                    push(ui::kCloseAsked, win);
                     if (win == ui::kMainWindow || win == ui::kTitleWindow)
                         s_->answer_box_by_default();
                     return true;
                 }
                 break;
             case QEvent::Move:
-                if (int win = frame_id(obj)) push(17, win);
+                if (int win = frame_id(obj)) push(ui::kMoved, win);
                 break;
             case QEvent::Resize:
                 if (int win = frame_id(obj)) push(size_kind(obj), win);
                 break;
             case QEvent::WindowStateChange:
                 if (int win = frame_id(obj))
-                    if (static_cast<QWidget*>(obj)->isMinimized()) push(5, win);
+                    if (static_cast<QWidget*>(obj)->isMinimized()) push(ui::kMinimised, win);
                 break;
             default:
                 break;
@@ -107,7 +107,7 @@ class EventWatcher : public QObject {
 
     static int size_kind(QObject* obj) {
         auto* w = static_cast<QWidget*>(obj);
-        return w->isMinimized() ? 5 : w->isMaximized() ? 6 : 18;
+        return w->isMinimized() ? ui::kMinimised : w->isMaximized() ? ui::kMaximised : ui::kResized;
     }
 
     // Clicks the enabled button of dialog `win` that `which` names; false when it has none.
@@ -138,7 +138,7 @@ class EventWatcher : public QObject {
         for (QWidget* c = w; c; c = c->parentWidget())
             if (dynamic_cast<StepScrollBar*>(c)) return;
         ui::EventRecord e;
-        e.kind = 2;
+        e.kind = ui::kPress;
         e.message = button_message(me->button());
         const QPoint at = me->globalPosition().toPoint();
         e.point_x = at.x();
@@ -238,7 +238,7 @@ bool QtServices::next_event(ui::EventRecord& e) {
     latched_buttons_ = 0;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (!queue_.pop(e)) return false;
-    if (e.kind == 2 && (e.window == ui::kMainWindow || e.window == ui::kTitleWindow)) {
+    if (e.kind == ui::kPress && (e.window == ui::kMainWindow || e.window == ui::kTitleWindow)) {
         QWidget* c = client_widget(e.window);
         const int bit = e.message == ui::kLeftButtonDown ? 1
                         : e.message == 0x204             ? 2
