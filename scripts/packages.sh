@@ -6,3 +6,5 @@ TEST_PACKAGES=(xvfb xauth x11-xkb-utils x11-utils xdotool imagemagick locales li
                appstream stress-ng iproute2 tcpdump openssl nftables miniupnpd miniupnpd-nftables)
 # The fuzz targets of the file readers: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# systemd-analyze verifies the systemd unit of brontal-host.
+TEST_PACKAGES+=(systemd)

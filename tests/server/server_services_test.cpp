@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/qtnet/sockets.h"
@@ -120,6 +121,40 @@ TEST_F(ServerWait, AKeepAlivesTickNeverEndsTheWait) {
     }
     EXPECT_GE(got.size(), 6u) << "fewer than two keep-alives arrived: \"" << got << '"';
     EXPECT_EQ(got.substr(0, 6), "DA\nDA\n");
+}
+
+// The open files of this process.
+int open_files() {
+    int n = 0;
+    for (const auto& f : std::filesystem::directory_iterator("/proc/self/fd"))
+        n += !f.path().empty();
+    return n;
+}
+
+// A server plays for months: a connection closed at either end goes for good, with its file,
+// although the game never runs Qt's own loop. 20 joiners come and go, half closed by the host.
+TEST_F(ServerWait, ClosedConnectionsLeaveNoOpenFiles) {
+    const int before = open_files();
+    for (int k = 0; k < 20; ++k) {
+        join();
+        if (k % 2) {
+            host.net_close(in);
+        } else {
+            joiner.net_close(out);
+            for (int n = 0; n < 100 && host.net_open(in); ++n) timed_idle(ui::kUntilInput);
+            ASSERT_FALSE(hung) << "joiner " << k << " left unnoticed";
+            host.net_close(in);
+        }
+        joiner.net_close(out);
+        in = out = 0;
+    }
+    int now = open_files();
+    for (int n = 0; n < 100 && now > before; ++n) {
+        host.idle(10);
+        joiner.idle(10);
+        now = open_files();
+    }
+    EXPECT_EQ(now, before) << "open files before the 20 joiners and after them";
 }
 
 TEST_F(ServerWait, AnEventOfTheGameEndsTheWaitAsInput) {
