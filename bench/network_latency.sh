@@ -13,6 +13,8 @@ close_request=/bin/false
 shots=${TMPDIR:-/tmp}
 . "$here/../tests/program/game_driver.sh"
 . "$here/../tests/program/network_driver.sh"
+# Both games on this machine alone: the host asks no home router for its port.
+export BRONTAL_ROUTER=none
 require_tools
 start_two_screens
 export BRONTAL_TRACE_FILE=$work/host.trace
@@ -23,32 +25,8 @@ logged "Jörg ist beigetreten" || fail "Jörg did not join"
 sleep 0.5
 begin_network_game
 sleep 2
-on_host
-main_window_is "$host_main"
-: >"$work/host.presses"
-start=$(awk '{print $2}' "$work/host.trace" | tail -n 1)
-for k in $(seq 40); do
-    X=$MAIN_X Y=$MAIN_Y click_at $((100 + 10 * k)) $((60 + 5 * k)) 0.25
-done
-sleep 1
-# A press reaches the platform's filter once for each widget it passes: the first one counts.
-awk -v s="$start" '$1 == "press" && $2 > s && $2 - last > 50e6 {print $2; last = $2}' \
-    "$work/host.trace" >"$work/host.presses"
-awk '$1 == "picture" {print $2}' "$work/join.trace" >"$work/join.pictures"
-awk 'NR == FNR {p[++n] = $1; next} {q[++m] = $1}
-     END {
-         j = 1
-         for (i = 1; i <= n; i++) {
-             while (j <= m && q[j] <= p[i]) j++
-             if (j <= m) printf "%.2f\n", (q[j] - p[i]) / 1e6
-         }
-     }' "$work/host.presses" "$work/join.pictures" >"$work/in_order"
-sort -n "$work/in_order" >"$work/latencies"
-presses=$(wc -l <"$work/host.presses")
-seen=$(wc -l <"$work/latencies")
-[ "$seen" -gt 0 ] || fail "no press reached the joined game"
-median=$(awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}' "$work/latencies")
-echo "presses at the host $presses, seen at the joined game $seen: median $median ms, largest $(tail -n 1 "$work/latencies") ms"
+. "$here/press_to_picture.sh"
+press_to_picture
 
 # While nobody acts: the processor time both games use over 30 s, in clock ticks of
 # $(getconf CLK_TCK) a second (utime + stime of /proc/PID/stat). Each says once a second that it

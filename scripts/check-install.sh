@@ -2,7 +2,7 @@
 # Installs a built game into a temporary prefix and checks the installed tree: the program in
 # games, every generated picture, sound and terrain file in share/games/brontal and none of the
 # files the game writes, a valid menu entry whose command and icon are installed, the manual
-# page.
+# page, and the systemd unit of brontal-host with the program it starts.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -31,4 +31,8 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon \"$icon\""
 ls "$prefix"/share/man/man6/brontal.6* >/dev/null 2>&1 || fail "no manual page"
-echo "PASS: the installed tree holds the program, $(ls "$data" | wc -l) data files, the menu entry, the icon and the manual page"
+unit=$prefix/lib/systemd/system/brontal-host@.service
+[ -f "$unit" ] || fail "no systemd unit brontal-host@.service in lib/systemd/system"
+started=$(sed -n 's|^ExecStart=/usr/\([^ ]*\).*|\1|p' "$unit")
+[ -n "$started" ] && [ -x "$prefix/$started" ] || fail "the unit starts \"/usr/$started\", which is not installed"
+echo "PASS: the installed tree holds the program, $(ls "$data" | wc -l) data files, the menu entry, the icon, the manual page and the unit of brontal-host"

@@ -9,8 +9,20 @@ cd "$(dirname "$0")/../src"
 # The layers, top to bottom: the three programs at the top of src/ ("."), then the game's
 # folders. A folder includes only folders below it.
 order=(. app network computers turns journal dialogs terrain artillery outcome display ui landscape state)
-# The platforms implement ui/services.h beside the game: they include only ui and state.
-platforms=(platform/qt platform/headless)
+# The platforms implement ui/services.h beside the game: they include ui and state, and the
+# platform parts listed after them here (the server's platform joins the headless drawing with
+# the sockets of platform/qtnet, which the windowed platform uses too).
+platforms=(platform/server platform/qt platform/headless platform/qtnet)
+
+# Whether platform $1 may include platform $2: $2 comes after $1 in the list above.
+platform_below() {
+    local k seen=0
+    for k in "${platforms[@]}"; do
+        [ "$k" = "$2" ] && [ "$seen" = 1 ] && return 0
+        [ "$k" = "$1" ] && seen=1
+    done
+    return 1
+}
 
 # The folder of a path below src/: platform/qt and platform/headless count as folders of their own.
 folder_of() {
@@ -70,7 +82,8 @@ while read -r from to file inc; do
         case "$to" in
         ui | state) ;;
         *)
-            echo "$from includes $to ($file: $inc): a platform includes only ui and state" >&2
+            platform_below "$from" "$to" && continue
+            echo "$from includes $to ($file: $inc): a platform includes only ui, state and the platform parts below it" >&2
             status=1
             ;;
         esac
@@ -95,6 +108,6 @@ done <<<"$includes"
 if [ "$status" = 0 ]; then
     echo "Order, top to bottom:"
     printf '  %s\n' "${order[@]}"
-    echo "  beside them, below the programs: ${platforms[*]} (include only ui and state)"
+    echo "  beside them, below the programs: ${platforms[*]} (include ui, state and the platform parts after them)"
 fi
 exit "$status"

@@ -2,7 +2,7 @@
 // joins from their own computer; the host only orders and checks their answers and plays the
 // computer players.
 //   brontal-host [PORT [PLAYERS [BATTLEFIELD]]]   (4714, 2 and Brontal unless given)
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
-#include "platform/qt/qt_services.h"
+#include "platform/server/server_services.h"
 #include "program_start.h"
 #include "state/battlefield.h"
 #include "state/random.h"
@@ -27,13 +27,12 @@ int main(int argc, char** argv) {
                      "bis 16 Spieler, Brontal oder die Nummer eines neuen Schlachtfelds)\n");
         return 2;
     }
-    // No screen: the windows of the game are drawn in memory.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    // No screen and no display library: the windows of the game live in memory.
+    QCoreApplication app(argc, argv);
     enter_data_folder();
     const uint64_t seed = game_seed();
     state::seed_random(seed);
-    qtplatform::QtServices platform;
+    server::ServerServices platform;
     const uint64_t game_id = system_random_word();
     journal::Recorder recorder(platform, seed, game_id);
     journal::install_keeper(&recorder);

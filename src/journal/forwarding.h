@@ -17,6 +17,7 @@ class ForwardingServices : public ui::Services {
     using TextBackground = ui::TextBackground;
     using Cursor = ui::Cursor;
     using MouseState = ui::MouseState;
+    using PortMapping = ui::PortMapping;
     using WindowAt = ui::WindowAt;
     using Palette = ui::Palette;
 
@@ -175,6 +176,15 @@ class ForwardingServices : public ui::Services {
                               int& port) override {
         return base_->net_receive_datagram(sock, bytes, address, port);
     }
+    std::string net_host_fingerprint() override { return base_->net_host_fingerprint(); }
+    int net_connect_pinned(const std::string& host, int port,
+                           const std::string& fingerprint) override {
+        return base_->net_connect_pinned(host, port, fingerprint);
+    }
+    bool net_pin_failed(int conn) override { return base_->net_pin_failed(conn); }
+    void net_map_port(int port, int lease_s) override { base_->net_map_port(port, lease_s); }
+    PortMapping net_port_mapping() override { return base_->net_port_mapping(); }
+    void net_unmap_port() override { base_->net_unmap_port(); }
 
   protected:
     ui::Services* base_;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "journal/recorder.h"
+#include "network/door.h"
+#include "network/invitation.h"
 #include "network/lan.h"
 #include "network/seam.h"
 #include "network/seat_secret.h"
@@ -26,7 +28,7 @@ namespace {
 // The dialog of the network game, over the title window.
 constexpr int kWindow = 40;
 constexpr int kPortField = 201, kNamesField = 202, kAddressField = 205, kCodeField = 206;
-constexpr int kCodeShown = 203, kSeatsShown = 204;
+constexpr int kCodeShown = 203, kSeatsShown = 204, kDoorShown = 208, kInvitationField = 209;
 constexpr int kOpenButton = 301, kBeginButton = 302, kCancelButton = 303, kSearchButton = 304;
 // The question after a refusal of seats that are another computer's.
 constexpr const char* kAskHost = "Den Gastgeber fragen, ob Sie wieder mitspielen dürfen?";
@@ -118,8 +120,30 @@ void begin_hosted_game() {
     s.begin_as_host(r ? r->game_id() : 1);
 }
 
+// What the router said about the host's port, once it changed since `shown`: the dialog's text
+// and invitation field (where the dialog has them) and the network log.
+bool tell_door(ui::PortMapping& shown, int port, uint32_t code, bool in_dialog) {
+    const ui::PortMapping now = platform().net_port_mapping();
+    if (now.state == shown.state && now.outside_address == shown.outside_address &&
+        now.outside_port == shown.outside_port && now.method == shown.method &&
+        now.local_address == shown.local_address)
+        return false;
+    shown = now;
+    const std::string text = door_text(now, port);
+    const std::string line = door_invitation(now, port, code, platform().net_host_fingerprint());
+    if (in_dialog) {
+        ui::services().set_control_text(kWindow, kDoorShown, text);
+        ui::services().set_control_text(kWindow, kInvitationField, line);
+    }
+    if (now.state != ui::PortMapping::Asking) {
+        session().note(text);
+        if (!line.empty()) session().note("Einladung: " + line);
+    }
+    return true;
+}
+
 void open_host_dialog() {
-    open_dialog("Spiel eröffnen", 330);
+    open_dialog("Spiel eröffnen", 425);
     label("Namen der Spieler an diesem Rechner\n(mit Komma getrennt)", 102, {15, 10, 330, 34});
     field("", kNamesField, {15, 46, 330, 22});
     label("Port", 101, {15, 80, 60, 20});
@@ -134,6 +158,11 @@ void open_host_dialog() {
         {15, 285, 140, 30});
     add(ui::ControlClass::Button, "Abbruch", kCancelButton, ui::kStyleTabStop | ui::kStyleCancel,
         {245, 285, 100, 30});
+    // The door to the internet: what the router said, and the line to pass on.
+    add(ui::ControlClass::Static, "", kDoorShown, ui::kStyleMultiLine | ui::kStyleBorder,
+        {15, 325, 330, 62});
+    label("Einladung", 108, {15, 395, 70, 20});
+    field("", kInvitationField, {90, 393, 255, 22});
     ui::services().enable_control(kWindow, kBeginButton, false);
     show_dialog();
 }
@@ -144,12 +173,11 @@ void show_seats() {
                                     seat_list(s.seat_names(), s.seat_owners()));
 }
 
-// "Eröffnen": the game opens with the fields as typed; false (with a box saying what is wrong)
-// when one cannot be read or the port is taken.
-bool open_game() {
+// "Eröffnen": the game opens with the fields as typed and asks the router for its port; false
+// (with a box saying what is wrong) when one cannot be read or the port is taken.
+bool open_game(long& port, uint32_t& code) {
     ui::Services& ui = ui::services();
     std::vector<std::string> names;
-    long port = 0;
     if (!read_names(ui.control_text(kWindow, kNamesField), names)) {
         ui::message_box(1, kNamesAsked, 1, " Ok ");
         return false;
@@ -158,7 +186,7 @@ bool open_game() {
         ui::message_box(1, "Der Port muss eine Zahl von 1024 bis 65535 sein.", 1, " Ok ");
         return false;
     }
-    const uint32_t code = new_join_code();
+    code = new_join_code();
     if (!session().host(platform(), int(port), code, names)) {
         ui::message_box(1, "Der Port " + std::to_string(port) + " ist schon belegt.", 1, " Ok ");
         return false;
@@ -170,6 +198,7 @@ bool open_game() {
     ui.enable_control(kWindow, kNamesField, false);
     ui.enable_control(kWindow, kPortField, false);
     show_seats();
+    open_door(platform(), int(port));
     return true;
 }
 
@@ -178,11 +207,15 @@ void host_game() {
     open_host_dialog();
     Session& s = session();
     bool open = false;
+    long port = 0;
+    uint32_t code = 0;
+    ui::PortMapping door;
     for (;;) {
         const int press = next_press();
         if (press == kCancelButton) cancel();
-        if (press == kOpenButton && !open) open = open_game();
+        if (press == kOpenButton && !open) open = open_game(port, code);
         if (!open) continue;
+        tell_door(door, int(port), code, true);
         if (s.poll_lobby()) {
             show_seats();
             ui.enable_control(kWindow, kBeginButton, s.seat_names().size() >= 2);
@@ -239,8 +272,9 @@ void open_join_dialog() {
     show_dialog();
 }
 
-// "Suchen": the open games found go into the dialog, the first one into the fields.
-void search_games() {
+// "Suchen": the open games found go into the dialog, the first one into the fields; returns
+// that one (with its certificate's fingerprint), or none.
+LanGame search_games() {
     ui::Services& ui = ui::services();
     ui.set_control_text(kWindow, kSeatsShown, "Suche offene Spiele …");
     const std::vector<LanGame> games = find_games();
@@ -251,7 +285,10 @@ void search_games() {
     }
     ui.set_control_text(kWindow, kSeatsShown, list);
     // The network log says what the search found and what it filled in.
-    if (games.empty()) return session().note("Suche: kein offenes Spiel gefunden");
+    if (games.empty()) {
+        session().note("Suche: kein offenes Spiel gefunden");
+        return {};
+    }
     // The first one found is taken; another can be typed over it.
     ui.set_control_text(kWindow, kAddressField, games.front().address);
     ui.set_control_text(kWindow, kPortField, std::to_string(games.front().port));
@@ -260,6 +297,7 @@ void search_games() {
                                       : std::to_string(games.size()) + " offene Spiele") +
                    " gefunden, eingetragen " + games.front().address + ":" +
                    std::to_string(games.front().port));
+    return games.front();
 }
 
 // The join dialog while it asks a host: what was asked, and whether its player was asked to
@@ -270,6 +308,10 @@ struct JoinRequest {
     long port = 0, code = 0;
     std::vector<std::string> names;
     bool asked_host = false, secret_kept = false;
+    // The game the search filled in, with its certificate's fingerprint: joined at that
+    // address and port, the host must prove that it is that game.
+    LanGame picked;
+    std::string pin;
 
     // "Beitreten": the fields as typed; false (with a box saying what is wrong) when one
     // cannot be read.
@@ -284,6 +326,25 @@ struct JoinRequest {
 bool JoinRequest::read_fields() {
     ui::Services& ui = ui::services();
     address = trimmed(ui.control_text(kWindow, kAddressField));
+    // The host's certificate as an invitation gave it ("" when typed by hand).
+    std::string invited_pin;
+    // An invitation pasted into the address field fills the address, port and code.
+    if (looks_like_invitation(address)) {
+        Invitation inv;
+        std::string why;
+        if (!read_invitation(address, inv, why)) {
+            ui::message_box(1, why, 1, " Ok ");
+            return false;
+        }
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%06u", inv.code);
+        ui.set_control_text(kWindow, kAddressField, inv.host);
+        ui.set_control_text(kWindow, kPortField, std::to_string(inv.port));
+        ui.set_control_text(kWindow, kCodeField, shown);
+        address = inv.host;
+        invited_pin = inv.fingerprint;
+        session().note("Einladung gelesen: " + inv.host + ":" + std::to_string(inv.port));
+    }
     const std::string typed = ui.control_text(kWindow, kNamesField);
     // No name at all: this computer only watches.
     if (!read_names(typed, names) && !trimmed(typed).empty()) {
@@ -299,6 +360,9 @@ bool JoinRequest::read_fields() {
         ui::message_box(1, "Der Beitrittscode hat sechs Ziffern.", 1, " Ok ");
         return false;
     }
+    pin = !invited_pin.empty()                               ? invited_pin
+          : address == picked.address && port == picked.port ? picked.fingerprint
+                                                             : "";
     if (address.empty() || address.size() > 255 || !ask(false)) {
         ui::message_box(1, "Die Adresse „" + address + "“ ist ungültig.", 1, " Ok ");
         return false;
@@ -311,7 +375,7 @@ bool JoinRequest::ask(bool ask_host) {
     asked_host = ask_host;
     secret_kept = false;
     if (!session().join(platform(), address, int(port), uint32_t(code), names,
-                        ask_host ? "" : kept_secret(address, int(port)), ask_host))
+                        ask_host ? "" : kept_secret(address, int(port)), ask_host, pin))
         return false;
     asking = true;
     ui.set_control_text(
@@ -373,7 +437,7 @@ void join_game() {
         const int press = next_press();
         if (press == kCancelButton) cancel();
         if (press == kSearchButton && !request.asking) {
-            search_games();
+            request.picked = search_games();
             continue;
         }
         if (press == kOpenButton && !request.asking && !request.read_fields()) continue;
@@ -409,8 +473,21 @@ bool serve_game(int port, int players) {
     // Nobody sits at a server to let a player in without his seats' secret.
     if (!s.host(platform(), port, code, {}, false)) return false;
     std::printf("Beitrittscode: %06u\n", code);
+    // What a joining game checks the host by (the list of open games carries it too).
+    if (const std::string fp = platform().net_host_fingerprint(); !fp.empty())
+        std::printf("Fingerabdruck: %s\n", fp.c_str());
     std::fflush(stdout);
+    open_door(platform(), port);
+    ui::PortMapping door;
     while (s.seat_names().size() < size_t(std::max(players, 2))) {
+        // What the router said goes to the output too, for whoever started the server.
+        if (tell_door(door, port, code, false) && door.state != ui::PortMapping::Asking) {
+            std::printf("%s\n", door_text(door, port).c_str());
+            const std::string line =
+                door_invitation(door, port, code, platform().net_host_fingerprint());
+            if (!line.empty()) std::printf("Einladung: %s\n", line.c_str());
+            std::fflush(stdout);
+        }
         s.poll_lobby();
         // Once a second: a connection that never says who it is goes again.
         platform().idle(1000);
@@ -469,6 +546,10 @@ std::string refusal_text(int refusal, int wait_s) {
             return "Der Gastgeber nimmt diese Namen nicht an.";
         case Refusal::Started:
             return "Das Spiel hat schon begonnen.|Mit leerem Namensfeld können Sie zuschauen.";
+        case Refusal::WrongHost:
+            return "Unter dieser Adresse antwortet ein anderes Spiel als das gesuchte.|Sein "
+                   "Zertifikat passt nicht zum Fingerabdruck; Beitrittscode und Namen wurden "
+                   "nicht gesendet.";
     }
     return "Der Gastgeber hat den Beitritt abgelehnt.";
 }

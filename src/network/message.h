@@ -60,7 +60,10 @@ enum class Refusal : uint8_t {
     BadNames,
     Started,
     TooManyCodes,
-    SeatOwned
+    SeatOwned,
+    // The joining game's own, never on the wire: the host did not show the certificate whose
+    // fingerprint the joining game was given.
+    WrongHost
 };
 constexpr uint8_t kLastRefusal = static_cast<uint8_t>(Refusal::SeatOwned);
 // Never sent: a joining computer that generates the host's battlefield otherwise leaves.

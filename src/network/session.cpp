@@ -134,11 +134,12 @@ void Session::begin_as_host(uint64_t game_id) {
 }
 
 bool Session::join(ui::Services& net, const std::string& address, int port, uint32_t code,
-                   std::vector<std::string> names, const std::string& secret, bool ask) {
+                   std::vector<std::string> names, const std::string& secret, bool ask,
+                   const std::string& fingerprint) {
     end();
     net_ = &net;
     lobby_ = std::make_unique<Lobby>(*this);
-    if (lobby_->join(address, port, code, std::move(names), secret, ask)) return true;
+    if (lobby_->join(address, port, code, std::move(names), secret, ask, fingerprint)) return true;
     lobby_.reset();
     return false;
 }

@@ -63,9 +63,12 @@ class Session {
 
     // --- A joining game before the game ---
     // `secret`: the one this computer was given for these seats at this host, if any; `ask`:
-    // asks the host's player instead to give the seats back.
+    // asks the host's player instead to give the seats back; `fingerprint`: the host's
+    // certificate as the invitation or the list of open games gave it ("" for a game typed by
+    // hand): a host that shows another is refused (Refusal::WrongHost) before anything is sent.
     bool join(ui::Services& net, const std::string& address, int port, uint32_t code,
-              std::vector<std::string> names, const std::string& secret = "", bool ask = false);
+              std::vector<std::string> names, const std::string& secret = "", bool ask = false,
+              const std::string& fingerprint = "");
     // Reads the host's answers; Started once the game's state arrived and is in memory.
     JoinState poll_join();
     Refusal refusal() const { return refusal_; }

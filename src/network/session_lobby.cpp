@@ -70,7 +70,9 @@ void Lobby::answer_lan() {
     ui::Services& net = *s_.net_;
     for (int n = 0; n < 64 && lan_ && net.net_receive_datagram(lan_, bytes, address, from); ++n)
         if (bytes == lan_question())
-            net.net_send_datagram(lan_, address, from, lan_answer(listen_port_, seat_names()));
+            net.net_send_datagram(
+                lan_, address, from,
+                lan_answer(listen_port_, seat_names(), net.net_host_fingerprint()));
 }
 
 void Lobby::accept_new() {
@@ -274,14 +276,17 @@ Link* Lobby::gone_link_with(const std::vector<std::string>& names) {
 // --- A joining game ------------------------------------------------------------------------
 
 bool Lobby::join(const std::string& address, int port, uint32_t code,
-                 std::vector<std::string> names, const std::string& secret, bool ask) {
+                 std::vector<std::string> names, const std::string& secret, bool ask,
+                 const std::string& fingerprint) {
     ui::Services& net = *s_.net_;
-    const int conn = net.net_connect(address, port);
+    const int conn = fingerprint.empty() ? net.net_connect(address, port)
+                                         : net.net_connect_pinned(address, port, fingerprint);
     if (!conn) return false;
     s_.role_ = Session::Role::Peer;
     code_ = code;
     own_names_ = std::move(names);
     own_secret_ = secret.size() == kSecretBytes ? secret : "";
+    pin_ = fingerprint;
     ask_ = ask && !own_names_.empty();
     join_state_ = Session::JoinState::Asking;
     Link host;
@@ -297,8 +302,17 @@ bool Lobby::join(const std::string& address, int port, uint32_t code,
 Session::JoinState Lobby::poll_join() {
     using JoinState = Session::JoinState;
     Link& h = s_.links_.front();
+    // Another host than the one asked for: nothing of this game went to it.
+    if (join_state_ == JoinState::Asking && !h.gone && s_.net_->net_pin_failed(h.conn)) {
+        s_.refusal_ = Refusal::WrongHost;
+        join_state_ = JoinState::Refused;
+        s_.drop(h, "der Gastgeber zeigt nicht das erwartete Zertifikat");
+        return join_state_;
+    }
     if (join_state_ == JoinState::Asking && h.next_count == 0 && s_.net_->net_connected(h.conn)) {
         // Said once the connection is up: a connection under way may not take bytes yet.
+        if (!pin_.empty())
+            s_.note("Der Gastgeber hat sich mit dem Fingerabdruck " + pin_ + " ausgewiesen");
         Message hello;
         hello.type = Type::Hello;
         hello.code = code_;

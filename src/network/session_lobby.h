@@ -39,7 +39,7 @@ class Lobby {
 
     // --- A joining game ---
     bool join(const std::string& address, int port, uint32_t code, std::vector<std::string> names,
-              const std::string& secret, bool ask);
+              const std::string& secret, bool ask, const std::string& fingerprint);
     Session::JoinState poll_join();
     // The host's answers before the game; false for one that does not fit.
     bool welcomed(const Message& m);
@@ -89,6 +89,7 @@ class Lobby {
     // A joining game: what its hello brings, the host's answer and the secret of the welcome.
     std::string own_secret_;
     bool ask_ = false;
+    std::string pin_;  // the host's fingerprint that a joining game was given, or ""
     Session::JoinState join_state_ = Session::JoinState::Asking;
     int refusal_wait_s_ = 0;
     std::string given_secret_;

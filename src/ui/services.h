@@ -146,6 +146,17 @@ struct WindowAt {
 
 using Palette = state::Palette;
 
+// What the home router said to the host's request for a port mapping.
+struct PortMapping {
+    enum State { None, Asking, Open };
+    State state = None;
+    int port = 0;                 // this computer's port that was asked for (0: none asked)
+    std::string method;           // "UPnP" or "NAT-PMP" once open
+    std::string outside_address;  // the router's address on the internet, once open
+    int outside_port = 0;         // the port there that reaches `port`
+    std::string local_address;    // this computer's address in its own network, "" unknown
+};
+
 class Services {
   public:
     virtual ~Services() = default;
@@ -312,6 +323,20 @@ class Services {
     // The address the other end of `conn` comes from ("" when unknown): the host counts the
     // wrong join codes of each address.
     virtual std::string net_peer_address(int /*conn*/) { return ""; }
+    // Who this computer's listeners are: the SHA-256 fingerprint of the certificate with which
+    // their connections are encrypted, in base64url without padding (43 characters), once a
+    // listener is open; "" where connections are not encrypted (the tests' network in memory).
+    virtual std::string net_host_fingerprint() { return ""; }
+    // Begins a connection as net_connect does, which is connected only once the other end has
+    // proved that it holds the certificate with `fingerprint`; an end that shows another one is
+    // closed before a byte of the game goes out, and net_pin_failed says so. 0 where the
+    // platform cannot check.
+    virtual int net_connect_pinned(const std::string& /*host*/, int /*port*/,
+                                   const std::string& /*fingerprint*/) {
+        return 0;
+    }
+    // Whether `conn` was closed because the other end was not the one its fingerprint names.
+    virtual bool net_pin_failed(int /*conn*/) { return false; }
     // `n` bytes from the system's random source, never the game's own random numbers (those are
     // the game's and every computer of a game draws the same); "" where there is none. The
     // secret that shows the host which computer holds a seat comes from here.
@@ -330,6 +355,16 @@ class Services {
                                       std::string& /*address*/, int& /*port*/) {
         return false;
     }
+    // The home router's door: the host asks the router in front of this computer to pass TCP
+    // `port` of its outside address on to this computer, for `lease_s` seconds at a time (UPnP
+    // IGD first, NAT-PMP second). Nothing blocks: the answer comes later in net_port_mapping(),
+    // and idle() ends when it comes. While the mapping holds, the platform renews it before its
+    // lease runs out; net_unmap_port(), closing the listener of that port, or the end of the
+    // program removes it, so a crash leaves it open one lease at most. A platform without a
+    // router answers PortMapping::None (the defaults here).
+    virtual void net_map_port(int /*port*/, int /*lease_s*/) {}
+    virtual PortMapping net_port_mapping() { return {}; }
+    virtual void net_unmap_port() {}
 };
 
 // The platform the game runs on; set once by the program's entry point or a test.

@@ -104,7 +104,7 @@ type_in() {
     xdotool windowfocus --sync "$1" 2>/dev/null
     type_text "$2"
 }
-# Anna opens the game at the first screen; leaves the dialog in $host_dialog.
+# Anna (or $host_player) opens the game at the first screen; leaves the dialog in $host_dialog.
 open_network_game() {
     on_host
     GAME_FOLDER=$folder_a start_game
@@ -113,7 +113,7 @@ open_network_game() {
     press_return_in "$box"
     taken "Return in the box that asks to host or to join"
     host_dialog=$(find_window 'Spiel eröffnen' not 0x0) || fail "no dialog \"Spiel eröffnen\""
-    type_in "$host_dialog" Anna
+    type_in "$host_dialog" "${host_player:-Anna}"
     keys Tab ctrl+a
     type_text "$port"
     keys Return
@@ -130,13 +130,7 @@ join_network_game() {
 # At the title of the game on the current screen: "Spiel beitreten" for player $3 with code $1
 # at port $2; leaves the dialog in $join_dialog.
 join_from_title() {
-    network_mode
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    # The box goes once space is released on "Spiel beitreten"; the join dialog then waits.
-    keys Tab space
-    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
-    # No name: this computer watches.
-    if [ -n "$3" ]; then type_in "$join_dialog" "$3"; else xdotool windowfocus --sync "$join_dialog"; fi
+    open_join_dialog "$3"
     keys Tab Tab ctrl+a
     type_text "$2"
     keys Tab
@@ -311,4 +305,23 @@ window_gone() {
     xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
     seen="the window $1 still there"
     return 1
+}
+# At the title of the game on the current screen: "Spiel beitreten", with the names $1 typed
+# into the join dialog (none: this computer watches); leaves the dialog in $join_dialog, its
+# names field done and the focus there.
+open_join_dialog() {
+    network_mode
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    # The box goes once space is released on "Spiel beitreten"; the join dialog then waits.
+    keys Tab space
+    join_dialog=$(find_window 'Spiel beitreten' not 0x0) || fail "no dialog \"Spiel beitreten\""
+    if [ -n "$1" ]; then type_in "$join_dialog" "$1"; else xdotool windowfocus --sync "$join_dialog"; fi
+}
+# The game at the second screen starts and opens "Spiel beitreten" with the names $1 typed
+# (none: it watches); leaves the dialog in $join_dialog, the names field focused.
+start_join_dialog() {
+    on_join
+    GAME_FOLDER=$folder_b start_game
+    join_pid=$game_pid
+    open_join_dialog "$1"
 }

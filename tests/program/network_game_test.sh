@@ -12,6 +12,7 @@
 # - Jörg closes his window in his turn: his game ends, the host waits for him.
 # Usage: network_game_test.sh SEND_CLOSE_REQUEST SCREENSHOT_FOLDER
 . "$(dirname "${BASH_SOURCE[0]}")/network_test_start.sh"
+command -v openssl >/dev/null || { echo "SKIP: openssl is not installed"; exit 77; }
 
 open_network_game
 geometry_of "$host_dialog"
@@ -59,11 +60,23 @@ cmp -s "$folder_a/sp_stand.dat" "$folder_b/sp_stand.dat" ||
 echo "both computers saved the same game"
 
 # --- A client that sends garbage is dropped; the game goes on ---
+# Garbage where the TLS handshake belongs: the connection never carries a message.
 exec 5<>"/dev/tcp/127.0.0.1/$port" || fail "no connection to the host's port"
 printf '\377\377\377\377garbage' >&5
+logged "Eine Verbindung getrennt: Verbindung beendet" ||
+    fail "the host did not drop the client that sent garbage instead of a TLS handshake"
+exec 5>&-
+echo "the client that sent garbage instead of a TLS handshake was dropped"
+# Garbage inside an encrypted connection: the host reads it and drops the client.
+mkfifo "$work/garbage"
+openssl s_client -quiet -connect "127.0.0.1:$port" <"$work/garbage" >/dev/null 2>&1 &
+garbage_pid=$!
+exec 6>"$work/garbage"
+printf '\377\377\377\377garbage' >&6
 logged "Eine Verbindung getrennt: unlesbare Nachricht" ||
     fail "the host did not drop the client that sent garbage"
-exec 5>&-
+exec 6>&-
+kill "$garbage_pid" 2>/dev/null
 echo "the client that sent garbage was dropped"
 
 # --- Anna ends her turn; Jörg fires at his computer ---

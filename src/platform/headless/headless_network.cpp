@@ -48,6 +48,7 @@ struct HeadlessNet {
     struct End {
         std::shared_ptr<Pipe> pipe;
         int side = 0;
+        bool pin_failed = false;
     };
     std::map<int, End> conns;
     std::map<int, int> listeners;  // id -> port
@@ -65,6 +66,7 @@ HeadlessNet& HeadlessServices::net() {
 }
 
 void HeadlessServices::leave_network() {
+    net_unmap_port();
     if (!net_) return;
     for (auto& [id, e] : net_->conns) e.pipe->closed = true;
     for (auto& [id, port] : net_->listeners) hub().ports.erase(port);
@@ -110,6 +112,26 @@ int HeadlessServices::net_connect(const std::string& host, int port) {
     const int id = n.next++;
     n.conns[id] = {pipe, 0};
     return id;
+}
+
+int HeadlessServices::net_connect_pinned(const std::string& host, int port,
+                                         const std::string& pin) {
+    if (pin.empty()) return 0;
+    const auto l = hub().ports.find(port);
+    const bool other = l != hub().ports.end() && l->second.owner->fingerprint != pin;
+    const int id = net_connect(host, port);
+    if (id && other) {
+        // The listener shows another certificate: the connection ends before it carries a byte.
+        HeadlessNet::End& e = net().conns[id];
+        e.pipe->closed = true;
+        e.pin_failed = true;
+    }
+    return id;
+}
+
+bool HeadlessServices::net_pin_failed(int conn) {
+    const auto it = net().conns.find(conn);
+    return it != net().conns.end() && it->second.pin_failed;
 }
 
 bool HeadlessServices::net_open(int conn) {
@@ -159,6 +181,7 @@ void HeadlessServices::net_close(int conn) {
         it->second.pipe->closed = true;
         n.conns.erase(it);
     } else if (auto l = n.listeners.find(conn); l != n.listeners.end()) {
+        if (mapping_.port == l->second) net_unmap_port();
         hub().ports.erase(l->second);
         n.listeners.erase(l);
     } else if (auto u = n.udp.find(conn); u != n.udp.end()) {
@@ -214,6 +237,21 @@ bool HeadlessServices::net_receive_datagram(int sock, std::string& bytes, std::s
     address = "127.0.0.1";
     it->second.in.pop_front();
     return true;
+}
+
+void HeadlessServices::net_map_port(int port, int lease_s) {
+    net_unmap_port();
+    router_calls.push_back("map " + std::to_string(port) + " " + std::to_string(lease_s));
+    mapping_ = router;
+    mapping_.port = port;
+    if (mapping_.state == ui::PortMapping::Open && !mapping_.outside_port)
+        mapping_.outside_port = port;
+}
+
+void HeadlessServices::net_unmap_port() {
+    if (!mapping_.port) return;
+    router_calls.push_back("unmap " + std::to_string(mapping_.port));
+    mapping_ = {};
 }
 
 }  // namespace headless

@@ -243,6 +243,13 @@ class HeadlessServices : public ui::Services {
     // computers of one test each take one of their own.
     std::string address = "127.0.0.1";
     std::string net_peer_address(int conn) override;
+    // The connections stay plain in memory; a test that gives this platform a fingerprint has
+    // its listeners "show" it, and a pinned connection to a listener that shows another one is
+    // closed at once, with nothing taken from it.
+    std::string fingerprint;
+    std::string net_host_fingerprint() override { return fingerprint; }
+    int net_connect_pinned(const std::string& host, int port, const std::string& pin) override;
+    bool net_pin_failed(int conn) override;
     // Bytes that differ at every call and in every platform; random_drawn counts the words.
     std::string system_random_bytes(size_t n) override;
     uint64_t random_drawn = 0;
@@ -253,6 +260,15 @@ class HeadlessServices : public ui::Services {
                            const std::string& bytes) override;
     bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
                               int& port) override;
+    // The home router in front of this platform, as a test scripts it: net_map_port answers
+    // with it (its port set to the one asked for); state None (the default) is no router. Each
+    // call is noted in router_calls ("map 4714 3600", "unmap 4714"), and closing the listener of
+    // the mapped port removes the mapping as the real platform does.
+    ui::PortMapping router;
+    std::vector<std::string> router_calls;
+    void net_map_port(int port, int lease_s) override;
+    ui::PortMapping net_port_mapping() override { return mapping_; }
+    void net_unmap_port() override;
     // Closes every connection, listener and datagram socket of this platform.
     void leave_network();
     size_t net_bytes_sent = 0;
@@ -265,6 +281,7 @@ class HeadlessServices : public ui::Services {
   private:
     HeadlessNet& net();
     std::shared_ptr<HeadlessNet> net_;
+    ui::PortMapping mapping_;
     void record(DrawOp op);
     bool journaling() const { return keep_logs && journal.size() < 100000; }
     void note(std::string entry) { journal.push_back(std::move(entry)); }

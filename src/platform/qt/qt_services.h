@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/qt/qt_widgets.h"
+#include "platform/qtnet/sockets.h"
 #include "ui/services.h"
 
 class QAbstractButton;
@@ -38,11 +39,6 @@ namespace qtplatform {
 bool load_german_translations();
 
 class EventWatcher;
-struct NetSockets;
-// Deletes the sockets where their type is known (qt_network.cpp).
-struct NetSocketsGone {
-    void operator()(NetSockets* n) const;
-};
 
 // The sound back end's functions, found in its module when the first sound is opened.
 struct SoundModule {
@@ -193,6 +189,10 @@ class QtServices : public ui::Services {
     void net_keepalive(int conn, const std::string& bytes, int every_ms) override;
     // BRONTAL_JOIN_CODE fixes it for the program tests.
     std::string net_peer_address(int conn) override;
+    std::string net_host_fingerprint() override;
+    int net_connect_pinned(const std::string& host, int port,
+                           const std::string& fingerprint) override;
+    bool net_pin_failed(int conn) override;
     std::string system_random_bytes(size_t n) override;
     uint32_t net_join_code() override;
     int net_open_datagrams(int port) override;
@@ -200,6 +200,9 @@ class QtServices : public ui::Services {
                            const std::string& bytes) override;
     bool net_receive_datagram(int sock, std::string& bytes, std::string& address,
                               int& port) override;
+    void net_map_port(int port, int lease_s) override { sockets_.map_port(port, lease_s); }
+    ui::PortMapping net_port_mapping() override { return sockets_.port_mapping(); }
+    void net_unmap_port() override { sockets_.unmap_port(); }
 
     // BRONTAL_TRACE_FILE names a file that gets a line "press NS" for every mouse press,
     // "release NS" for every release, "key NS" for every key, "keyup NS" once for every key let
@@ -211,10 +214,10 @@ class QtServices : public ui::Services {
     void trace(const char* what);
 
   private:
-    NetSockets& net();
-    // A socket has something the game has not taken yet: the waits end for it.
-    bool net_has_news() const;
-    std::unique_ptr<NetSockets, NetSocketsGone> net_;
+    // The sockets (src/platform/qtnet, shared with brontal-host); the net_* calls forward to
+    // them. A socket has something the game has not taken yet: the waits end for it.
+    bool net_has_news() const { return sockets_.has_news(); }
+    qtnet::Sockets sockets_;
     friend class EventWatcher;
 
     // The table of windows (qt_window_table.cpp).
