@@ -26,6 +26,8 @@ export work_name=host_load
 # The list of open games answers on a port of this run's own.
 export BRONTAL_LAN_PORT=$((40000 + RANDOM % 20000))
 export BRONTAL_LAN_ADDRESS=127.0.0.1
+# Over loopback alone: no host asks a home router for its port.
+export BRONTAL_ROUTER=none
 hz=$(getconf CLK_TCK)
 
 # A folder for one host: the game's data (terrain, pictures, sounds), linked, and room for

@@ -21,6 +21,7 @@
 #include "platform/headless/headless_services.h"
 #include "platform/qt/qt_services.h"
 #include "program_start.h"
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
@@ -137,8 +138,16 @@ auto play_headless(Play play) {
 }
 
 // The game as the replay leaves it, written to path when one was given.
+// A saved game written under the game's own name takes the note of its battlefield along.
 bool write_saved_game(const std::string& path) {
-    if (path.empty() || state::replace_file(path, state::saved_game_text())) return true;
+    if (path.empty()) return true;
+    const std::string text = state::saved_game_text();
+    const std::filesystem::path p(path);
+    if (state::replace_file(path, text) &&
+        (p.filename() != state::kSaveFile ||
+         state::replace_file((p.parent_path() / state::kBattlefieldNoteFile).string(),
+                             state::battlefield_note(text))))
+        return true;
     std::fprintf(stderr, "%s: nicht geschrieben\n", path.c_str());
     return false;
 }

@@ -519,6 +519,10 @@ TurnFileCheck check_turn_file_whole(const std::string& bytes) {
             return c;
         }
         turn += j.ended_turns;
+        // The battlefield of the game, as this computer generates it.
+        const KeptGame battlefield_here;
+        c.why = journal::take_battlefield(j.header);
+        if (!c.why.empty()) return c;
         if (j.header.terrain != journal::terrain_check()) {
             c.why = "Die Zugdatei gehört zu einem Spiel auf einer anderen Karte.";
             return c;

@@ -70,6 +70,9 @@ ReplayResult replay_journal(const journal::Journal& j, ui::Services& base, bool 
     try {
         // Start-up as the game ran it: the tables, the data files, the pictures.
         start_game_tables();
+        // A new battlefield is generated here as it was where the game was played.
+        result.message = journal::take_battlefield(j.header);
+        if (!result.message.empty()) return result;
         if (journal::terrain_check() != j.header.terrain) {
             // Without its terrain file the land is flat: the data are missing here, the
             // journal may well be of this map.

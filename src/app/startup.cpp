@@ -11,7 +11,9 @@
 #include "display/battle_display.h"
 #include "display/view.h"
 #include "journal/keeper.h"
+#include "landscape/in_play.h"
 #include "network/lobby.h"
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/high_scores.h"
 #include "state/map.h"
@@ -112,13 +114,19 @@ void open_main_window() {
     ui.set_main_scroll_pos(false, 0);
     // The palette of the map tiles.
     display::build_palette("karte1.bmp", ui::kMainWindow);
-    // Map tiles and overview.
+    // Map tiles and overview: Brontal's files, or a new battlefield's pictures in memory.
+    const auto map_picture = [&ui](int n) {
+        const std::string& bytes = landscape::battlefield_picture(n);
+        return bytes.empty()
+                   ? display::load_picture_if_present("karte" + std::to_string(n) + ".bmp")
+                   : ui.load_picture_data(bytes);
+    };
     for (int n = 1; n <= 16; ++n) {
-        game.pictures.tiles[n] =
-            display::load_picture_if_present("karte" + std::to_string(n) + ".bmp");
+        game.pictures.tiles[n] = map_picture(n);
         if (game.pictures.tiles[n]) game.pictures.tiles_found = n;
     }
-    game.pictures.overview = display::load_picture_if_present("karte17.bmp");
+    game.pictures.overview = map_picture(17);
+    landscape::forget_battlefield_pictures();
     // Tanks and depot.
     for (int n = 1; n <= 20; ++n)
         game.pictures.tanks[n] =
@@ -139,12 +147,23 @@ void open_main_window() {
     ui.validate_window(ui::kMainWindow);
 }
 
+namespace {
+// A new battlefield: its terrain, and the first depots placed on it. Brontal's are there from
+// start-up.
+void set_up_battlefield(int64_t battlefield) {
+    if (battlefield == state::kBrontal) return;
+    landscape::use_battlefield(battlefield);
+    state::place_first_depots();
+}
+}  // namespace
+
 void run_program() {
     start_game_tables();
     // Title screen, then the players.
     title_screen();
     if (!game.old_game) {
         while (game.open.program_function) ui::wait_pass();
+        set_up_battlefield(game.battlefield);
         // Over the network the players come from every computer of the game.
         if (network::network_mode())
             network::set_up_game();
@@ -156,8 +175,9 @@ void run_program() {
     play_game();
 }
 
-bool serve_network_game(int port, int players) {
+bool serve_network_game(int port, int players, int64_t battlefield) {
     start_game_tables();
+    set_up_battlefield(battlefield);
     state::set_game_mode(state::GameMode::Network);
     if (!network::serve_game(port, players)) return false;
     game.old_game = true;

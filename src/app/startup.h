@@ -1,6 +1,7 @@
 // startup.h: the program's spine: start-up and the main loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace app {
@@ -9,8 +10,9 @@ namespace app {
 void run_program();
 
 // brontal-host: the tables, then a network game hosted on `port` for `players` players who all
-// join from their own computers; leaves only by end_program. False when the port is taken.
-bool serve_network_game(int port, int players);
+// join from their own computers, on `battlefield` (state::kBrontal or a new one's number);
+// leaves only by end_program. False when the port is taken.
+bool serve_network_game(int port, int players, int64_t battlefield = -1);
 
 // Where a mouse state sends the main loop.
 enum class MouseRoute { None, CommandBar, MapHeight, LayMine };

@@ -11,6 +11,7 @@
 #include "display/battle_display.h"
 #include "display/sound.h"
 #include "display/title_picture.h"
+#include "landscape/in_play.h"
 #include "state/game.h"
 #include "state/map.h"
 #include "state/numbers.h"
@@ -38,7 +39,7 @@ bool resume_old_game() {
         case ResumeByMail::NotByMail:
             break;
     }
-    switch (state::load_saved_game()) {
+    switch (landscape::resume_saved_game()) {
         case state::LoadResult::Loaded:
             return true;
         case state::LoadResult::Missing:

@@ -86,6 +86,10 @@ constexpr int strength(int k) {
 }
 constexpr int kPlayerCount = 202, kOpponents = 203;
 constexpr int kPlayerCountLabel = 111, kOpponentsLabel = 112, kStrengthLabel = 113;
+// The battlefield: "Schlachtfeld Brontal", "Neues Schlachtfeld Nr." with its number, and the
+// picture of the one chosen.
+constexpr int kBrontal = 361, kNewBattlefield = 362, kBattlefieldNumber = 204;
+constexpr int kBattlefieldPicture = 114;
 }  // namespace program_controls
 
 // "Spielernamen".

@@ -74,6 +74,10 @@ void dispatch_control(Dialog d, int id) {
         case Dialog::ProgramFunction:
             if (id == program_controls::kOk || id == program_controls::kSave)
                 TakeOverProgramFunctions(id == program_controls::kSave);
+            // The battlefield buttons and its number: the picture follows.
+            if (id == program_controls::kBrontal || id == program_controls::kNewBattlefield ||
+                id == program_controls::kBattlefieldNumber)
+                BattlefieldChoiceChanged(id);
             break;
         case Dialog::PlayerNames:
             // The waiting opener reads the name and closes the dialog itself.

@@ -6,6 +6,8 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/dialog_table.h"
 #include "display/battle_display.h"
+#include "landscape/in_play.h"
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
@@ -24,6 +26,13 @@ namespace {
 constexpr int kNameField = names_controls::kName;
 constexpr int kPlayerCountField = program_controls::kPlayerCount;
 constexpr int kOpponentsField = program_controls::kOpponents;
+// The battlefield: the shipped one or a new one of the number typed, and its picture.
+constexpr int kBrontalButton = program_controls::kBrontal;
+constexpr int kNewBattlefieldButton = program_controls::kNewBattlefield;
+constexpr int kBattlefieldField = program_controls::kBattlefieldNumber;
+constexpr int kBattlefieldPicture = program_controls::kBattlefieldPicture;
+// The picture shown, 0 while there is none.
+int preview_picture = 0;
 
 // Return presses the button given the default style, Escape the one given the cancel style.
 void add_button(int win, const char* text, int id, ui::Rect r, int style = 0) {
@@ -104,6 +113,75 @@ void AddProgramFunctionControls() {
                   k == 0);
     add_button(win, " OK ", program_controls::kOk, {200, 180, 64, 32}, ui::kStyleDefault);
     add_button(win, "Speichern", program_controls::kSave, {100, 180, 66, 32});
+    // Beside the rest, the battlefield and its picture (the overview, 240 x 160).
+    add_radio(win, "Schlachtfeld Brontal", kBrontalButton, {366, 20, 200, 20}, true);
+    add_radio(win, "Neues Schlachtfeld Nr.", kNewBattlefieldButton, {366, 46, 150, 20}, false);
+    ui.add_control(win, ui::ControlClass::Edit, "", kBattlefieldField,
+                   ui::kStyleTabStop | ui::kStyleBorder | ui::kStyleNotify, {520, 46, 80, 20});
+    ui.add_control(win, ui::ControlClass::Static, "", kBattlefieldPicture, 0, {366, 76, 240, 160});
+}
+
+namespace {
+// A number for a new battlefield, from the system's random source (the game's own draws stay
+// as they are), short enough to tell a friend.
+int64_t drawn_battlefield() {
+    ui::Services& ui = ui::services();
+    const std::string bytes = ui.system_random_bytes(4);
+    uint32_t v = 0;
+    for (char c : bytes) v = v << 8 | uint8_t(c);
+    if (bytes.empty()) v = uint32_t(ui.clock_ms());
+    return 1 + v % 999999;
+}
+
+// The battlefield the dialog shows chosen: Brontal, or the number in the field; with `draw`, an
+// empty or unreadable field gets a number drawn at random, shown in the field. kNone when the
+// field holds no number yet.
+constexpr int64_t kNone = -2;
+int64_t chosen_battlefield(bool draw) {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::ProgramFunction);
+    if (!ui.check(win, kNewBattlefieldButton)) return state::kBrontal;
+    int64_t battlefield = kNone;
+    if (state::battlefield_from_text(ui.control_text(win, kBattlefieldField), battlefield) &&
+        battlefield != state::kBrontal)
+        return battlefield;
+    if (!draw) return kNone;
+    ui.set_control_text(win, kBattlefieldField, state::battlefield_text(drawn_battlefield()));
+    // As the field shows it: that is the number the game is played on.
+    if (!state::battlefield_from_text(ui.control_text(win, kBattlefieldField), battlefield) ||
+        battlefield == state::kBrontal)
+        return kNone;
+    return battlefield;
+}
+
+void drop_preview() {
+    if (preview_picture) ui::services().delete_picture(preview_picture);
+    preview_picture = 0;
+}
+}  // namespace
+
+// Called when the dialog is filled and whenever its battlefield buttons or the number change.
+void ShowBattlefieldChoice(bool draw) {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::ProgramFunction);
+    const int64_t battlefield = chosen_battlefield(draw);
+    drop_preview();
+    if (battlefield == state::kBrontal)
+        preview_picture = display::load_picture_if_present("karte17.bmp");
+    else if (battlefield != kNone)
+        preview_picture = ui.load_picture_data(landscape::battlefield_overview(battlefield));
+    ui.set_control_picture(win, kBattlefieldPicture, preview_picture);
+}
+
+// A number typed chooses a new battlefield; choosing one without a number draws one.
+void BattlefieldChoiceChanged(int id) {
+    ui::Services& ui = ui::services();
+    const int win = dialog_window(Dialog::ProgramFunction);
+    if (id == kBattlefieldField) {
+        ui.set_check(win, kBrontalButton, 0);
+        ui.set_check(win, kNewBattlefieldButton, 1);
+    }
+    ShowBattlefieldChoice(id == kNewBattlefieldButton);
 }
 
 // Called by OpenCommandDialog when game setup shows the program functions.
@@ -127,6 +205,13 @@ void FillProgramFunctionDialog() {
     bool any_mode = false;
     for (int k = 1; k <= 4; ++k) any_mode = any_mode || ui.check(win, program_controls::mode(k));
     if (!any_mode) ui.set_check(win, program_controls::mode(2), 1);
+    // The battlefield: the one of the last game set up here, at first Brontal.
+    const bool new_battlefield = game.battlefield != state::kBrontal;
+    ui.set_check(win, kBrontalButton, new_battlefield ? 0 : 1);
+    ui.set_check(win, kNewBattlefieldButton, new_battlefield ? 1 : 0);
+    ui.set_control_text(win, kBattlefieldField,
+                        new_battlefield ? state::battlefield_text(game.battlefield) : "");
+    ShowBattlefieldChoice(false);
 }
 
 // "Spieler löschen": the current player leaves. The next row holds the turn from here on;
@@ -225,6 +310,9 @@ void TakeOverProgramFunctions(bool save) {
             lines[12] = state::number_to_text(k);
             game.settings_count = std::max(game.settings_count, 12);
         }
+    game.battlefield = chosen_battlefield(true);
+    if (game.battlefield == kNone) game.battlefield = state::kBrontal;
+    drop_preview();
     CloseCommandDialog(Dialog::ProgramFunction);
     lines[5] = lines[6] = "Start";
     lines[7] = lines[8] = "";

@@ -14,6 +14,11 @@ void AddPlayerNamesControls();
 void AddProgramFunctionControls();
 // The program-function dialog from the settings lines.
 void FillProgramFunctionDialog();
+// The picture of the battlefield the program-function dialog shows chosen; with `draw`, a new
+// battlefield without a number gets one drawn at random.
+void ShowBattlefieldChoice(bool draw);
+// A battlefield button or the number field of the program-function dialog changed.
+void BattlefieldChoiceChanged(int id);
 
 // Options dialog, each after the dialog has closed.
 void DeletePlayer();

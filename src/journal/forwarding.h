@@ -77,6 +77,9 @@ class ForwardingServices : public ui::Services {
     void enable_control(int win, int id, bool enabled) override {
         base_->enable_control(win, id, enabled);
     }
+    void set_control_picture(int win, int id, int pic) override {
+        base_->set_control_picture(win, id, pic);
+    }
     std::string choose_file(const std::string& title) override { return base_->choose_file(title); }
     void open_folder(const std::string& path) override { base_->open_folder(path); }
     int message_box(int symbol, const std::string& text, int default_button,
@@ -126,6 +129,9 @@ class ForwardingServices : public ui::Services {
     }
     void copy_to_window(int win, Rect r) override { base_->copy_to_window(win, r); }
     int load_picture(const std::string& file) override { return base_->load_picture(file); }
+    int load_picture_data(const std::string& bmp_bytes) override {
+        return base_->load_picture_data(bmp_bytes);
+    }
     Size picture_size(int pic) override { return base_->picture_size(pic); }
     void draw_picture(int pic, int x, int y) override { base_->draw_picture(pic, x, y); }
     void draw_picture_and(int pic, int x, int y, Color brush) override {

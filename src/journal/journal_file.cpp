@@ -234,7 +234,13 @@ bool read_origin(Lines& in, Header& h, std::string& reason) {
     if (!header_line(in, "random", w) || w.size() != 5) return damaged();
     for (int i = 0; i < 4; ++i)
         if (!parse_hex64(w[i + 1], h.random[i])) return damaged();
-    if (!header_line(in, "terrain", w) || w.size() != 2 || !parse_hex64(w[1], h.terrain))
+    if (!header_line(in, "terrain", w) || (w.size() != 2 && w.size() != 4) ||
+        !parse_hex64(w[1], h.terrain))
+        return damaged();
+    // A new battlefield: its number (0 to 4294967295) and check value; Brontal writes neither.
+    if (w.size() == 4 &&
+        (w[2].empty() || w[2].size() > 10 || w[2][0] == '-' || !parse_int(w[2], h.battlefield) ||
+         h.battlefield > 4294967295 || !parse_hex64(w[3], h.battlefield_check)))
         return damaged();
     if (!header_line(in, "turn", w) || w.size() != 2 || !parse_int(w[1], h.first_turn) ||
         h.first_turn < 1 || h.first_turn > 1000000000)
@@ -403,7 +409,10 @@ std::string header_text(const Header& h) {
     s += "seed " + std::to_string(h.seed) + "\n";
     s += "random";
     for (uint64_t w : h.random) s += " " + hex64(w);
-    s += "\nterrain " + hex64(h.terrain) + "\n";
+    s += "\nterrain " + hex64(h.terrain);
+    if (h.battlefield >= 0)
+        s += " " + std::to_string(h.battlefield) + " " + hex64(h.battlefield_check);
+    s += "\n";
     s += "turn " + std::to_string(h.first_turn) + "\n";
     // The saved game's lines, a run that repeats the lines before it (the empty tables) as one.
     std::vector<std::string> lines;

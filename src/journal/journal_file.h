@@ -107,7 +107,11 @@ struct Header {
     uint64_t game_id = 0;
     uint64_t seed = 0;
     std::array<uint64_t, 4> random{};
-    uint64_t terrain = 0;    // check value of the map
+    uint64_t terrain = 0;  // check value of the map
+    // The battlefield, -1 for Brontal (a journal without one), and for a new one the check
+    // value of its grid and pictures: "terrain" holds both after the map's check value.
+    int64_t battlefield = -1;
+    uint64_t battlefield_check = 0;
     int64_t first_turn = 1;  // the game's number of the journal's first turn
     StartState start;
 };

@@ -8,6 +8,9 @@
 #include "journal/answers.h"
 #include "journal/replayer.h"
 #include "journal/start_state.h"
+#include "landscape/in_play.h"
+#include "state/battlefield.h"
+#include "state/game.h"
 #include "state/random.h"
 #include "state/saved_game.h"
 #include "state/text_file.h"
@@ -71,6 +74,9 @@ void Recorder::game_begins() {
     h.seed = seed_;
     h.random = state::random_state();
     h.terrain = terrain_check();
+    h.battlefield = state::game.battlefield;
+    if (h.battlefield != state::kBrontal)
+        h.battlefield_check = landscape::battlefield_check_of(h.battlefield);
     h.first_turn = first_turn_;
     h.start = take_start_state();
     const std::string head = header_text(h);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "landscape/in_play.h"
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/saved_game.h"
@@ -240,6 +242,14 @@ uint64_t terrain_check() {
             h = (h ^ uint64_t(uint16_t(level) >> 8)) * 0x100000001B3ull;
         }
     return h;
+}
+
+std::string take_battlefield(const Header& h) {
+    if (h.battlefield != game.battlefield) landscape::use_battlefield(h.battlefield);
+    if (h.battlefield != state::kBrontal &&
+        landscape::battlefield_check_of(h.battlefield) != h.battlefield_check)
+        return "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.";
+    return "";
 }
 
 StartState take_start_state() {

@@ -18,4 +18,9 @@ bool apply_start_state(const StartState& s, std::string& reason);
 // A check value of the map's levels: a journal replays only on the map it was played on.
 uint64_t terrain_check();
 
+// Makes the battlefield a journal's head names the game's. "" when this computer generates it
+// as the journal's did (the check value of its grid and pictures agrees), otherwise the German
+// reason.
+std::string take_battlefield(const Header& h);
+
 }  // namespace journal

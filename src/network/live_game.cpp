@@ -346,6 +346,7 @@ bool LiveGame::rejoin(Link& fresh, Link& was, bool new_secret) {
     Message welcome;
     welcome.type = Type::Welcome;
     welcome.peer = was.peer;
+    name_battlefield(welcome);
     welcome.secret = was.secret;
     s_.send(was, welcome);
     s_.keep_alive(was);

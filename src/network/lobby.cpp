@@ -161,8 +161,8 @@ void open_host_dialog() {
     // The door to the internet: what the router said, and the line to pass on.
     add(ui::ControlClass::Static, "", kDoorShown, ui::kStyleMultiLine | ui::kStyleBorder,
         {15, 325, 330, 62});
-    label("Einladung", 108, {15, 395, 100, 20});
-    field("", kInvitationField, {120, 393, 225, 22});
+    label("Einladung", 108, {15, 395, 70, 20});
+    field("", kInvitationField, {90, 393, 255, 22});
     ui::services().enable_control(kWindow, kBeginButton, false);
     show_dialog();
 }
@@ -526,6 +526,8 @@ bool read_names(const std::string& field, std::vector<std::string>& names) {
 }
 
 std::string refusal_text(int refusal, int wait_s) {
+    if (refusal == int(kOtherBattlefield))
+        return "Das Schlachtfeld dieses Spiels ist auf diesem Computer anders.";
     switch (static_cast<Refusal>(refusal)) {
         case Refusal::TooManyCodes:
             return "Zu viele falsche Beitrittscodes. Bitte in " + std::to_string(wait_s) +

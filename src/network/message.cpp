@@ -1,5 +1,9 @@
 #include "network/message.h"
 
+#include "landscape/in_play.h"
+#include "state/battlefield.h"
+#include "state/game.h"
+
 namespace network {
 
 namespace {
@@ -160,6 +164,13 @@ bool valid_name(const std::string& name) {
     return true;
 }
 
+// Called by the host for every computer that joins, and for one that joins again.
+void name_battlefield(Message& welcome) {
+    welcome.battlefield = state::game.battlefield;
+    if (welcome.battlefield != state::kBrontal)
+        welcome.battlefield_check = landscape::battlefield_check_of(welcome.battlefield);
+}
+
 std::string encode(const Message& m) {
     std::string p;
     switch (m.type) {
@@ -176,6 +187,11 @@ std::string encode(const Message& m) {
             put8(p, uint32_t(m.peer));
             put8(p, m.secret.empty() ? 0 : 1);
             p += m.secret;
+            if (m.battlefield >= 0) {
+                put8(p, 1);
+                put32(p, uint32_t(m.battlefield));
+                put64(p, m.battlefield_check);
+            }
             break;
         case Type::Refused:
             put8(p, static_cast<uint8_t>(m.refusal));
@@ -247,7 +263,12 @@ bool read_welcome(Cursor& c, Message& m) {
     uint32_t a = 0, b = 0;
     if (!c.u8(a) || a < 1 || a > kMaxPeers || !c.u8(b) || b > 1) return false;
     m.peer = int(a);
-    return b == 0 || c.bytes(m.secret, kSecretBytes);
+    if (b == 1 && !c.bytes(m.secret, kSecretBytes)) return false;
+    if (c.done()) return true;  // Brontal
+    uint32_t flag = 0, number = 0;
+    if (!c.u8(flag) || flag != 1 || !c.u32(number) || !c.u64(m.battlefield_check)) return false;
+    m.battlefield = number;
+    return true;
 }
 
 bool read_refused(Cursor& c, Message& m) {

@@ -66,6 +66,8 @@ enum class Refusal : uint8_t {
     WrongHost
 };
 constexpr uint8_t kLastRefusal = static_cast<uint8_t>(Refusal::SeatOwned);
+// Never sent: a joining computer that generates the host's battlefield otherwise leaves.
+constexpr Refusal kOtherBattlefield = static_cast<Refusal>(100);
 
 // What a hello brings to take seats back in a game under way: nothing (a first join, a
 // spectator), the secret the host gave this computer, or a request that the host's player
@@ -95,8 +97,11 @@ struct Message {
     Claim claim = Claim::None;
     // Hello with Claim::Secret, Welcome of a game with seats: kSecretBytes bytes; else empty
     std::string secret;
-    // Welcome: the peer's number, 1 to kMaxPeers
+    // Welcome: the peer's number, 1 to kMaxPeers, and the game's battlefield (-1 for Brontal,
+    // which a host before new battlefields names by saying nothing) with its check value
     int peer = 0;
+    int64_t battlefield = -1;
+    uint64_t battlefield_check = 0;
     // Refused; for TooManyCodes the seconds to wait, 1 to kMaxRetrySeconds
     Refusal refusal = Refusal::WrongCode;
     int wait_s = 0;
@@ -114,6 +119,9 @@ struct Message {
     bool ok = true;      // Verdict
     int seat = 0;        // Waiting: 0 to kMaxSeats
 };
+
+// The battlefield of the game here and its check value, into a Welcome.
+void name_battlefield(Message& welcome);
 
 // The whole frame of a message, length first.
 std::string encode(const Message& m);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "landscape/in_play.h"
 #include "network/lan.h"
 #include "network/live_game.h"
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/player_table.h"
 
@@ -198,6 +200,7 @@ void Lobby::welcome(Link& l, const Message& m) {
     Message welcome;
     welcome.type = Type::Welcome;
     welcome.peer = l.peer;
+    name_battlefield(welcome);
     if (!l.names.empty()) {
         l.secret = s_.net_->system_random_bytes(kSecretBytes);
         if (l.secret.size() != kSecretBytes) l.secret.clear();
@@ -336,6 +339,16 @@ Session::JoinState Lobby::poll_join() {
 
 bool Lobby::welcomed(const Message& m) {
     if (join_state_ != Session::JoinState::Asking) return false;
+    // The host's battlefield, generated here: a computer that generates it otherwise leaves,
+    // its game as it was.
+    if (m.battlefield != state::kBrontal &&
+        landscape::battlefield_check_of(m.battlefield) != m.battlefield_check) {
+        s_.refusal_ = kOtherBattlefield;
+        join_state_ = Session::JoinState::Refused;
+        s_.drop(s_.links_.front(), "anderes Schlachtfeld");
+        return true;
+    }
+    if (m.battlefield != game.battlefield) landscape::use_battlefield(m.battlefield);
     s_.me_ = m.peer;
     given_secret_ = m.secret;
     join_state_ = Session::JoinState::Joined;

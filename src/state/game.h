@@ -120,6 +120,8 @@ struct Game {
     std::array<StartPosition, 51> starts{};
     std::array<Point, 11> depots{};  // x = 0 marks an empty slot
     double height = 0;               // height in metres left by classify point
+    // The battlefield: kBrontal (-1) for the shipped one, or the number of a new one.
+    int64_t battlefield = -1;
 
     std::array<Mine, 1001> mines{};
     std::array<FogCloud, 101> fog{};

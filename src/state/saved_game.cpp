@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "state/battlefield.h"
 #include "state/game.h"
 #include "state/numbers.h"
 #include "state/player_table.h"
@@ -279,7 +280,12 @@ std::string saved_game_text() {
 LoadResult load_saved_game() {
     if (!file_exists(kSaveFile)) return LoadResult::Missing;
     TextReader in(kSaveFile);
-    return take_saved_game(in);
+    const std::string text = in.text();
+    const LoadResult result = take_saved_game(in);
+    if (result != LoadResult::Loaded) return result;
+    // The battlefield the game was saved on; without its note, Brontal.
+    game.battlefield = battlefield_of_note(TextReader(kBattlefieldNoteFile, 4096).text(), text);
+    return result;
 }
 
 LoadResult load_saved_game_text(std::string text) {

@@ -12,7 +12,8 @@ bool save_game();
 enum class LoadResult { Loaded, Missing, Damaged };
 // "Altes Spiel": reads and checks the whole file before anything in memory changes. Shows no
 // message; the title screen tells the player why a file was not loaded. Unless the result is
-// Loaded, nothing in memory has changed.
+// Loaded, nothing in memory has changed. The battlefield is the one the note beside the file
+// names (its terrain is the caller's: landscape::resume_saved_game).
 LoadResult load_saved_game();
 
 // The file's text as "Spiel speichern" writes it, for the journal's picture of a game.

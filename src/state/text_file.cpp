@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "state/battlefield.h"
 #include "state/numbers.h"
 
 namespace state {
@@ -23,9 +24,9 @@ bool written_by_the_game(const std::string& name) {
     const bool turn_file = name.compare(0, 4, "zug-") == 0 && name.size() > 8 &&
                            name.compare(name.size() - 4, 4, ".brz") == 0 &&
                            name.find('/') == std::string::npos;
-    return name == kSaveFile || name == kHighScoreFile || name == kSettingsFile ||
-           name == kJournalFile || name == kSeatSecretFile || name == "mailbox.dat" || report ||
-           turn_file;
+    return name == kSaveFile || name == kBattlefieldNoteFile || name == kHighScoreFile ||
+           name == kSettingsFile || name == kJournalFile || name == kSeatSecretFile ||
+           name == "mailbox.dat" || report || turn_file;
 }
 
 // A folder from the environment; the desktop's rules ignore relative ones.
@@ -241,7 +242,8 @@ WriteGate current_write_gate() {
 }
 
 bool write_game_file(const std::string& name, const std::string& text) {
-    return write_own_file(name, text);
+    if (!write_own_file(name, text)) return false;
+    return name != kSaveFile || write_own_file(kBattlefieldNoteFile, battlefield_note(text));
 }
 
 bool write_own_file(const std::string& name, const std::string& text, bool private_file) {

@@ -8,6 +8,8 @@ namespace state {
 
 // The files the game writes: the saved game, the high scores, the settings and the journals.
 inline constexpr const char* kSaveFile = "sp_stand.dat";
+// Beside the saved game: which battlefield it was played on.
+inline constexpr const char* kBattlefieldNoteFile = "sp_feld.dat";
 inline constexpr const char* kHighScoreFile = "high.dat";
 inline constexpr const char* kSettingsFile = "panzer.log";
 // The journal of the game in progress, and the prefix of a journal kept as a bug report.
@@ -49,6 +51,8 @@ class TextReader {
     // A reader of text already in memory (a saved game inside a journal).
     static TextReader of_text(std::string text);
     bool opened() const { return opened_; }
+    // Everything read, as it stands in the file.
+    const std::string& text() const { return data_; }
     bool eof() const { return pos_ >= data_.size(); }
     // The rest of the current line; moves to the next line.
     std::string read_line();
@@ -88,7 +92,8 @@ using WriteGate = bool (*)(const std::string& name, const std::string& text);
 void set_write_gate(WriteGate gate);
 // The gate installed now, or none; a gate may hand on to the one it replaces.
 WriteGate current_write_gate();
-// The write the gate stands before: the file of that name, as commit writes it.
+// The write the gate stands before: the file of that name, as commit writes it. The saved game
+// takes the note of its battlefield with it.
 bool write_game_file(const std::string& name, const std::string& text);
 
 // Collects lines and replaces the file in one step: a temporary file in the same folder is

@@ -121,6 +121,7 @@ constexpr int kStyleBorder = 128;     // Static or Edit with a frame
 constexpr int kStyleMultiLine = 256;  // Static or Edit with several lines
 constexpr int kStyleReadOnly = 512;   // Edit that cannot be changed
 constexpr int kStyleCancel = 1024;    // the push button that Escape and the close box press
+constexpr int kStyleNotify = 2048;    // Edit that reports every change of its text (kControl)
 
 enum class Cursor { Arrow, Hourglass };
 
@@ -199,6 +200,8 @@ class Services {
     virtual void set_scroll_pos(int win, int id, int pos) = 0;
     virtual int scroll_pos(int win, int id) = 0;
     virtual void enable_control(int win, int id, bool enabled) = 0;
+    // Shows picture `pic` in the Static control `id` (0: none), at the control's top left.
+    virtual void set_control_picture(int /*win*/, int /*id*/, int /*pic*/) {}
 
     // --- Message box -------------------------------------------------------------------------
     // Modal. symbol 0 none, 1 exclamation, 2 question, 3 stop, 4 information, 5 application.
@@ -269,6 +272,9 @@ class Services {
     // --- Pictures ----------------------------------------------------------------------------
     // Loads a ".bmp" file; 0 when it is missing or not a sane bitmap.
     virtual int load_picture(const std::string& file) = 0;
+    // The same from the bytes of a ".bmp" file in memory (a generated battlefield's pictures),
+    // with the same checks; 0 when they are not a sane bitmap.
+    virtual int load_picture_data(const std::string& /*bmp_bytes*/) { return 0; }
     virtual Size picture_size(int pic) = 0;
     virtual void draw_picture(int pic, int x, int y) = 0;
     // Each pixel := picture pixel AND brush (the command bar's symbols).

@@ -13,7 +13,9 @@
 #include "app/mailbox.h"
 #include "journal/journal_file.h"
 #include "journal_game.h"
+#include "landscape/in_play.h"
 #include "scratch_folder.h"
+#include "state/battlefield.h"
 #include "state/settings.h"
 #include "state/text_file.h"
 
@@ -108,6 +110,7 @@ class MailGame : public ::testing::Test {
         try {
             app::start_game_tables();
             if (file.empty()) {
+                if (battlefield != state::kBrontal) landscape::use_battlefield(battlefield);
                 state::set_game_mode(state::GameMode::Mailbox);
                 state::game.players.count = 0;
                 for (const std::string& name : names) {
@@ -141,6 +144,8 @@ class MailGame : public ::testing::Test {
         return s;
     }
 
+    // The battlefield a new game is set up on.
+    int64_t battlefield = state::kBrontal;
     std::filesystem::path home_;
     std::vector<std::filesystem::path> folders_;
     turns::TurnHandOver saved_ = turns::hand_over();

@@ -129,6 +129,14 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
         {functions, program_controls::strength(3), "Meisterkanonier", {245, 148, 108, 20}, true},
         {functions, program_controls::kOk, " OK ", {200, 180, 64, 32}, true},
         {functions, program_controls::kSave, "Speichern", {100, 180, 66, 32}, true},
+        {functions, program_controls::kBrontal, "Schlachtfeld Brontal", {366, 20, 200, 20}, true},
+        {functions,
+         program_controls::kNewBattlefield,
+         "Neues Schlachtfeld Nr.",
+         {366, 46, 150, 20},
+         true},
+        {functions, program_controls::kBattlefieldNumber, "", {520, 46, 80, 20}, true},
+        {functions, program_controls::kBattlefieldPicture, "", {366, 76, 240, 160}, true},
     };
     for (const auto& c : cases) {
         const auto& controls = platform.windows.at(c.win).controls;
@@ -157,6 +165,15 @@ TEST_F(Options, TheThreeDialogsHoldTheirControls) {
                  ui::kStyleGroup);
     EXPECT_FALSE(platform.windows.at(functions).controls.at(program_controls::strength(3)).style &
                  ui::kStyleGroup);
+    // The battlefield's buttons are a group of their own; its number reports every change.
+    EXPECT_TRUE(platform.windows.at(functions).controls.at(program_controls::kBrontal).style &
+                ui::kStyleGroup);
+    EXPECT_FALSE(
+        platform.windows.at(functions).controls.at(program_controls::kNewBattlefield).style &
+        ui::kStyleGroup);
+    EXPECT_TRUE(
+        platform.windows.at(functions).controls.at(program_controls::kBattlefieldNumber).style &
+        ui::kStyleNotify);
     EXPECT_TRUE(platform.windows.at(names).controls.at(names_controls::kName).style &
                 ui::kStyleTabStop);
     EXPECT_FALSE(platform.windows.at(names).controls.at(names_controls::kCaption).style &

@@ -18,7 +18,7 @@ title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window
 geometry_of "$title"
 title_shown
 click_at 130 380
-functions=$(find_window Programmfunktionseinstellung is 356x251) ||
+functions=$(find_window Programmfunktionseinstellung is 616x251) ||
     fail "no program-function dialog after \"Neustart\""
 geometry_of "$functions"
 wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"

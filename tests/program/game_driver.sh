@@ -719,7 +719,7 @@ new_game() {
     # The title picture above the two panels, and the panel of "Neustart" in light grey.
     title_shown
     click_at 130 380
-    functions=$(find_window Programmfunktionseinstellung is 356x251) ||
+    functions=$(find_window Programmfunktionseinstellung is 616x251) ||
         fail "no program-function dialog after \"Neustart\""
     geometry_of "$functions"
     placed_at "the program-function dialog" $((SCREEN_W / 2 - 178)) $((SCREEN_H / 2 - 125))
@@ -814,4 +814,32 @@ desktop_toggled() {
         desktop_pressed_at=$now
     fi
     return 1
+}
+# The title, "Neustart", and the program-function dialog in its light grey: its id in
+# $functions, and the clicks go to it.
+open_program_functions() {
+    local title
+    title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window"
+    geometry_of "$title"
+    title_shown
+    click_at 130 380
+    functions=$(find_window Programmfunktionseinstellung is 616x251) ||
+        fail "no program-function dialog after \"Neustart\""
+    geometry_of "$functions"
+    wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"
+}
+# One names dialog for each name given, each answered with "Weiter"; then the main window is
+# $wid and the target of the clicks.
+enter_names() {
+    local name names
+    for name in "$@"; do
+        names=$(find_window Spielernamen is 166x280) || fail "no names dialog for $name"
+        geometry_of "$names"
+        wait_pixel 5 5 "srgb(192,192,192)" "the light grey of the names dialog of $name"
+        type_text "$name"
+        click_at 80 231
+        gone "$names" || fail "the names dialog of $name stays after \"Weiter\""
+    done
+    wid=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window after the names"
+    main_window_is "$wid"
 }

@@ -88,10 +88,12 @@ network_mode() {
     title_shown
     game_waits "at the title"
     click_at 130 380
-    functions=$(find_window Programmfunktionseinstellung is 356x251) ||
+    functions=$(find_window Programmfunktionseinstellung is 616x251) ||
         fail "no program-function dialog"
     geometry_of "$functions"
     click_at 25 150 release
+    # A battlefield of that number when a test names one.
+    [ -z "${battlefield_choice:-}" ] || { click_at 560 56; keys ctrl+a; type_text "$battlefield_choice"; }
     click_at 232 196 release
     gone "$functions" || fail "the program-function dialog stays after \" OK \""
     box=$(box_window) || fail "no box that asks to host or to join"

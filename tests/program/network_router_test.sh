@@ -9,7 +9,8 @@
 # Modes (the first argument after the screenshot folder):
 #   upnp   miniupnpd answers UPnP IGD: the host's game maps its port, shows the router's
 #          outside address and the invitation line; Jörg joins from the internet with that
-#          line pasted into the address field; Anna's shot shows on Jörg's screen; both saved
+#          line pasted into the address field (a line with another host's fingerprint first,
+#          which is refused); Anna's shot shows on Jörg's screen; both saved
 #          games are identical; the mapping is renewed while the game runs and gone from the
 #          router once the host's game has ended;
 #   natpmp miniupnpd answers NAT-PMP alone: the same through the second way;
@@ -74,7 +75,25 @@ else
 fi
 
 # --- Jörg joins with the invitation pasted into the address field ---
-join_with_invitation "$invitation"
+# First a line whose fingerprint is another host's: refused before the code or a name goes out.
+forged=${invitation%/*}/$(printf 'A%.0s' $(seq 43))
+join_with_invitation "$forged"
+logged "der Gastgeber zeigt nicht das erwartete Zertifikat" ||
+    fail "the joining game did not refuse a host with another certificate; $seen"
+box=$(box_window) || fail "a forged invitation brings no box"
+geometry_of "$box"
+press_return_in "$box"
+gone "$box" || fail "the refusal of the forged invitation stays"
+taken "Return in the refusal"
+echo "an invitation with another host's fingerprint was refused"
+# Then the host's own line, into the address field again.
+geometry_of "$join_dialog"
+click_at 230 89
+keys ctrl+a
+type_text "$invitation"
+keys Return
+logged "Der Gastgeber hat sich mit dem Fingerabdruck ${invitation##*/} ausgewiesen" ||
+    fail "the joining game was not pinned to the invitation's fingerprint; $seen"
 logged "Netzwerk: Einladung gelesen: ${where//./\\.}:$port$" ||
     fail "the joining game did not read the invitation; $seen"
 logged "Jörg ist beigetreten" || fail "Jörg did not join with the invitation; $seen"

@@ -103,14 +103,14 @@ ends_with_status_0 "the title window's close request"
 
 title_of_new_start
 click_at 130 380
-functions=$(find_window Programmfunktionseinstellung is 356x251) || fail "no program functions"
+functions=$(find_window Programmfunktionseinstellung is 616x251) || fail "no program functions"
 [ "$(owner_of "$functions")" = "$title" ] || fail "the program functions belong to no title window"
 ask_to_close "$functions"
 ends_with_status_0 "the program functions' close request"
 
 title_of_new_start
 click_at 130 380
-functions=$(find_window Programmfunktionseinstellung is 356x251) || fail "no program functions"
+functions=$(find_window Programmfunktionseinstellung is 616x251) || fail "no program functions"
 framed "$functions"
 geometry_of "$functions"
 wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"

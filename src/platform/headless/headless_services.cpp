@@ -296,6 +296,21 @@ void HeadlessServices::copy_to_window(int win, ui::Rect r) {
     record({"copy", 0, r.x, r.y, r.w, r.h, {}, {}, "", win, {}});
 }
 
+namespace {
+// The size a bitmap's header gives, checked as far as the game relies on it; 0 x 0 when the
+// bytes are no bitmap.
+ui::Size bitmap_size(const unsigned char* head, size_t n) {
+    if (n < 26 || head[0] != 'B' || head[1] != 'M') return {};
+    auto le32 = [&](int at) -> int64_t {
+        return static_cast<int32_t>(uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 |
+                                    uint32_t(head[at + 2]) << 16 | uint32_t(head[at + 3]) << 24);
+    };
+    const int64_t w = le32(18), h = std::abs(le32(22));  // negative: a top-down picture
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return {};
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
+}  // namespace
+
 int HeadlessServices::load_picture(const std::string& file) {
     ui::Size size;
     auto it = picture_files.find(file);
@@ -305,20 +320,28 @@ int HeadlessServices::load_picture(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         unsigned char head[26] = {};
         in.read(reinterpret_cast<char*>(head), sizeof head);
-        if (in.gcount() < 26 || head[0] != 'B' || head[1] != 'M') return 0;
-        auto le32 = [&](int at) -> int64_t {
-            return static_cast<int32_t>(uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 |
-                                        uint32_t(head[at + 2]) << 16 |
-                                        uint32_t(head[at + 3]) << 24);
-        };
-        const int64_t w = le32(18), h = std::abs(le32(22));  // negative: a top-down picture
-        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return 0;
-        size = {static_cast<int>(w), static_cast<int>(h)};
+        size = bitmap_size(head, static_cast<size_t>(in.gcount()));
+        if (size.w == 0) return 0;
     }
     int pic = next_picture++;
     pictures[pic] = size;
     if (journaling()) note("picture " + file);
     return pic;
+}
+
+int HeadlessServices::load_picture_data(const std::string& bmp_bytes) {
+    const ui::Size size =
+        bitmap_size(reinterpret_cast<const unsigned char*>(bmp_bytes.data()), bmp_bytes.size());
+    if (size.w == 0) return 0;
+    int pic = next_picture++;
+    pictures[pic] = size;
+    picture_bytes[pic] = bmp_bytes;
+    if (journaling()) note("picture data " + std::to_string(size.w) + "x" + std::to_string(size.h));
+    return pic;
+}
+
+void HeadlessServices::set_control_picture(int win, int id, int pic) {
+    if (Control* c = control(win, id)) c->picture = pic;
 }
 
 ui::Size HeadlessServices::picture_size(int pic) {

@@ -22,6 +22,7 @@ struct Control {
     int check = 0;
     int low = 0, high = 0, pos = 0;
     bool enabled = true;
+    int picture = 0;  // a Static control's picture, 0 for none
 };
 
 struct Window {
@@ -96,6 +97,7 @@ class HeadlessServices : public ui::Services {
     std::vector<ui::Rect> copies;  // rectangles copied to the main window
     std::map<int, ui::Size> pictures;
     std::map<std::string, ui::Size> picture_files;  // files that "exist" as pictures
+    std::map<int, std::string> picture_bytes;       // the bytes of each picture made from them
     int next_picture = 1;
     bool offscreen = false;
     ui::Size offscreen_size;
@@ -203,11 +205,16 @@ class HeadlessServices : public ui::Services {
     void copy_to_window(int win, ui::Rect r) override;
 
     int load_picture(const std::string& file) override;
+    int load_picture_data(const std::string& bmp_bytes) override;
+    void set_control_picture(int win, int id, int pic) override;
     ui::Size picture_size(int pic) override;
     void draw_picture(int pic, int x, int y) override;
     void draw_picture_and(int pic, int x, int y, ui::Color brush) override;
     int capture_picture(ui::Rect r) override;
-    void delete_picture(int pic) override { pictures.erase(pic); }
+    void delete_picture(int pic) override {
+        pictures.erase(pic);
+        picture_bytes.erase(pic);
+    }
     void set_palette(int win, const ui::Palette& p) override { palettes[win] = p; }
     void delete_palette(int win) override { palettes.erase(win); }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/bitmap_header.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,18 @@ bool sane_bitmap(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     unsigned char h[54] = {};
     in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (in.gcount() < 26 || h[0] != 'B' || h[1] != 'M') return false;
+    return sane_bitmap_header(h, static_cast<size_t>(in.gcount()), file_size);
+}
+
+bool sane_bitmap_bytes(const std::string& bytes) {
+    unsigned char h[54] = {};
+    const size_t n = std::min(bytes.size(), sizeof h);
+    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(n), h);
+    return sane_bitmap_header(h, n, bytes.size());
+}
+
+bool sane_bitmap_header(const unsigned char* h, size_t got, uint64_t file_size) {
+    if (got < 26 || h[0] != 'B' || h[1] != 'M') return false;
     const uint32_t offset = le32(h + 10), header = le32(h + 14);
     int64_t w = 0, ht = 0;
     unsigned bpp = 0, compression = 0;
@@ -21,7 +33,7 @@ bool sane_bitmap(const std::string& file) {
         w = le16(h + 18);
         ht = le16(h + 20);
         bpp = le16(h + 24);
-    } else if (header >= 40 && in.gcount() >= 54) {
+    } else if (header >= 40 && got >= 54) {
         w = int32_t(le32(h + 18));
         ht = int32_t(le32(h + 22));
         bpp = le16(h + 28);

@@ -18,5 +18,9 @@ inline unsigned le16(const unsigned char* p) {
 // Picture files are untrusted: true when the header describes a bitmap of at most 4096 x 4096
 // whose pixel rows all lie inside the file.
 bool sane_bitmap(const std::string& file);
+// The same check of a bitmap file's bytes in memory.
+bool sane_bitmap_bytes(const std::string& bytes);
+// The check itself: the first `got` bytes (up to 54) of a file of `file_size` bytes.
+bool sane_bitmap_header(const unsigned char* head, size_t got, uint64_t file_size);
 
 }  // namespace qtplatform

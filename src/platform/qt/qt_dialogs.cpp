@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +151,10 @@ void QtServices::add_control(int win, ui::ControlClass cls, const std::string& t
             break;
         case ui::ControlClass::Edit:
             c = new_edit(t, style, parent);
+            // Each change the player types is reported; a text the game sets is not.
+            if (auto* line = qobject_cast<QLineEdit*>(c); line && (style & ui::kStyleNotify))
+                QObject::connect(line, &QLineEdit::textEdited, line,
+                                 [notify = control_clicked(win, id)] { notify(); });
             break;
         case ui::ControlClass::ScrollBar: {
             StepScrollBar* bar =
@@ -306,6 +311,19 @@ int QtServices::scroll_pos(int win, int id) {
 
 void QtServices::enable_control(int win, int id, bool enabled) {
     if (QWidget* c = control(win, id)) c->setEnabled(enabled);
+}
+
+// Called by the set-up for the picture of the battlefield chosen.
+void QtServices::set_control_picture(int win, int id, int pic) {
+    auto* label = qobject_cast<QLabel*>(control(win, id));
+    if (!label) return;
+    const QImage* img = pic ? picture(pic) : nullptr;
+    if (!img) {
+        label->clear();
+        return;
+    }
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    label->setPixmap(QPixmap::fromImage(*img));
 }
 
 bool QtServices::blocked_by_box(QObject* obj, QEvent* ev) {

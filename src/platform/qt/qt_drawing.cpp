@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/qt/bitmap_header.h"
@@ -36,21 +37,31 @@ QPen pen_of(ui::Color c, int width) {
 // The game's pictures are plain bitmaps of 256 colours or 24 bits, stored without compression:
 // they are read here, since Qt's reader first loads every image format plugin it knows. Any
 // other bitmap gives a null picture and is left to Qt. The header has been checked already.
+QImage plain_bitmap(const std::string_view b);
+
 QImage read_plain_bitmap(const std::string& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     const std::streamoff size = in.tellg();
     if (size < 54 || size > (int64_t(1) << 28)) return {};
-    std::vector<unsigned char> b(static_cast<size_t>(size));
+    std::string b(static_cast<size_t>(size), '\0');
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(b.data()), size)) return {};
+    if (!in.read(b.data(), size)) return {};
+    return plain_bitmap(b);
+}
+
+// The same from a file's bytes in memory.
+QImage plain_bitmap(const std::string_view bytes) {
+    if (bytes.size() < 54) return {};
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t b_size = bytes.size();
     const uint32_t offset = le32(&b[10]), header = le32(&b[14]);
     const int64_t w = int32_t(le32(&b[18])), stored_h = int32_t(le32(&b[22]));
     const unsigned planes = le16(&b[26]), bpp = le16(&b[28]);
     if (header < 40 || planes != 1 || le32(&b[30]) != 0 || (bpp != 8 && bpp != 24)) return {};
     const int64_t h = stored_h < 0 ? -stored_h : stored_h;
-    if (w < 1 || w > 4096 || h < 1 || h > 4096 || offset > b.size()) return {};
+    if (w < 1 || w > 4096 || h < 1 || h > 4096 || offset > b_size) return {};
     const int64_t row = (w * bpp + 31) / 32 * 4;
-    if (int64_t(b.size() - offset) < row * h) return {};
+    if (int64_t(b_size - offset) < row * h) return {};
     QImage img;
     if (bpp == 8) {
         const uint32_t used = le32(&b[46]);
@@ -505,6 +516,20 @@ QImage drawable(QImage img) {
 // Called by start-up for the tiles, tanks, symbols and the depot, and by the picture messages.
 // The whole file is read and checked here; a plain picture of 256 colours (a map tile) then
 // goes back to its file until it is first drawn.
+// Called by start-up for the tiles and the overview of a new battlefield, and by the set-up's
+// preview: the bytes are checked as a file's are, and the picture is held from here on.
+int QtServices::load_picture_data(const std::string& bmp_bytes) {
+    if (!sane_bitmap_bytes(bmp_bytes)) return 0;
+    QImage img = plain_bitmap(bmp_bytes);
+    if (img.isNull())
+        img = QImage::fromData(reinterpret_cast<const uchar*>(bmp_bytes.data()),
+                               int(bmp_bytes.size()), "BMP");
+    if (img.isNull()) return 0;
+    const int pic = next_picture_++;
+    pictures_[pic] = drawable(std::move(img));
+    return pic;
+}
+
 int QtServices::load_picture(const std::string& file) {
     if (!sane_bitmap(file)) return 0;
     QImage img = read_plain_bitmap(file);

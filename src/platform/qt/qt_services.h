@@ -122,6 +122,7 @@ class QtServices : public ui::Services {
     void set_scroll_pos(int win, int id, int pos) override;
     int scroll_pos(int win, int id) override;
     void enable_control(int win, int id, bool enabled) override;
+    void set_control_picture(int win, int id, int pic) override;
     std::string choose_file(const std::string& title) override;
     void open_folder(const std::string& path) override;
     int message_box(int symbol, const std::string& text, int default_button,
@@ -157,6 +158,7 @@ class QtServices : public ui::Services {
                            ui::Color color) override;
     void copy_to_window(int win, ui::Rect r) override;
     int load_picture(const std::string& file) override;
+    int load_picture_data(const std::string& bmp_bytes) override;
     ui::Size picture_size(int pic) override;
     void draw_picture(int pic, int x, int y) override;
     void draw_picture_and(int pic, int x, int y, ui::Color brush) override;

@@ -177,13 +177,13 @@ namespace {
 // The thread of one mapping: asks, renews, removes.
 void run(std::shared_ptr<PortMapper::Shared> s, std::function<void()> woken, int port,
          int lease_s) {
+    // The wake-up goes while the lock is held: once unmap() has the lock, the game's side may
+    // go (the program ends), and no wake-up comes after.
     const auto publish = [&](const ui::PortMapping& m) {
-        {
-            std::lock_guard<std::mutex> lock(s->mutex);
-            if (s->stop) return;
-            s->state = m;
-            s->news = true;
-        }
+        std::lock_guard<std::mutex> lock(s->mutex);
+        if (s->stop) return;
+        s->state = m;
+        s->news = true;
         if (woken) woken();
     };
     const auto stopped_within = [&](std::chrono::seconds wait) {
