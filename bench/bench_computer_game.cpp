@@ -16,6 +16,7 @@
 #include "bench_main.h"
 #include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
+#include "fresh_game.h"
 #include "journal/keeper.h"
 #include "journal/recorder.h"
 #include "notice_clicker.h"
@@ -59,13 +60,7 @@ class JournalFolder {
 // Start-up as the program runs it, with sixteen computer players instead of the title screen.
 // `services` is the platform or the recorder above it.
 void set_up_game(ui::Services& services, uint64_t seed) {
-    ui::set_services(&services);
-    ui::install_event_receiver(dialogs::HandleDialogEvent);
-    computers::install_computer_players();
-    state::game = state::Game{};
-    state::clear_random_script();
-    state::seed_random(seed);
-    app::start_game_tables();
+    bench::fresh_tables(services, seed);
     // The settings leave the setup dialog's default count; the players here are all there are.
     game.players.count = 0;
     for (int k = 1; k <= kPlayers; ++k) {

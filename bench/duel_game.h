@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "computers/computer_player.h"
 #include "dialogs/dialog_events.h"
+#include "fresh_game.h"
 #include "landscape/battlefield.h"
 #include "notice_clicker.h"
 #include "state/game.h"
@@ -41,16 +42,6 @@ class DuelServices : public NoticeClicker {
         return HeadlessServices::message_box(symbol, text, default_button, buttons);
     }
 };
-
-inline void fresh_tables(DuelServices& platform, uint64_t seed) {
-    ui::set_services(&platform);
-    ui::install_event_receiver(dialogs::HandleDialogEvent);
-    computers::install_computer_players();
-    state::game = state::Game{};
-    state::clear_random_script();
-    state::seed_random(seed);
-    app::start_game_tables();
-}
 
 struct Outcome {
     int winner = 0;  // index into the strengths, or -1 undecided

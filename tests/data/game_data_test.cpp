@@ -394,3 +394,23 @@ TEST(MapTiles, NewBattlefieldsPaintWithTheColourTableOfTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Brontal" is the battlefield every saved game and journal of the past was played on: its
+// terrain file and map tiles must stay byte for byte what the build has always made. The value
+// is FNV-1a 64 over felder.dat and karte1.bmp to karte17.bmp, in that order, as built before the
+// generator moved into the game.
+TEST(MapTiles, BrontalIsTheBattlefieldItHasAlwaysBeen) {
+    uint64_t h = 0xcbf29ce484222325u;
+    std::vector<std::string> names = {"felder.dat"};
+    for (int n = 1; n <= 17; ++n) names.push_back("karte" + std::to_string(n) + ".bmp");
+    for (const std::string& name : names) {
+        const std::vector<unsigned char> bytes = bytes_of(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3u;
+    }
+    EXPECT_EQ(h, 0xc59f34e9c328a6ccu);
+}
+
+}  // namespace

@@ -14,14 +14,7 @@ start_xvfb
 fresh_game_folder
 BRONTAL_SEED=${BRONTAL_SEED:-23} start_game
 
-title=$(find_window 'Brontal Version 1\.02' is 565x475) || fail "no title window within 20 s"
-geometry_of "$title"
-title_shown
-click_at 130 380
-functions=$(find_window Programmfunktionseinstellung is 616x251) ||
-    fail "no program-function dialog after \"Neustart\""
-geometry_of "$functions"
-wait_pixel 10 240 "srgb(192,192,192)" "the program-function dialog's light grey"
+open_program_functions
 click_at 30 60   # "Einspieler Modus ab Version 1.1"
 click_at 240 60  # the number of opponents
 keys ctrl+a

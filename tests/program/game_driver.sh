@@ -313,12 +313,31 @@ click_at() {
     [ "${3:-}" = - ] || taken "the click at $1, $2"
 }
 # Keys pressed as a player presses them ($@, xdotool's names), then waits until the current game
-# has taken them.
+# has taken them. With "-" first, it waits only until the game has seen them: for a key after
+# which the game need not wait for this screen's player (a join that makes it a spectator or
+# gives it back a seat in another's turn); the caller then waits for what the key brings.
 keys() {
+    local seen_only=
+    [ "${1:-}" = - ] && { seen_only=1; shift; }
     mark
     xdotool key "$@"
     sent $#
-    taken "the keys $*"
+    if [ -n "$seen_only" ]; then
+        await "$deadline" "the game to see the keys $*" keys_seen
+    else
+        taken "the keys $*"
+    fi
+}
+# Whether the current game has seen as many key presses since the mark as were sent (or has
+# ended).
+keys_seen() {
+    kill -0 "${game_pid:-0}" 2>/dev/null || return 0
+    awk -v m="${mark_of[$game_pid]:-0}" -v want="${sent_of[$game_pid]:-1}" '
+        NR > m && $1 == "key" { keys++ } END { exit !(keys >= want + 0) }' "$(trace_file)" &&
+        return 0
+    seen="the trace since the mark: $(tail -n +$((${mark_of[$game_pid]:-0} + 1)) "$(trace_file)" |
+        awk '{ printf "%s ", $1 }' | tail -c 120)"
+    return 1
 }
 # Text typed as a player types it, then waits until the current game has taken it.
 type_text() {

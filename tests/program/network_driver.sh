@@ -135,7 +135,9 @@ join_from_title() {
     type_text "$2"
     keys Tab
     type_text "$1"
-    keys Return
+    # A join may bring the game straight into another's turn, where this screen never waits
+    # for its player: the callers wait for the host's or the game's log.
+    keys - Return
 }
 # Anna hosts, Jörg joins with the right code (at port $1, the host's unless given; $2 says how
 # in the message of a failure) and Anna begins the game.

@@ -123,7 +123,7 @@ geometry_of "$join_dialog"
 click_at 100 57
 keys ctrl+a BackSpace
 search_open_games "$shots/open_games_under_way.png"
-keys Return
+keys - Return  # a spectator never waits for its player: its log says when it has joined
 logged "ein Zuschauer ist beigetreten" || fail "the third computer did not join as a spectator"
 watch_main=$(find_window 'Brontal Version 1\.02' not 565x475) || fail "no main window at the spectator's"
 main_window_is "$watch_main"

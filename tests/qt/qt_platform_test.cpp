@@ -676,6 +676,31 @@ TEST_F(QtMainWindow, QuickClickIsSeenByTheStepOfItsPress) {
     EXPECT_EQ(qt.mouse_state(ui::kMainWindow).buttons, 0) << "the next step";
 }
 
+// A button held down counts only in the window it was pressed in: the title's "Altes Spiel"
+// still held when the main window opens under the pointer is no press on the battlefield.
+TEST_F(QtMainWindow, AButtonCountsAsHeldOnlyInTheWindowItWasPressedIn) {
+    qt.open_window(ui::kTitleWindow, ui::WindowStyle::Title, "Brontal Version 1.02",
+                   {700, 0, 565, 475});
+    qt.show_window(ui::kTitleWindow);
+    QWidget* title = qt.window_widget(ui::kTitleWindow);
+    ASSERT_NE(title, nullptr);
+    QWidget* title_client = title->childAt(20, 20) ? title->childAt(20, 20) : title;
+    QTest::mousePress(title_client, Qt::LeftButton, {}, QPoint(20, 20));
+    drain();
+    EXPECT_EQ(qt.mouse_state(ui::kTitleWindow).buttons, 1) << "where it was pressed";
+    EXPECT_EQ(qt.mouse_state(ui::kMainWindow).buttons, 0) << "the window it was not pressed in";
+    QTest::mouseRelease(title_client, Qt::LeftButton, {}, QPoint(20, 20));
+    drain();
+    QWidget* c = canvas();
+    ASSERT_NE(c, nullptr);
+    QTest::mousePress(c, Qt::LeftButton, {}, QPoint(20, 100));
+    drain();
+    EXPECT_EQ(qt.mouse_state(ui::kMainWindow).buttons, 1) << "a press of its own";
+    QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(20, 100));
+    drain();
+    EXPECT_EQ(qt.mouse_state(ui::kMainWindow).buttons, 0);
+}
+
 TEST_F(QtMainWindow, MainScrollBarsStepOncePerPress) {
     const struct {
         Qt::Orientation o;

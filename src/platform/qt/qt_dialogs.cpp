@@ -270,9 +270,12 @@ void QtServices::set_control_text(int win, int id, const std::string& text) {
         label->setText(t);
     else if (auto* button = qobject_cast<QAbstractButton*>(c))
         button->setText(t);
-    else if (auto* line = qobject_cast<QLineEdit*>(c))
+    else if (auto* line = qobject_cast<QLineEdit*>(c)) {
         line->setText(t);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
+        // A line longer than its field (the invitation to pass on) shows its beginning, unless
+        // the player is typing in it.
+        if (!line->hasFocus()) line->setCursorPosition(0);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c))
         plain->setPlainText(t);
 }
 

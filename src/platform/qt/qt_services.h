@@ -297,6 +297,7 @@ class QtServices : public ui::Services {
 
     std::map<int, GameWindow> windows_;
     EventQueue queue_;
+    int pressed_window_ = ui::kNoWindow;  // where the buttons now down were pressed
     int latched_window_ = ui::kNoWindow;  // the window of this step's press, and its button
     int latched_buttons_ = 0;
     QPoint latched_at_;

@@ -194,8 +194,11 @@ ui::MouseState QtServices::mouse_state(int win) {
     return {at.x(), at.y(), held};
 }
 
+// A button counts as held in the window it was pressed in: the press on the title's "Altes
+// Spiel" still held when the main window opens under it is no press on the battlefield.
 int QtServices::held_buttons(int win) const {
-    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+    const Qt::MouseButtons b =
+        win == pressed_window_ ? QGuiApplication::mouseButtons() : Qt::MouseButtons(Qt::NoButton);
     int held = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
                (b & Qt::MiddleButton ? 4 : 0);
     if (win == latched_window_) held |= latched_buttons_;

@@ -48,6 +48,8 @@ class EventWatcher : public QObject {
             case QEvent::MouseButtonRelease:
                 s_->input_arrived_ = true;
                 traced("release");
+                if (static_cast<QMouseEvent*>(ev)->buttons() == Qt::NoButton)
+                    s_->pressed_window_ = ui::kNoWindow;
                 break;
             case QEvent::KeyPress:
                 traced("key");
@@ -135,6 +137,7 @@ class EventWatcher : public QObject {
         const int win = s_->window_id(w->window());
         if (win && !w->window()->isEnabled()) s_->raise_dialogs_of(win);
         if (!win || !w->isEnabled()) return;
+        s_->pressed_window_ = win;
         for (QWidget* c = w; c; c = c->parentWidget())
             if (dynamic_cast<StepScrollBar*>(c)) return;
         ui::EventRecord e;
