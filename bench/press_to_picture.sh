@@ -13,7 +13,7 @@ press_to_picture() {
     for k in $(seq 40); do
         X=$MAIN_X Y=$MAIN_Y click_at $((100 + 10 * k)) $((60 + 5 * k)) 0.25
     done
-    sleep 1
+    await "$deadline" "the joined game to draw after the host's last press" last_press_drawn
     # A press reaches the platform's filter once for each widget it passes: the first one counts.
     awk -v s="$start" '$1 == "press" && $2 > s && $2 - last > 50e6 {print $2; last = $2}' \
         "$host_trace" >"$work/host.presses"
@@ -32,4 +32,11 @@ press_to_picture() {
     [ "$seen" -gt 0 ] || fail "no press reached the joined game"
     median=$(awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}' "$work/latencies")
     echo "presses at the host $presses, seen at the joined game $seen: median $median ms, largest $(tail -n 1 "$work/latencies") ms"
+}
+# Whether the joined game has drawn a picture after the host's last press since $start.
+last_press_drawn() {
+    local last
+    last=$(awk -v s="$start" '$1 == "press" && $2 > s {t = $2} END {printf "%.0f", t}' \
+        "${trace_of[$host_pid]}")
+    awk -v t="$last" '$1 == "picture" && $2 > t {f = 1} END {exit !f}' "${trace_of[$join_pid]}"
 }
