@@ -9,22 +9,8 @@ export BRONTAL_SEED=5
 export BRONTAL_JOIN_CODE=482915
 # The search for open games asks this computer alone: no test sends to the network around it.
 export BRONTAL_LAN_ADDRESS=127.0.0.1
-# A port that no socket of this machine uses now (TCP or UDP, listening or connected) and that
-# this test has not picked before; below the range of the ports the system hands out itself.
-picked_ports=" "
-free_port() {
-    local p
-    for _ in $(seq 200); do
-        p=$((20000 + RANDOM % 12000))
-        case "$picked_ports" in *" $p "*) continue ;; esac
-        ss -Htuan "( sport = :$p )" 2>/dev/null | grep -q . && continue
-        picked_ports="$picked_ports$p "
-        echo "$p"
-        return 0
-    done
-    echo "FAIL: no free port found" >&2
-    exit 1
-}
+# shellcheck source=../free_port.sh
+. "${BASH_SOURCE%/*}/../free_port.sh"
 command -v ss >/dev/null || { echo "SKIP: ss is not installed"; exit 77; }
 port=$(free_port)
 # The search for open games and the open games' answers use a port of this test's own: a run

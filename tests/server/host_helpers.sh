@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # host_helpers.sh: what the scripts that run brontal-host and brontal-bot share (sourced):
 # a work folder and the processes started, both gone at the end; waits up to a deadline; free
-# ports of this machine. Set `deadline` (seconds) and `work_name` before sourcing; a script may
+# ports of this machine (tests/free_port.sh). Set `deadline` (seconds) and `work_name` before sourcing; a script may
 # define show_logs, which fail calls before it ends.
 : "${deadline:=40}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/${work_name:-brontal-host}.XXXXXX")
@@ -30,16 +30,8 @@ await() {
     done
 }
 
-# A TCP port that no socket of this machine uses now (listening or connected), below the
-# system's range for outgoing connections, from a range of this run's own.
-next_port=$((20000 + (RANDOM % 1100) * 10))
-free_port() {
-    while :; do
-        next_port=$((next_port + 1))
-        [ "$next_port" -lt 32000 ] || next_port=20001
-        ss -Htan "sport = :$next_port" 2>/dev/null | grep -q . || { echo "$next_port"; return; }
-    done
-}
+# shellcheck source=../free_port.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../free_port.sh"
 
 # The shots the bots have written to the files named.
 shots_in() { cat "$@" 2>/dev/null | grep -c '^Schuss '; }
